@@ -1,0 +1,38 @@
+#pragma once
+// The sign-in input of one account. Immutable; the server is always kept normalised.
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+class Credentials
+{
+public:
+    Credentials() = default;
+    Credentials(const QString &server, const QString &link, const QString &username,
+                const QString &password);
+
+    const QString &server() const { return server_; }
+    const QString &link() const { return link_; }
+    const QString &username() const { return username_; }
+    const QString &password() const { return password_; }
+
+    Credentials withServer(const QString &server) const;
+
+    static QString normalizeServer(const QString &text);
+    static bool looksLikeShortLink(const QString &text);
+
+    // The stored text form: {"server","link","username","password"} with the password protected.
+    QString toJsonText() const;
+    // Reads the stored form leniently; none when the text is not a JSON object.
+    static std::optional<Credentials> fromJsonText(std::string_view text);
+
+    friend bool operator==(const Credentials &, const Credentials &) = default;
+
+private:
+    QString server_;
+    QString link_;
+    QString username_;
+    QString password_;
+};

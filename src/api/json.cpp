@@ -1,0 +1,189 @@
+#include "json.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace json {
+
+std::optional<JsonValue> parse(std::string_view text)
+{
+    boost::system::error_code error;
+    JsonValue value = boost::json::parse(text, error);
+    if (error)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<JsonObject> parseObject(std::string_view text)
+{
+    auto value = parse(text);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return std::move(value->get_object());
+}
+
+std::string serialize(const JsonValue &value)
+{
+    return boost::json::serialize(static_cast<const boost::json::value &>(value));
+}
+
+QString serializeToQString(const JsonValue &value)
+{
+    return qstr(json::serialize(value));
+}
+
+const JsonValue *member(const JsonObject &object, std::string_view key)
+{
+    return object.if_contains(key);
+}
+
+const JsonObject &objectOr(const JsonValue *value)
+{
+    static const JsonObject empty;
+    if (value && value->is_object())
+        return value->get_object();
+    return empty;
+}
+
+QString formatDouble(double value)
+{
+    char buffer[64];
+    const bool whole = std::isfinite(value) && value == std::trunc(value);
+    // Whole values below 1e21 are written out in full, as the usual "12.0" form expects.
+    const auto format = whole && std::fabs(value) < 1e21 ? std::chars_format::fixed
+                                                           : std::chars_format::general;
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    if (ec != std::errc())
+        return QString();
+    std::string_view text(buffer, size_t(end - buffer));
+    QString result = qstr(text);
+    if (whole && text.find_first_of("e.") == std::string_view::npos)
+        result += QLatin1String(".0");
+    return result;
+}
+
+} // namespace json
+
+namespace {
+
+std::string_view trimAscii(std::string_view text)
+{
+    // Unicode white space beyond ASCII never appears in numbers worth reading.
+    constexpr std::string_view space = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(space);
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<qint64> parseInteger(std::string_view text)
+{
+    text = trimAscii(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    qint64 result = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result, 10);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return result;
+}
+
+std::optional<double> parseDouble(std::string_view text)
+{
+    text = trimAscii(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    double result = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
+    // Infinity and NaN are no numbers a catalogue can use.
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(result))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<qint64> truncateToInt(double value)
+{
+    const double truncated = std::trunc(value);
+    if (!std::isfinite(truncated) || truncated < -9.2233720368547758e18 || truncated >= 9.2233720368547758e18)
+        return std::nullopt;
+    return qint64(truncated);
+}
+
+} // namespace
+
+QString str(const JsonValue *value)
+{
+    if (!value)
+        return QString();
+    switch (value->kind()) {
+    case boost::json::kind::null:
+        return QString();
+    case boost::json::kind::string: {
+        const auto &s = value->get_string();
+        return json::qstr(std::string_view(s.data(), s.size()));
+    }
+    case boost::json::kind::int64:
+        return QString::number(value->get_int64());
+    case boost::json::kind::uint64:
+        return QString::number(value->get_uint64());
+    case boost::json::kind::double_:
+        return json::formatDouble(value->get_double());
+    case boost::json::kind::bool_:
+        return value->get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+    case boost::json::kind::array:
+    case boost::json::kind::object:
+        return json::serializeToQString(*value);
+    }
+    return QString();
+}
+
+std::optional<qint64> toInt(const JsonValue *value)
+{
+    if (!value || value->is_null())
+        return std::nullopt;
+    switch (value->kind()) {
+    case boost::json::kind::int64:
+        return value->get_int64();
+    case boost::json::kind::uint64:
+        if (value->get_uint64() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(value->get_uint64());
+    case boost::json::kind::double_:
+        return truncateToInt(value->get_double());
+    case boost::json::kind::string: {
+        const auto &s = value->get_string();
+        return parseInteger(std::string_view(s.data(), s.size()));
+    }
+    default:
+        return parseInteger(json::utf8(str(value)));
+    }
+}
+
+std::optional<double> toDouble(const JsonValue *value)
+{
+    if (!value || value->is_null())
+        return std::nullopt;
+    switch (value->kind()) {
+    case boost::json::kind::int64:
+        return double(value->get_int64());
+    case boost::json::kind::uint64:
+        return double(value->get_uint64());
+    case boost::json::kind::double_:
+        return value->get_double();
+    case boost::json::kind::string: {
+        const auto &s = value->get_string();
+        return parseDouble(std::string_view(s.data(), s.size()));
+    }
+    default:
+        return parseDouble(json::utf8(str(value)));
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The one JSON layer: Boost.JSON values (object member order kept, integers as int64,
+// other numbers as double) plus the lenient readers every consumer of server or stored
+// JSON goes through, so a wrongly typed value never fails a list.
+
+#include <QString>
+#include <boost/json/value.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+using JsonValue = boost::json::value;
+using JsonObject = boost::json::object;
+using JsonArray = boost::json::array;
+
+namespace json {
+
+// Parses one JSON text; none when it is not valid JSON.
+std::optional<JsonValue> parse(std::string_view text);
+// Parses one JSON text that must be an object; none otherwise.
+std::optional<JsonObject> parseObject(std::string_view text);
+std::string serialize(const JsonValue &value);
+QString serializeToQString(const JsonValue &value);
+
+// The member of an object, or null when absent (the readers treat both alike).
+const JsonValue *member(const JsonObject &object, std::string_view key);
+// The member as an object; empty when absent or of another type.
+const JsonObject &objectOr(const JsonValue *value);
+
+inline QString qstr(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+inline std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+// Shortest decimal text that reads back to the same double; whole values keep ".0".
+QString formatDouble(double value);
+
+} // namespace json
+
+// Lenient conversions: absent and null give the empty text or none.
+QString str(const JsonValue *value);
+std::optional<qint64> toInt(const JsonValue *value);
+std::optional<double> toDouble(const JsonValue *value);
+
+inline QString str(const JsonObject &object, std::string_view key)
+{
+    return str(json::member(object, key));
+}
+inline std::optional<qint64> toInt(const JsonObject &object, std::string_view key)
+{
+    return toInt(json::member(object, key));
+}
+inline std::optional<double> toDouble(const JsonObject &object, std::string_view key)
+{
+    return toDouble(json::member(object, key));
+}

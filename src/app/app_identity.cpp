@@ -1,0 +1,10 @@
+#include "app_identity.h"
+
+#include <QCoreApplication>
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Zarvio"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zarvio Player"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The user's settings, the parental PIN and the resume positions. Keeps no copies: every
+// getter reads the preference store, so a value is never stale. After each completed
+// settings write it emits changed(), which the views bind to.
+
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class AppSettings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool oled READ oled WRITE setOled NOTIFY changed)
+    Q_PROPERTY(bool autoNext READ autoNext WRITE setAutoNext NOTIFY changed)
+    Q_PROPERTY(bool rememberPosition READ rememberPosition WRITE setRememberPosition NOTIFY changed)
+    Q_PROPERTY(QString audioLang READ audioLang WRITE setAudioLang NOTIFY changed)
+    Q_PROPERTY(QString subtitleLang READ subtitleLang WRITE setSubtitleLang NOTIFY changed)
+    Q_PROPERTY(qint64 bufferLevel READ bufferLevel WRITE setBufferLevel NOTIFY changed)
+    Q_PROPERTY(bool compactEpisodes READ compactEpisodes WRITE setCompactEpisodes NOTIFY changed)
+    Q_PROPERTY(bool episodeImages READ episodeImages WRITE setEpisodeImages NOTIFY changed)
+    Q_PROPERTY(bool parentalLock READ parentalLock WRITE setParentalLock NOTIFY changed)
+    Q_PROPERTY(QString defaultPin READ defaultPin CONSTANT)
+
+public:
+    using Micros = std::chrono::microseconds;
+    using Millis = std::chrono::milliseconds;
+
+    // The one instance of the program.
+    static AppSettings &instance();
+
+    QCoro::Task<> init();
+
+    bool oled() const;
+    bool autoNext() const;
+    bool rememberPosition() const;
+    QString audioLang() const;
+    QString subtitleLang() const;
+    qint64 bufferLevel() const;
+    bool compactEpisodes() const;
+    bool episodeImages() const;
+    bool parentalLock() const;
+
+    void setOled(bool value);
+    void setAutoNext(bool value);
+    void setRememberPosition(bool value);
+    void setAudioLang(const QString &value);
+    void setSubtitleLang(const QString &value);
+    void setBufferLevel(qint64 value);
+    void setCompactEpisodes(bool value);
+    void setEpisodeImages(bool value);
+    void setParentalLock(bool value);
+
+    // The PIN is stored as a salted slow hash and never read back.
+    void setPin(const QString &pin);
+    Q_INVOKABLE bool pinMatches(const QString &text) const;
+    static QString defaultPin();
+
+    qint64 bufferBytes() const;
+    Q_INVOKABLE static bool isAdultCategory(const QString &name);
+
+    // Resume positions, kept under a digest of the stream address.
+    QCoro::Task<> savePosition(QString url, Micros position, Micros duration);
+    std::optional<Millis> savedPosition(const QString &url);
+    static QString positionKey(const QString &url);
+
+    QCoro::Task<> resetToDefaults();
+
+signals:
+    void changed();
+
+private:
+    explicit AppSettings(QObject *parent = nullptr);
+    QCoro::Task<> write(QFuture<void> pending);
+};

@@ -1,0 +1,303 @@
+#include "preference_store.h"
+
+#include "storage/atomic_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPromise>
+#include <QStandardPaths>
+
+#include <boost/json/serialize.hpp>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Every key on disk carries this prefix; the program never sees it.
+constexpr std::string_view keyPrefix = "zarvio.";
+
+std::string storedKey(const QString &key)
+{
+    return std::string(keyPrefix) + json::utf8(key);
+}
+
+std::unique_ptr<PreferenceStore> &sharedSlot()
+{
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+
+} // namespace
+
+class PreferenceStore::Writer
+{
+public:
+    explicit Writer(QString path)
+        : path_(std::move(path))
+        , thread_([this] { run(); })
+    {
+    }
+
+    ~Writer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    QFuture<void> enqueue(QByteArray snapshot)
+    {
+        QPromise<void> promise;
+        promise.start();
+        QFuture<void> future = promise.future();
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({std::move(snapshot), std::move(promise)});
+        }
+        wake_.notify_one();
+        return future;
+    }
+
+private:
+    struct Job {
+        QByteArray snapshot;
+        QPromise<void> promise;
+    };
+
+    void run()
+    {
+        for (;;) {
+            std::deque<Job> batch;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                batch.swap(jobs_);
+            }
+            // The newest snapshot holds every earlier change, so one write completes them all.
+            QString error;
+            const bool written = writeFileAtomically(path_, batch.back().snapshot, &error);
+            for (Job &job : batch) {
+                if (!written)
+                    job.promise.setException(std::make_exception_ptr(
+                        StoreError("the settings file could not be written: " + error.toStdString())));
+                job.promise.finish();
+            }
+        }
+    }
+
+    const QString path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+PreferenceStore::PreferenceStore(QString path)
+    : path_(std::move(path))
+{
+    load();
+    writer_ = std::make_unique<Writer>(path_);
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+void PreferenceStore::load()
+{
+    QFile file(path_);
+    if (!file.exists())
+        return;
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly))
+        content = file.readAll();
+    if (file.error() == QFileDevice::NoError && content.trimmed().isEmpty())
+        return;
+    if (file.error() == QFileDevice::NoError) {
+        if (auto object = json::parseObject(std::string_view(content.constData(), size_t(content.size())))) {
+            values_ = std::move(*object);
+            return;
+        }
+    }
+    file.close();
+    // An unreadable store must not keep the program from ever starting again, and must
+    // not be lost either: keep it under a new name and start empty.
+    const QString aside = path_ + QLatin1String(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(path_, aside) && !QFile::copy(path_, aside))
+        throw StoreError("the settings file can neither be read nor moved aside: " + path_.toStdString());
+    movedAside_ = aside;
+}
+
+const JsonValue *PreferenceStore::find(const QString &key) const
+{
+    return values_.if_contains(storedKey(key));
+}
+
+bool PreferenceStore::contains(const QString &key) const
+{
+    return find(key) != nullptr;
+}
+
+QStringList PreferenceStore::keys() const
+{
+    QStringList result;
+    for (const auto &entry : values_) {
+        std::string_view key(entry.key().data(), entry.key().size());
+        if (key.starts_with(keyPrefix))
+            result.append(json::qstr(key.substr(keyPrefix.size())));
+    }
+    return result;
+}
+
+namespace {
+
+[[noreturn]] void wrongKind(const QString &key, const char *wanted)
+{
+    throw StoreError("preference " + key.toStdString() + " is not a " + wanted);
+}
+
+} // namespace
+
+std::optional<QString> PreferenceStore::getString(const QString &key) const
+{
+    const JsonValue *value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        wrongKind(key, "string");
+    return str(value);
+}
+
+std::optional<bool> PreferenceStore::getBool(const QString &key) const
+{
+    const JsonValue *value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_bool())
+        wrongKind(key, "boolean");
+    return value->get_bool();
+}
+
+std::optional<qint64> PreferenceStore::getInt(const QString &key) const
+{
+    const JsonValue *value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_int64())
+        wrongKind(key, "integer");
+    return value->get_int64();
+}
+
+std::optional<double> PreferenceStore::getDouble(const QString &key) const
+{
+    const JsonValue *value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_double())
+        wrongKind(key, "double");
+    return value->get_double();
+}
+
+std::optional<QStringList> PreferenceStore::getStringList(const QString &key) const
+{
+    const JsonValue *value = find(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_array())
+        wrongKind(key, "string list");
+    QStringList result;
+    result.reserve(qsizetype(value->get_array().size()));
+    for (const JsonValue &element : value->get_array()) {
+        if (!element.is_string())
+            wrongKind(key, "string list");
+        result.append(str(&element));
+    }
+    return result;
+}
+
+QFuture<void> PreferenceStore::setString(const QString &key, const QString &value)
+{
+    return set(key, JsonValue(json::utf8(value)));
+}
+
+QFuture<void> PreferenceStore::setBool(const QString &key, bool value)
+{
+    return set(key, JsonValue(value));
+}
+
+QFuture<void> PreferenceStore::setInt(const QString &key, qint64 value)
+{
+    return set(key, JsonValue(std::int64_t(value)));
+}
+
+QFuture<void> PreferenceStore::setDouble(const QString &key, double value)
+{
+    return set(key, JsonValue(value));
+}
+
+QFuture<void> PreferenceStore::setStringList(const QString &key, const QStringList &value)
+{
+    JsonArray array;
+    array.reserve(size_t(value.size()));
+    for (const QString &element : value)
+        array.emplace_back(json::utf8(element));
+    return set(key, std::move(array));
+}
+
+QFuture<void> PreferenceStore::remove(const QString &key)
+{
+    const auto it = values_.find(storedKey(key));
+    if (it != values_.end())
+        values_.stable_erase(it);
+    return persist();
+}
+
+QFuture<void> PreferenceStore::set(const QString &key, JsonValue value)
+{
+    values_[storedKey(key)] = std::move(value);
+    return persist();
+}
+
+QFuture<void> PreferenceStore::persist()
+{
+    return writer_->enqueue(QByteArray::fromStdString(boost::json::serialize(values_)));
+}
+
+QString PreferenceStore::defaultPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("preferences.json"));
+}
+
+PreferenceStore &PreferenceStore::shared()
+{
+    if (!sharedSlot())
+        throw StoreError("the preference store is not open");
+    return *sharedSlot();
+}
+
+bool PreferenceStore::hasShared()
+{
+    return sharedSlot() != nullptr;
+}
+
+PreferenceStore &PreferenceStore::openShared(const QString &path)
+{
+    if (!sharedSlot())
+        sharedSlot() = std::make_unique<PreferenceStore>(path);
+    return *sharedSlot();
+}
+
+void PreferenceStore::closeShared()
+{
+    sharedSlot().reset();
+}

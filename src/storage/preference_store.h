@@ -1,0 +1,78 @@
+#pragma once
+// The per-user key-value store: strings, booleans, 64-bit integers, doubles and string
+// lists, held in memory and written through to one JSON file.
+//
+// Reads answer from memory. A write or removal changes memory at once and hands a
+// snapshot to a writer thread, which replaces the file atomically; the returned future
+// finishes when that content is on disk (or fails with StoreError). Writes land in the
+// order they were made; when several wait, only the newest snapshot is written.
+
+#include "api/json.h"
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class StoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class PreferenceStore
+{
+public:
+    // Loads the file. A file that cannot be read as a store is moved aside (renamed with
+    // a time stamp, never deleted) and the store starts empty.
+    explicit PreferenceStore(QString path);
+    ~PreferenceStore(); // waits for pending writes
+
+    PreferenceStore(const PreferenceStore &) = delete;
+    PreferenceStore &operator=(const PreferenceStore &) = delete;
+
+    const QString &path() const { return path_; }
+    // Where the unreadable file went at load, if one was moved aside.
+    const QString &movedAsidePath() const { return movedAside_; }
+
+    bool contains(const QString &key) const;
+    QStringList keys() const;
+
+    // Each getter gives none for an absent key and throws StoreError when the key holds
+    // a value of another kind.
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<bool> getBool(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    std::optional<double> getDouble(const QString &key) const;
+    std::optional<QStringList> getStringList(const QString &key) const;
+
+    QFuture<void> setString(const QString &key, const QString &value);
+    QFuture<void> setBool(const QString &key, bool value);
+    QFuture<void> setInt(const QString &key, qint64 value);
+    QFuture<void> setDouble(const QString &key, double value);
+    QFuture<void> setStringList(const QString &key, const QStringList &value);
+    QFuture<void> remove(const QString &key);
+
+    // The process-wide handle that Storage and the settings share.
+    static QString defaultPath();
+    static PreferenceStore &shared();
+    static bool hasShared();
+    static PreferenceStore &openShared(const QString &path = defaultPath());
+    // Waits for pending writes and drops the handle (tests reopen the store this way).
+    static void closeShared();
+
+private:
+    const JsonValue *find(const QString &key) const;
+    QFuture<void> set(const QString &key, JsonValue value);
+    QFuture<void> persist();
+    void load();
+
+    class Writer;
+    QString path_;
+    QString movedAside_;
+    JsonObject values_;
+    std::unique_ptr<Writer> writer_;
+};

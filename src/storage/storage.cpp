@@ -1,0 +1,277 @@
+#include "storage.h"
+
+#include "storage/preference_store.h"
+#include "storage/secret_box.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDateTime>
+
+namespace {
+
+const QString accountsKey = QStringLiteral("accounts");
+const QString credentialsKey = QStringLiteral("credentials");
+const QString lastServerKey = QStringLiteral("last_server");
+const QString lastUsernameKey = QStringLiteral("last_username");
+const QString migratedKey = QStringLiteral("migrated_v2");
+const QString historyName = QStringLiteral("history");
+
+// Nothing may rely on this; setAccount always runs before per-account keys are used.
+QString currentNamespace = QStringLiteral("none");
+
+PreferenceStore &store()
+{
+    return PreferenceStore::shared();
+}
+
+QString favKey(const QString &kind)
+{
+    return Storage::k_(QLatin1String("fav_") + kind);
+}
+
+// Unreadable entries are skipped silently; the next write of the list drops them.
+QList<JsonObject> readObjectList(const QString &key)
+{
+    QList<JsonObject> result;
+    for (const QString &text : store().getStringList(key).value_or(QStringList())) {
+        if (auto object = json::parseObject(json::utf8(text)))
+            result.append(std::move(*object));
+    }
+    return result;
+}
+
+QCoro::Task<> writeObjectList(QString key, QList<JsonObject> list)
+{
+    QStringList texts;
+    texts.reserve(list.size());
+    for (const JsonObject &object : list)
+        texts.append(json::serializeToQString(object));
+    co_await store().setStringList(key, texts);
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+bool isEntry(const JsonObject &entry, const QString &kind, const QString &id)
+{
+    const JsonValue *k = json::member(entry, "kind");
+    const JsonValue *i = json::member(entry, "id");
+    return k && i && *k == JsonValue(json::utf8(kind)) && *i == JsonValue(json::utf8(id));
+}
+
+// Episode addresses carry the account's password: "url" is kept protected at rest.
+void setProtectedUrl(JsonObject &entry, bool protect)
+{
+    JsonValue *raw = entry.if_contains("raw");
+    if (!raw || !raw->is_object())
+        return;
+    JsonValue *url = raw->get_object().if_contains("url");
+    if (!url || !url->is_string())
+        return;
+    const QString text = str(url);
+    if (protect && !SecretBox::isProtected(text))
+        *url = json::utf8(SecretBox::protect(text));
+    else if (!protect)
+        *url = json::utf8(SecretBox::unprotect(text));
+}
+
+} // namespace
+
+QCoro::Task<> Storage::init()
+{
+    PreferenceStore::openShared();
+    co_return;
+}
+
+QString Storage::namespaceFor(const Credentials &credentials)
+{
+    const QByteArray id = (credentials.link() + QLatin1Char('|') + credentials.username()).toUtf8();
+    return QString::fromLatin1(id.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString Storage::k_(const QString &name)
+{
+    return currentNamespace + QLatin1Char('_') + name;
+}
+
+QCoro::Task<> Storage::setAccount(Credentials credentials)
+{
+    currentNamespace = namespaceFor(credentials);
+    if (store().getBool(migratedKey) == true)
+        co_return;
+    const QString ns = currentNamespace;
+    for (const char *legacy : {"fav_live", "fav_vod", "fav_series", "history"}) {
+        const QString key = QLatin1String(legacy);
+        if (auto list = store().getStringList(key)) {
+            co_await store().setStringList(ns + QLatin1Char('_') + key, *list);
+            co_await store().remove(key);
+        }
+    }
+    co_await store().setBool(migratedKey, true);
+}
+
+bool Storage::same_(const Credentials &a, const Credentials &b)
+{
+    return a.link() == b.link() && a.username() == b.username();
+}
+
+QList<Credentials> Storage::accounts()
+{
+    QList<Credentials> result;
+    for (const QString &text : store().getStringList(accountsKey).value_or(QStringList())) {
+        if (auto credentials = Credentials::fromJsonText(json::utf8(text)))
+            result.append(*credentials);
+    }
+    return result;
+}
+
+QCoro::Task<> Storage::addAccount(Credentials credentials)
+{
+    QList<Credentials> list = accounts();
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const Credentials &c) { return same_(c, credentials); });
+    if (it != list.end())
+        *it = credentials;
+    else
+        list.append(credentials);
+    co_await saveAccounts_(list);
+}
+
+QCoro::Task<> Storage::removeAccount(Credentials credentials)
+{
+    QList<Credentials> list = accounts();
+    list.removeIf([&](const Credentials &c) { return same_(c, credentials); });
+    co_await saveAccounts_(list);
+    const auto saved = savedCredentials();
+    if (saved && same_(*saved, credentials))
+        co_await clearCredentials();
+}
+
+QCoro::Task<> Storage::saveAccounts_(QList<Credentials> list)
+{
+    QStringList texts;
+    for (const Credentials &credentials : list)
+        texts.append(credentials.toJsonText());
+    co_await store().setStringList(accountsKey, texts);
+}
+
+std::optional<Credentials> Storage::savedCredentials()
+{
+    try {
+        const auto text = store().getString(credentialsKey);
+        if (!text)
+            return std::nullopt;
+        return Credentials::fromJsonText(json::utf8(*text));
+    } catch (const StoreError &) {
+        return std::nullopt; // a value of the wrong kind counts as unreadable, and stays
+    }
+}
+
+QCoro::Task<> Storage::saveCredentials(Credentials credentials)
+{
+    co_await store().setString(credentialsKey, credentials.toJsonText());
+}
+
+QCoro::Task<> Storage::clearCredentials()
+{
+    co_await store().remove(credentialsKey);
+}
+
+QString Storage::lastServer()
+{
+    return store().getString(lastServerKey).value_or(QString());
+}
+
+QString Storage::lastUsername()
+{
+    return store().getString(lastUsernameKey).value_or(QString());
+}
+
+QCoro::Task<> Storage::saveLastLogin(Credentials credentials)
+{
+    co_await store().setString(lastServerKey, credentials.link());
+    co_await store().setString(lastUsernameKey, credentials.username());
+}
+
+QList<JsonObject> Storage::favorites(const QString &kind)
+{
+    return readObjectList(favKey(kind));
+}
+
+QSet<QString> Storage::favoriteIds(const QString &kind)
+{
+    QSet<QString> ids;
+    for (const JsonObject &entry : favorites(kind))
+        ids.insert(str(entry, "__fid"));
+    return ids;
+}
+
+bool Storage::isFavorite(const QString &kind, const QString &fid)
+{
+    const JsonValue wanted(json::utf8(fid));
+    for (const JsonObject &entry : favorites(kind)) {
+        const JsonValue *value = json::member(entry, "__fid");
+        if (value && *value == wanted)
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<bool> Storage::toggleFavorite(QString kind, QString fid, JsonObject record)
+{
+    QList<JsonObject> list = favorites(kind);
+    const JsonValue wanted(json::utf8(fid));
+    const qsizetype removed = list.removeIf([&](const JsonObject &entry) {
+        const JsonValue *value = json::member(entry, "__fid");
+        return value && *value == wanted;
+    });
+    if (removed == 0) {
+        record["__fid"] = wanted;
+        record["__ts"] = std::int64_t(nowMs());
+        list.prepend(std::move(record));
+    }
+    co_await writeObjectList(favKey(kind), std::move(list));
+    co_return removed == 0;
+}
+
+QList<JsonObject> Storage::history()
+{
+    QList<JsonObject> list = readObjectList(k_(historyName));
+    for (JsonObject &entry : list)
+        setProtectedUrl(entry, false);
+    return list;
+}
+
+QCoro::Task<> Storage::addHistory(QString kind, QString id, QString title, QString image, JsonObject raw)
+{
+    QList<JsonObject> list = history();
+    list.removeIf([&](const JsonObject &entry) { return isEntry(entry, kind, id); });
+    JsonObject entry;
+    entry["kind"] = json::utf8(kind);
+    entry["id"] = json::utf8(id);
+    entry["title"] = json::utf8(title);
+    entry["image"] = json::utf8(image);
+    entry["raw"] = std::move(raw);
+    entry["ts"] = std::int64_t(nowMs());
+    list.prepend(std::move(entry));
+    if (list.size() > historyLimit)
+        list.resize(historyLimit);
+    for (JsonObject &e : list)
+        setProtectedUrl(e, true);
+    co_await writeObjectList(k_(historyName), std::move(list));
+}
+
+QCoro::Task<> Storage::removeHistory(QString kind, QString id)
+{
+    QList<JsonObject> list = readObjectList(k_(historyName));
+    list.removeIf([&](const JsonObject &entry) { return isEntry(entry, kind, id); });
+    for (JsonObject &e : list)
+        setProtectedUrl(e, true);
+    co_await writeObjectList(k_(historyName), std::move(list));
+}
+
+QCoro::Task<> Storage::clearHistory()
+{
+    co_await store().remove(k_(historyName));
+}

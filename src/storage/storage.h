@@ -1,0 +1,56 @@
+#pragma once
+// Everything the program keeps per user besides settings: the account registry, the
+// remembered sign-in, the last login, and per account the favourites and the history.
+// Reads are synchronous from the store's memory; operations returning a Task complete
+// when their writes are on disk (callers may drop the task and not wait).
+
+#include "api/credentials.h"
+#include "api/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class Storage
+{
+public:
+    Storage() = delete;
+
+    static QCoro::Task<> init();
+
+    // Account namespace and the one-time move of lists kept by earlier builds.
+    static QCoro::Task<> setAccount(Credentials credentials);
+    static QString namespaceFor(const Credentials &credentials);
+    static QString k_(const QString &name); // the current account's key for a name
+
+    // Account registry.
+    static QList<Credentials> accounts();
+    static QCoro::Task<> addAccount(Credentials credentials);
+    static QCoro::Task<> removeAccount(Credentials credentials);
+    static QCoro::Task<> saveAccounts_(QList<Credentials> list);
+    static bool same_(const Credentials &a, const Credentials &b);
+
+    // Automatic sign-in and the last login typed.
+    static std::optional<Credentials> savedCredentials();
+    static QCoro::Task<> saveCredentials(Credentials credentials);
+    static QCoro::Task<> clearCredentials();
+    static QString lastServer();
+    static QString lastUsername();
+    static QCoro::Task<> saveLastLogin(Credentials credentials);
+
+    // Favourites of a kind ("live", "vod", "series"), newest first.
+    static QList<JsonObject> favorites(const QString &kind);
+    static QSet<QString> favoriteIds(const QString &kind);
+    static bool isFavorite(const QString &kind, const QString &fid);
+    static QCoro::Task<bool> toggleFavorite(QString kind, QString fid, JsonObject record);
+
+    // Watch history, newest first, at most historyLimit entries.
+    static constexpr int historyLimit = 60;
+    static QList<JsonObject> history();
+    static QCoro::Task<> addHistory(QString kind, QString id, QString title, QString image, JsonObject raw);
+    static QCoro::Task<> removeHistory(QString kind, QString id);
+    static QCoro::Task<> clearHistory();
+};

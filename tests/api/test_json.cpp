@@ -1,0 +1,133 @@
+#include "api/json.h"
+
+#include <QTest>
+
+class TestJson : public QObject
+{
+    Q_OBJECT
+
+    static JsonValue value(const char *text)
+    {
+        auto parsed = json::parse(text);
+        if (!parsed)
+            qFatal("bad fixture %s", text);
+        return *parsed;
+    }
+
+private slots:
+    void str_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("null") << "null" << "";
+        QTest::newRow("string") << R"(" Kanal D ")" << " Kanal D ";
+        QTest::newRow("integer") << "123" << "123";
+        QTest::newRow("negative") << "-45" << "-45";
+        QTest::newRow("whole double") << "7.0" << "7.0";
+        QTest::newRow("fraction") << "7.5" << "7.5";
+        QTest::newRow("shortest form") << "0.1" << "0.1";
+        QTest::newRow("large whole") << "1e20" << "100000000000000000000.0";
+        QTest::newRow("true") << "true" << "true";
+        QTest::newRow("false") << "false" << "false";
+        QTest::newRow("unicode") << R"("\u0130stanbul")" << "İstanbul";
+        QTest::newRow("array") << "[1,\"a\"]" << "[1,\"a\"]";
+    }
+    void str()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        const JsonValue v = value(input.toUtf8().constData());
+        QCOMPARE(::str(&v), expected);
+    }
+
+    void absentMembers()
+    {
+        const JsonObject empty;
+        QCOMPARE(::str(empty, "x"), QString());
+        QVERIFY(!::toInt(empty, "x"));
+        QVERIFY(!::toDouble(empty, "x"));
+    }
+
+    void toInt_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("null") << "null" << false << 0ll;
+        QTest::newRow("integer") << "1700000000" << true << 1700000000ll;
+        QTest::newRow("double truncates") << "7.9" << true << 7ll;
+        QTest::newRow("negative double toward zero") << "-7.9" << true << -7ll;
+        QTest::newRow("digits as text") << R"("1700000000")" << true << 1700000000ll;
+        QTest::newRow("white space and sign") << R"("  -12 ")" << true << -12ll;
+        QTest::newRow("plus sign") << R"("+12")" << true << 12ll;
+        QTest::newRow("letters") << R"("abc")" << false << 0ll;
+        QTest::newRow("fraction as text") << R"("7.5")" << false << 0ll;
+        QTest::newRow("empty text") << R"("")" << false << 0ll;
+        QTest::newRow("hex is not decimal") << R"("0x1F")" << false << 0ll;
+        QTest::newRow("true") << "true" << false << 0ll;
+        QTest::newRow("too large") << "18446744073709551615" << false << 0ll;
+    }
+    void toInt()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, present);
+        QFETCH(qint64, expected);
+        const JsonValue v = value(input.toUtf8().constData());
+        const auto result = ::toInt(&v);
+        QCOMPARE(result.has_value(), present);
+        if (present)
+            QCOMPARE(*result, expected);
+    }
+
+    void toDouble_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("text 7.5") << R"("7.5")" << true << 7.5;
+        QTest::newRow("number 7.5") << "7.5" << true << 7.5;
+        QTest::newRow("number 7") << "7" << true << 7.0;
+        QTest::newRow("padded text") << R"(" 8.25 ")" << true << 8.25;
+        QTest::newRow("exponent") << R"("1e3")" << true << 1000.0;
+        QTest::newRow("empty text") << R"("")" << false << 0.0;
+        QTest::newRow("N/A") << R"("N/A")" << false << 0.0;
+        QTest::newRow("null") << "null" << false << 0.0;
+        QTest::newRow("infinity is no rating") << R"("inf")" << false << 0.0;
+        QTest::newRow("comma") << R"("7,5")" << false << 0.0;
+    }
+    void toDouble()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, present);
+        QFETCH(double, expected);
+        const JsonValue v = value(input.toUtf8().constData());
+        const auto result = ::toDouble(&v);
+        QCOMPARE(result.has_value(), present);
+        if (present)
+            QCOMPARE(*result, expected);
+    }
+
+    void parseKeepsMemberOrderAndNumberKinds()
+    {
+        const auto parsed = json::parseObject(R"({"z":1,"a":2.5,"m":"x","b":9007199254740993})");
+        QVERIFY(parsed);
+        QStringList keys;
+        for (const auto &member : *parsed)
+            keys << json::qstr(member.key());
+        QCOMPARE(keys, QStringList({"z", "a", "m", "b"}));
+        QVERIFY(parsed->at("z").is_int64());
+        QVERIFY(parsed->at("a").is_double());
+        QCOMPARE(parsed->at("b").get_int64(), 9007199254740993ll); // beyond double precision
+        QVERIFY(*json::parseObject(json::serialize(*parsed)) == *parsed); // kinds survive a round trip
+    }
+
+    void parseRejectsBrokenText()
+    {
+        QVERIFY(!json::parse("{\"a\":"));
+        QVERIFY(!json::parseObject("[1,2]"));
+        QVERIFY(!json::parseObject(""));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJson)
+#include "test_json.moc"

@@ -1,0 +1,18 @@
+#pragma once
+// A throw-away home for one test program: the per-user data, config and cache folders
+// point into a temporary folder, and no Secret Service is asked, so tests never touch
+// the user's own state and run the same on a desktop and on CI.
+
+#include <QString>
+#include <QTemporaryDir>
+
+class TestHome
+{
+public:
+    TestHome();
+    QString path() const { return dir_.path(); }
+    QString dataFolder() const; // where the program keeps its files
+
+private:
+    QTemporaryDir dir_;
+};
