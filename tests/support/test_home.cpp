@@ -2,7 +2,10 @@
 
 #include "app/app_identity.h"
 
+#include <QFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 TestHome::TestHome()
 {
@@ -16,4 +19,12 @@ TestHome::TestHome()
 QString TestHome::dataFolder() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+int unixMode(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 0777);
 }

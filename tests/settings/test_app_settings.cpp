@@ -1,0 +1,242 @@
+#include "settings/app_settings.h"
+#include "storage/preference_store.h"
+#include "support/test_home.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QCryptographicHash>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using Micros = AppSettings::Micros;
+
+namespace {
+
+AppSettings &settings()
+{
+    return AppSettings::instance();
+}
+
+PreferenceStore &store()
+{
+    return PreferenceStore::shared();
+}
+
+// Settings writes are not waited for by callers; listeners hear of them once on disk.
+template<typename Change>
+void changeAndWait(Change change)
+{
+    QSignalSpy spy(&settings(), &AppSettings::changed);
+    change();
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.size(), 1);
+}
+
+const QString movie = "http://tv.example/movie/ali/p%20w/12.mkv";
+
+} // namespace
+
+class TestAppSettings : public QObject
+{
+    Q_OBJECT
+    TestHome home_;
+
+    void reopen()
+    {
+        PreferenceStore::closeShared();
+        QCoro::waitFor(settings().init());
+    }
+
+private slots:
+    void init()
+    {
+        PreferenceStore::closeShared();
+        QFile::remove(PreferenceStore::defaultPath());
+        QCoro::waitFor(settings().init());
+    }
+
+    void emptyStoreGivesEveryDefault()
+    {
+        QCOMPARE(settings().oled(), false);
+        QCOMPARE(settings().autoNext(), true);
+        QCOMPARE(settings().rememberPosition(), true);
+        QCOMPARE(settings().audioLang(), "");
+        QCOMPARE(settings().subtitleLang(), "off");
+        QCOMPARE(settings().bufferLevel(), 1);
+        QCOMPARE(settings().compactEpisodes(), false);
+        QCOMPARE(settings().episodeImages(), true);
+        QCOMPARE(settings().parentalLock(), false);
+        QCOMPARE(settings().bufferBytes(), 67108864);
+    }
+
+    void settersPersistUnderTheirStorageNames()
+    {
+        changeAndWait([] { settings().setOled(true); });
+        changeAndWait([] { settings().setAutoNext(false); });
+        changeAndWait([] { settings().setRememberPosition(false); });
+        changeAndWait([] { settings().setAudioLang("eng"); });
+        changeAndWait([] { settings().setSubtitleLang(""); });
+        changeAndWait([] { settings().setBufferLevel(2); });
+        changeAndWait([] { settings().setCompactEpisodes(true); });
+        changeAndWait([] { settings().setEpisodeImages(false); });
+        changeAndWait([] { settings().setParentalLock(true); });
+        reopen();
+        QCOMPARE(settings().oled(), true);
+        QCOMPARE(settings().autoNext(), false);
+        QCOMPARE(settings().rememberPosition(), false);
+        QCOMPARE(settings().audioLang(), "eng");
+        QCOMPARE(settings().subtitleLang(), "");
+        QCOMPARE(settings().bufferLevel(), 2);
+        QCOMPARE(settings().compactEpisodes(), true);
+        QCOMPARE(settings().episodeImages(), false);
+        QCOMPARE(settings().parentalLock(), true);
+        QStringList keys = store().keys();
+        keys.sort();
+        QCOMPARE(keys, QStringList({"set_audioLang", "set_autoNext", "set_buffer", "set_compactEp", "set_epImages",
+                                    "set_oled", "set_parental", "set_rememberPos", "set_subLang"}));
+        QVERIFY(store().getInt("set_buffer")); // a 64-bit integer, not a double
+    }
+
+    void valueIsReadableBeforeTheWriteCompletes()
+    {
+        QSignalSpy spy(&settings(), &AppSettings::changed);
+        settings().setAudioLang("tur");
+        QCOMPARE(settings().audioLang(), "tur");
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(spy.wait());
+    }
+
+    void bufferBytesClampsTheLevel_data()
+    {
+        QTest::addColumn<qint64>("level");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("below range") << -3ll << 32ll * 1048576;
+        QTest::newRow("economic") << 0ll << 32ll * 1048576;
+        QTest::newRow("balanced") << 1ll << 64ll * 1048576;
+        QTest::newRow("stable") << 2ll << 160ll * 1048576;
+        QTest::newRow("above range") << 7ll << 160ll * 1048576;
+    }
+    void bufferBytesClampsTheLevel()
+    {
+        QFETCH(qint64, level);
+        finished(store().setInt("set_buffer", level));
+        QTEST(settings().bufferBytes(), "bytes");
+    }
+
+    void adultCategories_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("adult");
+        QTest::newRow("turkish with dotted capital") << "TR | YETİŞKİN" << true;
+        QTest::newRow("turkish mixed") << "TR | Yetişkin 18+" << true;
+        QTest::newRow("substring") << "Adultswim" << true;
+        QTest::newRow("plus first") << "Kanal +18" << true;
+        QTest::newRow("xxx") << "XXX Gece" << true;
+        QTest::newRow("ascii spelling") << "yetiskin" << true;
+        QTest::newRow("erotik") << "Erotik Sinema" << true;
+        QTest::newRow("documentary") << "Belgesel" << false;
+        QTest::newRow("just a number") << "Spor 18" << false;
+    }
+    void adultCategories()
+    {
+        QFETCH(QString, name);
+        QTEST(AppSettings::isAdultCategory(name), "adult");
+    }
+
+    void pinDefaultChangedAndLegacy()
+    {
+        QCOMPARE(AppSettings::defaultPin(), "2749");
+        QVERIFY(settings().pinMatches("2749"));
+        QVERIFY(!settings().pinMatches("0000"));
+
+        changeAndWait([] { settings().setPin("13579"); });
+        reopen();
+        QVERIFY(settings().pinMatches("13579"));
+        QVERIFY(!settings().pinMatches("2749"));
+        QVERIFY(!settings().pinMatches("1357"));
+        const QString stored = *store().getString("set_pin");
+        QVERIFY(!stored.contains("13579"));
+        changeAndWait([] { settings().setPin("13579"); });
+        QVERIFY(*store().getString("set_pin") != stored); // salted: a new hash each time
+
+        finished(store().setString("set_pin", "4321")); // an earlier build kept it in the clear
+        QVERIFY(settings().pinMatches("4321"));
+        QVERIFY(!settings().pinMatches("2749"));
+        changeAndWait([] { settings().setPin("4321"); });
+        QVERIFY(!store().getString("set_pin")->contains("4321"));
+        QVERIFY(settings().pinMatches("4321"));
+    }
+
+    void positionThresholds_data()
+    {
+        QTest::addColumn<qint64>("positionUs");
+        QTest::addColumn<qint64>("durationUs");
+        QTest::addColumn<qint64>("storedMs"); // -1: no entry
+        const qint64 minute = 60'000'000;
+        QTest::newRow("29.9 s") << 29'900'000ll << 100 * minute << -1ll;
+        QTest::newRow("30 s") << 30'000'000ll << 100 * minute << 30'000ll;
+        QTest::newRow("95 % exactly") << 95 * minute << 100 * minute << 95 * 60'000ll;
+        QTest::newRow("1 ms past 95 %") << 95 * minute + 1000 << 100 * minute << -1ll;
+        QTest::newRow("unknown duration") << 40'500'700ll << 0ll << 40'500ll;
+    }
+    void positionThresholds()
+    {
+        QFETCH(qint64, positionUs);
+        QFETCH(qint64, durationUs);
+        QFETCH(qint64, storedMs);
+        QCoro::waitFor(settings().savePosition(movie, 10min, 100min)); // an earlier entry
+        QCoro::waitFor(settings().savePosition(movie, Micros(positionUs), Micros(durationUs)));
+        reopen();
+        const auto saved = settings().savedPosition(movie);
+        QCOMPARE(saved.has_value(), storedMs >= 0);
+        if (saved)
+            QCOMPARE(saved->count(), storedMs);
+    }
+
+    void positionsAreKeptUnderADigestOfTheAddress()
+    {
+        QSignalSpy spy(&settings(), &AppSettings::changed);
+        QCoro::waitFor(settings().savePosition(movie, 31s, 0s));
+        QCOMPARE(spy.size(), 0); // positions are no settings
+        const QString text = store().keys().join(" ");
+        QVERIFY(!text.contains("p%20w"));
+        QVERIFY(store().contains("pos:" + QCryptographicHash::hash(movie.toUtf8(), QCryptographicHash::Sha256).toHex()));
+    }
+
+    void legacyPositionIsMovedOnRead()
+    {
+        finished(store().setInt("pos:" + movie, 120'000));
+        QCOMPARE(settings().savedPosition(movie), std::optional<AppSettings::Millis>(120s));
+        reopen();
+        QVERIFY(!store().contains("pos:" + movie));
+        QCOMPARE(settings().savedPosition(movie), std::optional<AppSettings::Millis>(120s));
+
+        // Saving (or forgetting) also drops a legacy entry.
+        finished(store().setInt("pos:" + movie, 5'000));
+        QCoro::waitFor(settings().savePosition(movie, 1s, 0s));
+        QVERIFY(!store().contains("pos:" + movie));
+        QVERIFY(!settings().savedPosition(movie));
+    }
+
+    void resetKeepsPinAndPositions()
+    {
+        changeAndWait([] { settings().setPin("8080"); });
+        changeAndWait([] { settings().setParentalLock(true); });
+        changeAndWait([] { settings().setOled(true); });
+        changeAndWait([] { settings().setBufferLevel(0); });
+        QCoro::waitFor(settings().savePosition(movie, 45s, 100min));
+        finished(store().setString("accounts_note", "x")); // not a setting: untouched
+        changeAndWait([] { QCoro::waitFor(settings().resetToDefaults()); });
+        reopen();
+        QCOMPARE(settings().parentalLock(), false);
+        QCOMPARE(settings().oled(), false);
+        QCOMPARE(settings().bufferLevel(), 1);
+        QVERIFY(settings().pinMatches("8080"));
+        QCOMPARE(settings().savedPosition(movie), std::optional<AppSettings::Millis>(45s));
+        QVERIFY(store().contains("accounts_note"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppSettings)
+#include "test_app_settings.moc"
