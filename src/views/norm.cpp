@@ -1,0 +1,61 @@
+#include "norm.h"
+
+namespace {
+
+// The Turkish table is consulted before lower-casing because Qt's case mapping turns
+// "İ" into "i" + U+0307 and leaves "ı" alone, which would keep İstanbul and Istanbul apart.
+// Returns 0 for a unit that folds to nothing, -1 for a unit the table does not know.
+int foldTurkish(char16_t unit)
+{
+    switch (unit) {
+    case u'I':
+    case u'\u0130': // İ
+    case u'\u0131': // ı
+        return u'i';
+    case u'\u015E': // Ş
+    case u'\u015F': // ş
+        return u's';
+    case u'\u00C7': // Ç
+    case u'\u00E7': // ç
+        return u'c';
+    case u'\u011E': // Ğ
+    case u'\u011F': // ğ
+        return u'g';
+    case u'\u00D6': // Ö
+    case u'\u00F6': // ö
+        return u'o';
+    case u'\u00DC': // Ü
+    case u'\u00FC': // ü
+        return u'u';
+    case u'\u0307': // combining dot above, left over from a decomposed İ
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+QString norm(QStringView text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (const QChar unit : text) {
+        const char16_t u = unit.unicode();
+        if (u < 0x80 && u != u'I') { // the common case of catalogue names
+            folded.append(u >= u'A' && u <= u'Z' ? QChar(u + (u'a' - u'A')) : unit);
+            continue;
+        }
+        const int mapped = foldTurkish(u);
+        if (mapped > 0)
+            folded.append(QChar(char16_t(mapped)));
+        else if (mapped < 0)
+            folded.append(unit.toLower()); // a lone surrogate unit comes back unchanged
+    }
+    return folded;
+}
+
+bool normContains(QStringView foldedName, QStringView foldedQuery)
+{
+    return foldedName.contains(foldedQuery, Qt::CaseSensitive);
+}

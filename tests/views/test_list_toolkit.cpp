@@ -1,0 +1,287 @@
+#include "views/list_toolkit.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <ctime>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Item
+{
+    QString name;
+    qint64 date = 0;
+    bool operator==(const Item &) const = default;
+};
+
+QString nameOf(const Item &item) { return item.name; }
+qint64 dateOf(const Item &item) { return item.date; }
+
+QStringList names(const QList<Item> &items)
+{
+    QStringList out;
+    for (const Item &item : items)
+        out << item.name;
+    return out;
+}
+
+QList<Item> catalogue()
+{
+    return {{"Pazar", 300},  {"Ömer", 0},       {"Ocak", 1700000000}, {"İzmir", 5},
+            {"ışık", 0},     {"Zeytin", 42},    {"âb", 7},            {"10 Numara", 1700000001},
+            {"Çay", 12},     {"Istanbul", 0}};
+}
+
+// 2025-03-05 09:07:00 UTC, plus a few microseconds so that the whole-microsecond
+// arithmetic is exercised.
+const auto now = std::chrono::system_clock::time_point(1741165620000000us + 250us);
+constexpr qint64 nowMs = 1741165620000;
+
+} // namespace
+
+class TestListToolkit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A fixed zone east of UTC, so that "local" differs from UTC in the date cases.
+        qputenv("TZ", "Europe/Istanbul");
+        tzset();
+    }
+
+    void norm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("dotted capital I") << "İSTANBUL" << "istanbul";
+        QTest::newRow("all Turkish letters") << "Çağrı Şölen" << "cagri solen";
+        QTest::newRow("table pairs") << "ŞşÇçĞğÖöÜüİIı" << "ssccggoouuiii";
+        QTest::newRow("letter outside the table is only lower-cased") << "Â" << "â";
+        QTest::newRow("decomposed dotted I") << QString("I\u0307") << "i";
+        QTest::newRow("stray combining dot removed") << QString("Ka\u0307r") << "kar";
+        QTest::newRow("other scripts lower-cased") << "ΣΟΦΙΑ Éclair" << "σοφια éclair";
+        QTest::newRow("digits and punctuation kept") << "TRT 1 HD (Yedek)" << "trt 1 hd (yedek)";
+        // Per UTF-16 unit: a surrogate pair is not case-mapped, even where Unicode has a
+        // lower case for the whole code point (U+10400 → U+10428).
+        QTest::newRow("surrogate pair unchanged") << QString::fromUcs4(U"\U00010400 \U0001F600") << QString::fromUcs4(U"\U00010400 \U0001F600");
+        QTest::newRow("empty") << "" << "";
+    }
+    void norm()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, folded);
+        QCOMPARE(::norm(text), folded);
+    }
+
+    void searchFoldsBothSides_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("capital İ against plain i") << "İSTANBUL HABER" << "istanbul" << true;
+        QTest::newRow("dotless query") << "Işık TV" << "ISIK" << true;
+        QTest::newRow("middle of the name") << "Kanal Çocuk" << "cocuk" << true;
+        QTest::newRow("circumflex is not folded away") << "Hâlâ" << "hala" << false;
+        QTest::newRow("no match") << "Show TV" << "star" << false;
+    }
+    void searchFoldsBothSides()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, query);
+        QFETCH(bool, matches);
+        QCOMPARE(normContains(::norm(name), ::norm(query)), matches);
+    }
+
+    void sortItems_data()
+    {
+        QTest::addColumn<SortMode>("mode");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("original") << SortMode::original
+                                  << QStringList{"Pazar", "Ömer", "Ocak", "İzmir", "ışık", "Zeytin", "âb",
+                                                 "10 Numara", "Çay", "Istanbul"};
+        // Digits before letters, Ömer between Ocak and Pazar, İzmir among the i names,
+        // â after z.
+        QTest::newRow("az") << SortMode::az
+                            << QStringList{"10 Numara", "Çay", "ışık", "Istanbul", "İzmir", "Ocak", "Ömer",
+                                           "Pazar", "Zeytin", "âb"};
+        QTest::newRow("za") << SortMode::za
+                            << QStringList{"âb", "Zeytin", "Pazar", "Ömer", "Ocak", "İzmir", "Istanbul", "ışık",
+                                           "Çay", "10 Numara"};
+    }
+    void sortItems()
+    {
+        QFETCH(SortMode, mode);
+        QFETCH(QStringList, order);
+        const QList<Item> input = catalogue();
+        const QList<Item> before = input;
+        const QList<Item> sorted = ::sortItems(input, mode, nameOf, dateOf);
+        QCOMPARE(names(sorted), order);
+        QCOMPARE(input, before);
+    }
+
+    void newestPutsLargestFirstAndUndatedLast()
+    {
+        const QList<Item> input = catalogue();
+        const QList<Item> sorted = ::sortItems(input, SortMode::newest, nameOf, dateOf);
+        QCOMPARE(input, catalogue());
+        QCOMPARE(sorted.size(), input.size());
+        const QList<qint64> dates{1700000001, 1700000000, 300, 42, 12, 7, 5, 0, 0, 0};
+        for (qsizetype i = 0; i < sorted.size(); ++i)
+            QCOMPARE(sorted[i].date, dates[i]);
+        QStringList undated = names(sorted.mid(7));
+        undated.sort();
+        QCOMPARE(undated, (QStringList{"Istanbul", "Ömer", "ışık"}));
+    }
+
+    void sortsOtherContainers()
+    {
+        const std::vector<Item> input{{"b", 1}, {"A", 2}, {"c", 3}};
+        const auto sorted = ::sortItems(input, SortMode::az, nameOf, dateOf);
+        QCOMPARE(sorted.size(), size_t(3));
+        QCOMPARE(sorted[0].name, "A");
+        QCOMPARE(input[0].name, "b");
+        QVERIFY(::sortItems(std::vector<Item>{}, SortMode::newest, nameOf, dateOf).empty());
+    }
+
+    // Folding once per list must order exactly like folding inside every comparison.
+    void cachedFoldingOrdersLikeFoldingEachComparison()
+    {
+        const QString alphabet = QStringLiteral("aAbcÇçgĞğıIİiOoÖöSsŞşuÜü zZ09â-");
+        QRandomGenerator random(20250305);
+        QList<Item> items;
+        for (int i = 0; i < 2000; ++i) {
+            QString name;
+            const int length = 1 + random.bounded(6);
+            for (int k = 0; k < length; ++k)
+                name += alphabet[random.bounded(int(alphabet.size()))];
+            items.append({name, random.bounded(50)});
+        }
+        for (const SortMode mode : {SortMode::az, SortMode::za}) {
+            QList<Item> expected = items;
+            std::stable_sort(expected.begin(), expected.end(), [&](const Item &a, const Item &b) {
+                return mode == SortMode::az ? ::norm(a.name) < ::norm(b.name) : ::norm(b.name) < ::norm(a.name);
+            });
+            const QList<Item> sorted = ::sortItems(items, mode, nameOf, dateOf);
+            QStringList got, want;
+            for (qsizetype i = 0; i < sorted.size(); ++i) {
+                got << ::norm(sorted[i].name);
+                want << ::norm(expected[i].name);
+            }
+            QCOMPARE(got, want);
+        }
+    }
+
+    void sortOrderOverCachedNames()
+    {
+        const QStringList folded{"ocak", "omer", "istanbul", "pazar"};
+        const std::vector<qint64> dates{3, 0, 9, 1};
+        const auto nameAt = [&](qsizetype i) -> const QString & { return folded[i]; };
+        const auto dateAt = [&](qsizetype i) { return dates[size_t(i)]; };
+        QCOMPARE(sortOrder(SortMode::az, folded.size(), nameAt, dateAt), (std::vector<qsizetype>{2, 0, 1, 3}));
+        QCOMPARE(sortOrder(SortMode::newest, folded.size(), nameAt, dateAt), (std::vector<qsizetype>{2, 0, 3, 1}));
+        QCOMPARE(sortOrder(SortMode::original, folded.size(), nameAt, dateAt), (std::vector<qsizetype>{0, 1, 2, 3}));
+    }
+
+    void sortModeLabelsInMenuOrder()
+    {
+        QStringList labels;
+        for (const SortMode mode : allSortModes)
+            labels << sortModeLabel(mode);
+        QCOMPARE(labels, (QStringList{"Varsayılan", "A → Z", "Z → A", "En Yeni Eklenen"}));
+    }
+
+    void timeAgo_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("instant");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 second = 1000, minute = 60 * second, hour = 60 * minute, day = 24 * hour;
+        QTest::newRow("nothing") << std::optional<qint64>() << "";
+        QTest::newRow("zero") << std::optional<qint64>(0) << "";
+        QTest::newRow("negative") << std::optional<qint64>(-5) << "";
+        QTest::newRow("just now") << std::optional<qint64>(nowMs) << "Az önce";
+        QTest::newRow("59 seconds") << std::optional<qint64>(nowMs - 59 * second) << "Az önce";
+        QTest::newRow("60 seconds") << std::optional<qint64>(nowMs - minute) << "1 dakika önce";
+        QTest::newRow("5 minutes") << std::optional<qint64>(nowMs - 5 * minute) << "5 dakika önce";
+        QTest::newRow("59 min 59 s") << std::optional<qint64>(nowMs - hour + second) << "59 dakika önce";
+        QTest::newRow("61 minutes") << std::optional<qint64>(nowMs - 61 * minute) << "1 saat önce";
+        QTest::newRow("23 h 59 min") << std::optional<qint64>(nowMs - day + minute) << "23 saat önce";
+        QTest::newRow("one day") << std::optional<qint64>(nowMs - day) << "1 gün önce";
+        QTest::newRow("29 days 23 hours") << std::optional<qint64>(nowMs - 30 * day + hour) << "29 gün önce";
+        // 30 days before 2025-03-05 09:07 UTC is 2025-02-03 09:07 UTC, 12:07 in Istanbul.
+        QTest::newRow("30 days") << std::optional<qint64>(nowMs - 30 * day) << "03.02.2025";
+        // 2024-12-31 22:30 UTC is already the new year in Istanbul.
+        QTest::newRow("local date, not UTC") << std::optional<qint64>(1735684200000) << "01.01.2025";
+        QTest::newRow("an hour ahead") << std::optional<qint64>(nowMs + hour) << "Az önce";
+        QTest::newRow("far ahead") << std::optional<qint64>(std::numeric_limits<qint64>::max()) << "Az önce";
+    }
+    void timeAgo()
+    {
+        QFETCH(std::optional<qint64>, instant);
+        QFETCH(QString, text);
+        QCOMPARE(::timeAgo(instant, now), text);
+    }
+
+    void hhmm_data()
+    {
+        QTest::addColumn<QDateTime>("local");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("morning") << QDateTime(QDate(2025, 3, 5), QTime(9, 7)) << "09:07";
+        QTest::newRow("midnight") << QDateTime(QDate(2025, 3, 5), QTime(0, 0, 59)) << "00:00";
+        QTest::newRow("last minute") << QDateTime(QDate(2025, 3, 5), QTime(23, 59)) << "23:59";
+    }
+    void hhmm()
+    {
+        QFETCH(QDateTime, local);
+        QFETCH(QString, text);
+        QCOMPARE(::hhmm(local), text);
+    }
+
+    void dmy_data()
+    {
+        QTest::addColumn<std::optional<QDateTime>>("local");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("padded") << std::optional(QDateTime(QDate(2025, 3, 5), QTime(23, 30))) << "05.03.2025";
+        QTest::newRow("two digits") << std::optional(QDateTime(QDate(1999, 12, 31), QTime(0, 0))) << "31.12.1999";
+        QTest::newRow("short year unpadded") << std::optional(QDateTime(QDate(999, 1, 2), QTime(12, 0))) << "02.01.999";
+        QTest::newRow("nothing") << std::optional<QDateTime>() << "Sınırsız";
+        QTest::newRow("invalid") << std::optional(QDateTime()) << "Sınırsız";
+    }
+    void dmy()
+    {
+        QFETCH(std::optional<QDateTime>, local);
+        QFETCH(QString, text);
+        QCOMPARE(::dmy(local), text);
+    }
+
+    void gridLayout_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<qreal>("extent");
+        QTest::addColumn<QMarginsF>("padding");
+        const QMarginsF narrowPadding(10, 10, 10, 20), widePadding(50, 12, 50, 24);
+        QTest::newRow("phone") << qreal(360) << true << qreal(135) << narrowPadding;
+        QTest::newRow("699") << qreal(699) << true << qreal(135) << narrowPadding;
+        QTest::newRow("699.5") << qreal(699.5) << true << qreal(135) << narrowPadding;
+        QTest::newRow("700") << qreal(700) << false << qreal(185) << widePadding;
+        QTest::newRow("desktop") << qreal(1280) << false << qreal(185) << widePadding;
+    }
+    void gridLayout()
+    {
+        QFETCH(qreal, width);
+        QFETCH(bool, narrow);
+        QFETCH(qreal, extent);
+        QFETCH(QMarginsF, padding);
+        QCOMPARE(isNarrow(width), narrow);
+        QCOMPARE(gridExtent(width), extent);
+        QCOMPARE(gridPadding(width), padding);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListToolkit)
+#include "test_list_toolkit.moc"
