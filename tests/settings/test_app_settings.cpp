@@ -227,7 +227,9 @@ private slots:
         changeAndWait([] { settings().setBufferLevel(0); });
         QCoro::waitFor(settings().savePosition(movie, 45s, 100min));
         finished(store().setString("accounts_note", "x")); // not a setting: untouched
-        changeAndWait([] { QCoro::waitFor(settings().resetToDefaults()); });
+        QSignalSpy spy(&settings(), &AppSettings::changed);
+        QCoro::waitFor(settings().resetToDefaults());
+        QCOMPARE(spy.size(), 1); // once, after every removal is on disk
         reopen();
         QCOMPARE(settings().parentalLock(), false);
         QCOMPARE(settings().oled(), false);
