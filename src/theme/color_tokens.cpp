@@ -1,0 +1,83 @@
+#include "color_tokens.h"
+
+#include "settings/app_settings.h"
+#include "storage/preference_store.h"
+
+#include <algorithm>
+
+namespace {
+
+QColor pick(bool oled, QRgb normal, QRgb black)
+{
+    return QColor::fromRgb(oled ? black : normal);
+}
+
+} // namespace
+
+namespace tokens {
+
+QColor gridBackground(bool oled) { return pick(oled, 0xFF0B1020, 0xFF000000); }
+QColor gridBar(bool oled) { return pick(oled, 0xFF141A2E, 0xFF0A0A0A); }
+QColor sectionBackground(bool oled) { return pick(oled, 0xFF121212, 0xFF000000); }
+QColor sectionBar(bool oled) { return pick(oled, 0xFF1E1E1E, 0xFF000000); }
+QColor cardColor(bool oled) { return pick(oled, 0xFF141B2E, 0xFF161616); }
+QColor panelColor(bool oled) { return pick(oled, 0xFF0E1426, 0xFF050505); }
+
+BackgroundDecoration homeBackground(bool oled)
+{
+    BackgroundDecoration d;
+    if (oled) {
+        d.color = Qt::black;
+        return d;
+    }
+    d.isGradient = true;
+    d.centerColor = QColor(0x12, 0x3E, 0x73);
+    d.edgeColor = QColor(0x0A, 0x1B, 0x3D);
+    d.color = d.edgeColor;
+    d.alignment = QPointF(0, -0.2); // a tenth of the height above the middle
+    d.radiusFactor = 1.2;
+    return d;
+}
+
+} // namespace tokens
+
+QPointF BackgroundDecoration::center(const QSizeF &box) const
+{
+    return QPointF(box.width() / 2 * (1 + alignment.x()), box.height() / 2 * (1 + alignment.y()));
+}
+
+qreal BackgroundDecoration::radius(const QSizeF &box) const
+{
+    return radiusFactor * std::min(box.width(), box.height());
+}
+
+QRadialGradient BackgroundDecoration::gradient(const QSizeF &box) const
+{
+    QRadialGradient g(center(box), radius(box));
+    g.setColorAt(0, isGradient ? centerColor : color);
+    g.setColorAt(1, isGradient ? edgeColor : color);
+    g.setSpread(QGradient::PadSpread);
+    return g;
+}
+
+ColorTokens::ColorTokens(QObject *parent)
+    : QObject(parent)
+    , shownOled_(oled())
+{
+    connect(&AppSettings::instance(), &AppSettings::changed, this, &ColorTokens::settingsChanged);
+}
+
+bool ColorTokens::oled() const
+{
+    // Before the store is open (start-up, tests of single views) the setting has its default.
+    return PreferenceStore::hasShared() && AppSettings::instance().oled();
+}
+
+void ColorTokens::settingsChanged()
+{
+    const bool now = oled();
+    if (now == shownOled_)
+        return; // another setting changed
+    shownOled_ = now;
+    emit tokensChanged();
+}

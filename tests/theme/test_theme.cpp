@@ -1,0 +1,154 @@
+#include "settings/app_settings.h"
+#include "storage/preference_store.h"
+#include "support/test_home.h"
+#include "theme/color_tokens.h"
+#include "theme/theme.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+AppSettings &settings()
+{
+    return AppSettings::instance();
+}
+
+void setOledAndWait(bool value)
+{
+    if (settings().oled() == value)
+        return;
+    QSignalSpy written(&settings(), &AppSettings::changed);
+    settings().setOled(value);
+    QVERIFY(written.wait());
+}
+
+} // namespace
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+    TestHome home_;
+
+private slots:
+    void initTestCase()
+    {
+        // A view may be built before the store is open; it gets the normal look.
+        QVERIFY(!PreferenceStore::hasShared());
+        ColorTokens early;
+        QCOMPARE(early.gridBackground(), QColor(0x0B, 0x10, 0x20));
+        QCoro::waitFor(settings().init());
+    }
+
+    void init()
+    {
+        setOledAndWait(false);
+    }
+
+    void schemeKeepsGeneratedRolesAndOverridesTwo()
+    {
+        const Theme theme = buildTheme();
+        QVERIFY(theme.dark);
+        QCOMPARE(theme.colorScheme.primary, QColor(0x9D, 0xB4, 0xFF));
+        QCOMPARE(theme.colorScheme.surface, QColor(0x15, 0x1A, 0x28));
+        // The rest is the generated dark scheme, even where it derives from the two.
+        QCOMPARE(theme.colorScheme.onPrimary, QColor(0x1A, 0x2D, 0x60));
+        QCOMPARE(theme.colorScheme.primaryContainer, QColor(0x33, 0x44, 0x78));
+        QCOMPARE(theme.colorScheme.surfaceTint, QColor(0xB4, 0xC5, 0xFF));
+        QCOMPARE(theme.colorScheme.background, QColor(0x12, 0x13, 0x18));
+        QCOMPARE(theme.colorScheme.onSurface, QColor(0xE3, 0xE2, 0xE9));
+        QCOMPARE(theme.colorScheme.error, QColor(0xFF, 0xB4, 0xAB));
+    }
+
+    void listScreensMatchTheScreenBackgroundUnlessOled()
+    {
+        ColorTokens tokens;
+        QCOMPARE(tokens.gridBackground(), buildTheme().screenBackground);
+        setOledAndWait(true);
+        QCOMPARE(tokens.gridBackground(), QColor(Qt::black));
+    }
+
+    void themeDoesNotFollowOled()
+    {
+        const Theme normal = buildTheme();
+        setOledAndWait(true);
+        QVERIFY(buildTheme() == normal);
+    }
+
+    void errorOutlineWithAndWithoutFocus()
+    {
+        const TextFieldTheme field = buildTheme().textField;
+        QCOMPARE(field.outlineError, QColor(0xFF, 0x52, 0x52));
+        QCOMPARE(field.outlineFocusedError, field.outlineError);
+        QCOMPARE(field.outlineFocused, QColor(0x9D, 0xB4, 0xFF));
+    }
+
+    // Read through the property system, the way the views bind to them.
+    void tokensFollowOled_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QColor>("normal");
+        QTest::addColumn<QColor>("oled");
+        QTest::newRow("gridBackground") << QByteArray("gridBackground") << QColor(0x0B, 0x10, 0x20) << QColor(0, 0, 0);
+        QTest::newRow("gridBar") << QByteArray("gridBar") << QColor(0x14, 0x1A, 0x2E) << QColor(0x0A, 0x0A, 0x0A);
+        QTest::newRow("sectionBackground") << QByteArray("sectionBackground") << QColor(0x12, 0x12, 0x12) << QColor(0, 0, 0);
+        QTest::newRow("sectionBar") << QByteArray("sectionBar") << QColor(0x1E, 0x1E, 0x1E) << QColor(0, 0, 0);
+        QTest::newRow("cardColor") << QByteArray("cardColor") << QColor(0x14, 0x1B, 0x2E) << QColor(0x16, 0x16, 0x16);
+        QTest::newRow("panelColor") << QByteArray("panelColor") << QColor(0x0E, 0x14, 0x26) << QColor(0x05, 0x05, 0x05);
+    }
+    void tokensFollowOled()
+    {
+        QFETCH(QByteArray, token);
+        QFETCH(QColor, normal);
+        QFETCH(QColor, oled);
+        ColorTokens tokens;
+        QCOMPARE(tokens.property(token).value<QColor>(), normal);
+
+        QSignalSpy notified(&tokens, &ColorTokens::tokensChanged);
+        settings().setOled(true);
+        QVERIFY(notified.wait());
+        QCOMPARE(tokens.property(token).value<QColor>(), oled);
+        QCOMPARE(tokens.property("oled").toBool(), true);
+
+        settings().setOled(false);
+        QVERIFY(notified.wait());
+        QCOMPARE(notified.size(), 2);
+        QCOMPARE(tokens.property(token).value<QColor>(), normal);
+    }
+
+    void homeBackgroundGradientOrBlack()
+    {
+        ColorTokens tokens;
+        const auto gradient = tokens.property("homeBackground").value<BackgroundDecoration>();
+        QVERIFY(gradient.isGradient);
+        QCOMPARE(gradient.centerColor, QColor(0x12, 0x3E, 0x73));
+        QCOMPARE(gradient.edgeColor, QColor(0x0A, 0x1B, 0x3D));
+        // Centre a tenth of the height above the middle; radius 1.2 × the shorter side.
+        const QSizeF box(1000, 800);
+        QCOMPARE(gradient.center(box), QPointF(500, 320));
+        QCOMPARE(gradient.radius(box), 960.0);
+        const QRadialGradient painted = gradient.gradient(box);
+        QCOMPARE(painted.spread(), QGradient::PadSpread); // the edge colour continues
+        QCOMPARE(painted.stops().first().second, QColor(0x12, 0x3E, 0x73));
+        QCOMPARE(painted.stops().last().second, QColor(0x0A, 0x1B, 0x3D));
+
+        setOledAndWait(true);
+        const auto plain = tokens.property("homeBackground").value<BackgroundDecoration>();
+        QVERIFY(!plain.isGradient);
+        QCOMPARE(plain.color, QColor(Qt::black));
+    }
+
+    void otherSettingsDoNotRedrawTokens()
+    {
+        ColorTokens tokens;
+        QSignalSpy notified(&tokens, &ColorTokens::tokensChanged);
+        QSignalSpy written(&settings(), &AppSettings::changed);
+        settings().setAutoNext(!settings().autoNext());
+        QVERIFY(written.wait());
+        QCOMPARE(notified.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTheme)
+#include "test_theme.moc"
