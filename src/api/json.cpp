@@ -120,6 +120,17 @@ std::optional<qint64> truncateToInt(double value)
 
 } // namespace
 
+namespace json {
+std::optional<qint64> readInteger(std::string_view text)
+{
+    return parseInteger(text);
+}
+std::optional<double> readDouble(std::string_view text)
+{
+    return parseDouble(text);
+}
+} // namespace json
+
 QString str(const JsonValue *value)
 {
     if (!value)

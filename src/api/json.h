@@ -40,6 +40,10 @@ inline std::string utf8(const QString &text)
 // Shortest decimal text that reads back to the same double; whole values keep ".0".
 QString formatDouble(double value);
 
+// The text readers behind toInt and toDouble, shared with the raw-text record readers.
+std::optional<qint64> readInteger(std::string_view text);
+std::optional<double> readDouble(std::string_view text);
+
 } // namespace json
 
 // Lenient conversions: absent and null give the empty text or none.

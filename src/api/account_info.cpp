@@ -1,0 +1,21 @@
+#include "account_info.h"
+
+AccountInfo AccountInfo::fromJson(const JsonObject &userInfo)
+{
+    AccountInfo info;
+    info.username = str(userInfo, "username");
+    info.status = str(userInfo, "status");
+    info.expDate = unix_(json::member(userInfo, "exp_date"));
+    info.maxConnections = toInt(userInfo, "max_connections").value_or(0);
+    info.activeCons = toInt(userInfo, "active_cons").value_or(0);
+    info.isTrial = str(userInfo, "is_trial") == QLatin1String("1");
+    return info;
+}
+
+std::optional<QDateTime> AccountInfo::unix_(const JsonValue *value)
+{
+    const auto seconds = toInt(value);
+    if (!seconds || *seconds <= 0)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(*seconds, Qt::LocalTime);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Catalogue records read from the server's JSON. Every member is read leniently, so a
+// wrongly typed value never fails a list. Channels, movies and series keep the server's
+// object as `raw` and can be rebuilt from it (favourites and history store it).
+
+#include "api/json.h"
+#include "api/raw_json.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string_view>
+
+struct Category
+{
+    QString id;
+    QString name;
+
+    // Reserved ids of lists that are not server categories.
+    static inline const QString allId = QStringLiteral("__all__");
+    static inline const QString recentId = QStringLiteral("__recent__");
+    static inline const QString favoritesId = QStringLiteral("__fav__");
+    bool isAll() const { return id == allId; }
+    bool isRecent() const { return id == recentId; }
+    bool isFavorites() const { return id == favoritesId; }
+
+    static Category fromJson(const JsonObject &object);
+    static Category fromRaw(const RawJson &raw);
+
+    static constexpr std::array<std::string_view, 2> memberNames{"category_id", "category_name"};
+    static Category fromPicks(const MemberPicks<2> &picks, const RawJson &raw);
+};
+
+struct LiveStream
+{
+    QString streamId;
+    QString name;
+    QString icon;
+    RawJson raw;
+
+    static LiveStream fromJson(const JsonObject &object);
+    static LiveStream fromRaw(const RawJson &raw);
+
+    static constexpr std::array<std::string_view, 3> memberNames{"stream_id", "name", "stream_icon"};
+    static LiveStream fromPicks(const MemberPicks<3> &picks, const RawJson &raw);
+};
+
+struct VodStream
+{
+    QString streamId;
+    QString name;
+    QString icon;
+    QString containerExtension;
+    std::optional<double> rating;
+    qint64 added = 0; // Unix seconds
+    RawJson raw;
+
+    static VodStream fromJson(const JsonObject &object);
+    static VodStream fromRaw(const RawJson &raw);
+
+    static constexpr std::array<std::string_view, 6> memberNames{
+        "stream_id", "name", "stream_icon", "container_extension", "rating", "added"};
+    static VodStream fromPicks(const MemberPicks<6> &picks, const RawJson &raw);
+};
+
+struct SeriesItem
+{
+    QString seriesId;
+    QString name;
+    QString cover;
+    QString plot;
+    qint64 lastModified = 0; // Unix seconds
+    RawJson raw;
+
+    static SeriesItem fromJson(const JsonObject &object);
+    static SeriesItem fromRaw(const RawJson &raw);
+
+    static constexpr std::array<std::string_view, 5> memberNames{
+        "series_id", "name", "cover", "plot", "last_modified"};
+    static SeriesItem fromPicks(const MemberPicks<5> &picks, const RawJson &raw);
+};
+
+struct Episode
+{
+    QString id; // the episode's stream id
+    QString title;
+    QString containerExtension;
+    qint64 season = 0;
+    qint64 episodeNum = 0;
+    QString plot;
+    QString image;
+    QString duration; // as the server writes it
+
+    static Episode fromJson(const JsonObject &object, qint64 defaultSeason);
+};
+
+struct SeriesInfo
+{
+    QString plot;
+    QString cover;
+    QString genre;
+    std::map<qint64, QList<Episode>> seasons; // ascending season numbers
+
+    static SeriesInfo fromJson(const JsonObject &object);
+};
+
+struct VodInfo
+{
+    QString plot;
+    QString genre;
+    QString releaseDate;
+    QString duration;
+    QString director;
+    QString cast;
+    QString cover;
+
+    static VodInfo fromJson(const JsonObject &object);
+};
+
+// Builds a record of a type above from an object's JSON text.
+template<class Record>
+Record recordFromRaw(const RawJson &raw)
+{
+    MemberPicks<Record::memberNames.size()> picks(Record::memberNames);
+    rawjson::forEachMember(raw.text(), picks);
+    return Record::fromPicks(picks, raw);
+}

@@ -1,0 +1,238 @@
+#include "xtream_api.h"
+
+#include "api/network_util.h"
+#include "api/url_encoding.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <stdexcept>
+
+namespace {
+
+// Answers above this size are decoded off the UI thread.
+constexpr qsizetype workerThreshold = 307'200;
+constexpr int maxRedirects = 5;
+
+XtreamDurations &currentDurations()
+{
+    static XtreamDurations durations;
+    return durations;
+}
+
+QString closedDescription()
+{
+    return QStringLiteral("the HTTP client is closed");
+}
+
+[[noreturn]] void failWithClientError(const QString &description)
+{
+    throw XtreamException(QStringLiteral("Bağlantı hatası: ") + description);
+}
+
+// Errors that Qt derives from an HTTP status: the status itself decides those.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+}
+
+void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut)
+{
+    if (timedOut)
+        throw XtreamException(QStringLiteral("Sunucu yanıt vermedi (zaman aşımı)."));
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        return;
+    case QNetworkReply::TimeoutError:
+        throw XtreamException(QStringLiteral("Sunucu yanıt vermedi (zaman aşımı)."));
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        throw XtreamException(QStringLiteral(
+            "Sunucuya bağlanılamadı. Adresi ve internet bağlantınızı kontrol edin."));
+    case QNetworkReply::SslHandshakeFailedError:
+        throw XtreamException(QStringLiteral("Güvenli bağlantı kurulamadı (SSL). http:// ile deneyin."));
+    default:
+        if (isStatusError(reply.error())
+            && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            return;
+        failWithClientError(reply.errorString());
+    }
+}
+
+void throwIfStatusFails(int status)
+{
+    if (status == 200)
+        return;
+    if (status == 401 || status == 403)
+        throw XtreamException(QStringLiteral("Kullanıcı adı veya şifre hatalı."));
+    throw XtreamException(QStringLiteral("Sunucu hatası (%1).").arg(status));
+}
+
+} // namespace
+
+XtreamApi::XtreamApi(Credentials credentials, QObject *parent)
+    : QObject(parent)
+    , credentials_(std::move(credentials))
+    , client_(new QNetworkAccessManager, LaterDeleter())
+{
+}
+
+XtreamApi::~XtreamApi()
+{
+    dispose();
+}
+
+QString XtreamApi::uri_(const std::optional<QString> &action, const QueryParams &extra) const
+{
+    QueryParams params{{QStringLiteral("username"), credentials_.username()},
+                       {QStringLiteral("password"), credentials_.password()}};
+    if (action)
+        params.append({QStringLiteral("action"), *action});
+    for (const auto &entry : extra) {
+        auto same = std::find_if(params.begin(), params.end(),
+                                 [&entry](const auto &param) { return param.first == entry.first; });
+        if (same != params.end())
+            same->second = entry.second;
+        else
+            params.append(entry);
+    }
+    QByteArray query;
+    for (const auto &[name, value] : params) {
+        if (!query.isEmpty())
+            query += '&';
+        query += urlencoding::formComponent(name);
+        if (!value.isEmpty())
+            query += '=' + urlencoding::formComponent(value);
+    }
+    return credentials_.server() + QLatin1String("/player_api.php?") + QString::fromLatin1(query);
+}
+
+std::chrono::milliseconds XtreamApi::timeoutFor(const std::optional<QString> &action)
+{
+    const bool bulk = action && action->startsWith(QLatin1String("get_"))
+                      && !action->contains(QLatin1String("info")) && !action->contains(QLatin1String("epg"));
+    return bulk ? currentDurations().bulkRequest : currentDurations().request;
+}
+
+QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, QueryParams extra)
+{
+    const QString address = uri_(action, extra);
+    if (cache) {
+        if (const auto hit = cache_.constFind(address); hit != cache_.cend())
+            co_return *hit;
+    }
+    if (!client_)
+        failWithClientError(closedDescription());
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        throw std::invalid_argument(url.errorString().toStdString());
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(maxRedirects);
+
+    // The client and this object may go away while the request runs.
+    const std::shared_ptr<QNetworkAccessManager> client = client_;
+    const QPointer<XtreamApi> self(this);
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(client->get(request));
+    inFlight_.insert(reply.get());
+
+    // Qt's own transfer time-out only measures silence; this deadline covers the whole exchange.
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, target = reply.get()] {
+        timedOut = true;
+        QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
+    deadline.start(timeoutFor(action));
+    co_await reply.get();
+    deadline.stop();
+    if (self)
+        inFlight_.remove(reply.get());
+
+    throwIfExchangeFailed(*reply, timedOut);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        failWithClientError(reply->errorString());
+    throwIfStatusFails(status.toInt());
+
+    const QByteArray body = reply->readAll();
+    const RecordKind kind = recordKindFor(action);
+    Answer answer;
+    if (body.size() > workerThreshold)
+        answer = co_await QtConcurrent::run(&decodeAnswer, body, kind);
+    else
+        answer = decodeAnswer(body, kind);
+    if (!answer)
+        throw XtreamException(QStringLiteral("Sunucudan geçersiz yanıt alındı. Adres doğru mu?"));
+    if (cache && self)
+        self->cache_.insert(address, answer);
+    co_return answer;
+}
+
+QCoro::Task<QList<RawJson>> XtreamApi::list_(QString action, std::optional<QString> categoryId)
+{
+    QueryParams extra;
+    if (categoryId)
+        extra.append({QStringLiteral("category_id"), *categoryId});
+    const Answer answer = co_await get_(action, true, extra);
+    co_return answer->isArray ? answer->objectElements() : QList<RawJson>();
+}
+
+QCoro::Task<QList<Category>> XtreamApi::categories_(QString action)
+{
+    const QList<RawJson> objects = co_await list_(action);
+    QList<Category> categories;
+    categories.reserve(objects.size());
+    for (const RawJson &raw : objects)
+        categories.append(Category::fromRaw(raw));
+    co_return categories;
+}
+
+void XtreamApi::clearCache()
+{
+    cache_.clear();
+}
+
+void XtreamApi::dispose()
+{
+    client_.reset();
+    const auto inFlight = std::exchange(inFlight_, {});
+    // Queued: the waiting requests must not resume inside dispose() or the destructor.
+    for (QNetworkReply *reply : inFlight)
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+QString XtreamApi::u_() const
+{
+    return QString::fromLatin1(urlencoding::uriComponent(credentials_.username()));
+}
+
+QString XtreamApi::p_() const
+{
+    return QString::fromLatin1(urlencoding::uriComponent(credentials_.password()));
+}
+
+void XtreamApi::setDurationsForTesting(const XtreamDurations &durations)
+{
+    currentDurations() = durations;
+}
+
+XtreamDurations XtreamApi::durations()
+{
+    return currentDurations();
+}

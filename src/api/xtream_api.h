@@ -1,0 +1,108 @@
+#pragma once
+// The client of one signed-in account for the Xtream Codes player API: request layer with
+// its cache and time-outs (xtream_api.cpp), sign-in and short links (xtream_sign_in.cpp),
+// catalogue queries and stream addresses (xtream_catalogue.cpp).
+//
+// Every failure meant for the user is an XtreamException with a ready Turkish message. A
+// server address that does not even make a request address fails with std::invalid_argument.
+
+#include "api/account_info.h"
+#include "api/answer.h"
+#include "api/credentials.h"
+#include "api/models.h"
+#include "api/xtream_exception.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Query parameters in their order.
+using QueryParams = QList<std::pair<QString, QString>>;
+
+// The product's waits; tests shorten them so they never wait for the real ones.
+struct XtreamDurations
+{
+    std::chrono::milliseconds bulkRequest{90'000}; // the big catalogue lists
+    std::chrono::milliseconds request{30'000};     // everything else
+    std::chrono::milliseconds linkHeaders{20'000}; // each hop of a short link, until its headers
+};
+
+class XtreamApi : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit XtreamApi(Credentials credentials, QObject *parent = nullptr);
+    ~XtreamApi() override;
+
+    const Credentials &credentials() const { return credentials_; }
+    // Container of live streams: "ts", or "m3u8" when the account offers only that.
+    const QString &format() const { return format_; }
+
+    // --- request layer
+    QString uri_(const std::optional<QString> &action, const QueryParams &extra = {}) const;
+    // The decoded answer; shared with the cache, never to be changed.
+    QCoro::Task<Answer> get_(std::optional<QString> action, bool cache = true, QueryParams extra = {});
+    // The object elements of an array answer; anything else gives none.
+    QCoro::Task<QList<RawJson>> list_(QString action, std::optional<QString> categoryId = {});
+    QCoro::Task<QList<Category>> categories_(QString action);
+    void clearCache();
+    // Closes the HTTP client: requests in flight and later ones fail.
+    void dispose();
+    // User name and password, each percent-encoded as one URI component.
+    QString u_() const;
+    QString p_() const;
+    static std::chrono::milliseconds timeoutFor(const std::optional<QString> &action);
+
+    // --- sign-in
+    static QCoro::Task<QString> resolveLink(QString link);
+    QCoro::Task<AccountInfo> login();
+    struct Connection
+    {
+        std::unique_ptr<XtreamApi> api;
+        AccountInfo account;
+    };
+    // Resolves a short link, creates the client and signs in; no client stays open on failure.
+    static QCoro::Task<Connection> connect(Credentials credentials);
+
+    // --- catalogue
+    QCoro::Task<QList<Category>> liveCategories();
+    QCoro::Task<QList<Category>> vodCategories();
+    QCoro::Task<QList<Category>> seriesCategories();
+    QCoro::Task<QList<LiveStream>> liveStreams(std::optional<QString> categoryId = {});
+    QCoro::Task<QList<VodStream>> vodStreams(std::optional<QString> categoryId = {});
+    QCoro::Task<QList<SeriesItem>> series(std::optional<QString> categoryId = {});
+    QCoro::Task<SeriesInfo> seriesInfo(QString seriesId);
+    // None when the answer is not an object or the request fails in any way.
+    QCoro::Task<std::optional<VodInfo>> vodInfo(QString vodId);
+
+    QString liveUrl(const QString &streamId) const;
+    QString movieUrl(const QString &streamId, const QString &extension) const;
+    QString episodeUrl(const QString &id, const QString &extension) const;
+
+    // Tests only.
+    static void setDurationsForTesting(const XtreamDurations &durations);
+    static XtreamDurations durations();
+
+private:
+    template<class Record>
+    QCoro::Task<QList<Record>> records_(QString action, std::optional<QString> categoryId);
+    QString streamUrl(const char *kind, const QString &id, const QString &extension) const;
+
+    Credentials credentials_;
+    std::shared_ptr<QNetworkAccessManager> client_;
+    QHash<QString, Answer> cache_;
+    QString format_ = QStringLiteral("ts");
+    QSet<QNetworkReply *> inFlight_;
+};

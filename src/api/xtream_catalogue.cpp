@@ -1,0 +1,98 @@
+// Catalogue queries and stream addresses.
+#include "xtream_api.h"
+
+#include <variant>
+
+template<class Record>
+QCoro::Task<QList<Record>> XtreamApi::records_(QString action, std::optional<QString> categoryId)
+{
+    QueryParams extra;
+    if (categoryId)
+        extra.append({QStringLiteral("category_id"), *categoryId});
+    const Answer answer = co_await get_(action, true, extra);
+    if (!answer->isArray)
+        co_return QList<Record>();
+    // Lists are built while the answer is decoded; sharing them costs nothing.
+    if (const auto *built = std::get_if<QList<Record>>(&answer->records))
+        co_return *built;
+    QList<Record> records;
+    for (const RawJson &raw : answer->objectElements())
+        records.append(Record::fromRaw(raw));
+    co_return records;
+}
+
+QCoro::Task<QList<Category>> XtreamApi::liveCategories()
+{
+    return categories_(QStringLiteral("get_live_categories"));
+}
+
+QCoro::Task<QList<Category>> XtreamApi::vodCategories()
+{
+    return categories_(QStringLiteral("get_vod_categories"));
+}
+
+QCoro::Task<QList<Category>> XtreamApi::seriesCategories()
+{
+    return categories_(QStringLiteral("get_series_categories"));
+}
+
+QCoro::Task<QList<LiveStream>> XtreamApi::liveStreams(std::optional<QString> categoryId)
+{
+    return records_<LiveStream>(QStringLiteral("get_live_streams"), std::move(categoryId));
+}
+
+QCoro::Task<QList<VodStream>> XtreamApi::vodStreams(std::optional<QString> categoryId)
+{
+    return records_<VodStream>(QStringLiteral("get_vod_streams"), std::move(categoryId));
+}
+
+QCoro::Task<QList<SeriesItem>> XtreamApi::series(std::optional<QString> categoryId)
+{
+    return records_<SeriesItem>(QStringLiteral("get_series"), std::move(categoryId));
+}
+
+QCoro::Task<SeriesInfo> XtreamApi::seriesInfo(QString seriesId)
+{
+    // Built beforehand: g++ 12 fails on braced lists inside co_await expressions.
+    const QueryParams extra{{QStringLiteral("series_id"), seriesId}};
+    const Answer answer = co_await get_(QStringLiteral("get_series_info"), true, extra);
+    if (answer->isArray || !answer->value.is_object())
+        throw XtreamException(QStringLiteral("Dizi bilgisi alınamadı."));
+    co_return SeriesInfo::fromJson(answer->value.get_object());
+}
+
+QCoro::Task<std::optional<VodInfo>> XtreamApi::vodInfo(QString vodId)
+{
+    const QueryParams extra{{QStringLiteral("vod_id"), vodId}};
+    Answer answer;
+    try {
+        answer = co_await get_(QStringLiteral("get_vod_info"), true, extra);
+    } catch (...) {
+        // The detail page works without the extra information.
+        co_return std::nullopt;
+    }
+    if (answer->isArray || !answer->value.is_object())
+        co_return std::nullopt;
+    co_return VodInfo::fromJson(answer->value.get_object());
+}
+
+QString XtreamApi::streamUrl(const char *kind, const QString &id, const QString &extension) const
+{
+    return credentials_.server() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/') + u_()
+           + QLatin1Char('/') + p_() + QLatin1Char('/') + id + QLatin1Char('.') + extension;
+}
+
+QString XtreamApi::liveUrl(const QString &streamId) const
+{
+    return streamUrl("live", streamId, format_);
+}
+
+QString XtreamApi::movieUrl(const QString &streamId, const QString &extension) const
+{
+    return streamUrl("movie", streamId, extension);
+}
+
+QString XtreamApi::episodeUrl(const QString &id, const QString &extension) const
+{
+    return streamUrl("series", id, extension);
+}
