@@ -1,0 +1,39 @@
+#pragma once
+// The one navigation stack. Screens ask it to push, pop, replace everything (sign-in,
+// logout) or go back to the first screen (the home button); the QML StackView of the
+// root shows what it asks for. Screens are named by their QML type, e.g. "LoginScreen".
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+class Navigator : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+    Q_PROPERTY(QStringList screens READ screens NOTIFY depthChanged)
+
+public:
+    explicit Navigator(QObject *parent = nullptr);
+
+    int depth() const { return int(screens_.size()); }
+    const QStringList &screens() const { return screens_; }
+
+    Q_INVOKABLE void push(const QString &screen, const QVariantMap &properties = {});
+    Q_INVOKABLE void pop();
+    Q_INVOKABLE void replaceAll(const QString &screen, const QVariantMap &properties = {});
+    Q_INVOKABLE void popToFirst();
+
+    static QUrl screenUrl(const QString &screen);
+
+signals:
+    void pushRequested(const QUrl &url, const QVariantMap &properties);
+    void popRequested();
+    void replaceAllRequested(const QUrl &url, const QVariantMap &properties);
+    void popToFirstRequested();
+    void depthChanged();
+
+private:
+    QStringList screens_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The application root: the QML engine with the program's singletons, the one window
+// with its key bindings, the navigation stack and the first screen.
+
+#include "app/navigator.h"
+#include "app/prompts.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <QVariantMap>
+
+class KeyBindings;
+class QQuickWindow;
+
+class ZarvioApp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZarvioApp(QObject *parent = nullptr);
+    ~ZarvioApp() override;
+
+    // Loads the root and opens the first screen; false when the root could not be loaded.
+    bool start(const QString &firstScreen = QStringLiteral("LoginScreen"),
+               const QVariantMap &properties = {{QStringLiteral("autoLogin"), true}});
+
+    QQmlApplicationEngine &engine() { return engine_; }
+    QQuickWindow *window() const { return window_; }
+    Navigator &navigator() { return navigator_; }
+    Prompts &prompts() { return prompts_; }
+
+    // Settings Qt needs before any window exists.
+    static void prepareGraphics();
+
+private:
+    Navigator navigator_;
+    Prompts prompts_;
+    QQmlApplicationEngine engine_;
+    QQuickWindow *window_ = nullptr;
+};

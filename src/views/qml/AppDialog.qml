@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zarvio
+
+// The program's modal dialog: a title, its content, "Vazgeç" and a filled confirm button.
+// Any close other than the confirm button answers "no". One dialog serves one request
+// and is gone once it has answered.
+Dialog {
+    id: dialog
+    property int request: 0
+    property string confirmText: "Tamam"
+    property bool answer: false
+    // Run by the confirm button; confirmWith(true) answers "yes".
+    signal confirmPressed()
+
+    function confirmWith(yes) {
+        answer = yes
+        close()
+    }
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    focus: true
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "cancelButton"
+            text: "Vazgeç"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        Button {
+            objectName: "confirmButton"
+            text: dialog.confirmText
+            highlighted: true
+            onClicked: dialog.confirmPressed()
+        }
+    }
+    onRejected: confirmWith(false)
+    onClosed: {
+        Prompts.answer(request, answer)
+        destroy()
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+
+// The transient message at the bottom of the window; a new one replaces the shown one.
+Rectangle {
+    id: toast
+    objectName: "toast"
+    property alias text: label.text
+
+    function show(message, durationMs) {
+        label.text = message
+        hideTimer.interval = durationMs
+        hideTimer.restart()
+        opacity = 1
+    }
+
+    parent: Overlay.overlay
+    z: 1000
+    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+    anchors.bottom: parent ? parent.bottom : undefined
+    anchors.bottomMargin: 24
+    width: Math.min(label.implicitWidth + 32, (parent ? parent.width : 600) - 48)
+    height: label.implicitHeight + 24
+    radius: 8
+    color: "#323844"
+    opacity: 0
+    visible: opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 150 } }
+
+    Label {
+        id: label
+        anchors.centerIn: parent
+        width: parent.width - 32
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+        color: "white"
+    }
+    Timer {
+        id: hideTimer
+        onTriggered: toast.opacity = 0
+    }
+}

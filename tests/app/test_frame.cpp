@@ -1,0 +1,218 @@
+#include "app/key_bindings.h"
+#include "app/zarvio_app.h"
+#include "settings/app_settings.h"
+#include "storage/preference_store.h"
+#include "support/test_home.h"
+
+#include <QCoro/QCoroTask>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void sendKey(QWindow *window, int key, bool autoRepeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window, &release);
+}
+
+// Starts a task and lets the event loop run until it is done (or time runs out).
+template<typename T>
+std::optional<T> runUntilDone(QCoro::Task<T> task, const std::function<void()> &whileOpen)
+{
+    std::optional<T> result;
+    auto wrapper = [&]() -> QCoro::Task<> { result = co_await task; };
+    auto running = wrapper();
+    whileOpen();
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 5000))
+        qWarning("the dialog did not answer");
+    return result;
+}
+
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+} // namespace
+
+class TestFrame : public QObject
+{
+    Q_OBJECT
+    TestHome home_;
+    std::unique_ptr<ZarvioApp> app_;
+    QQuickWindow *window_ = nullptr;
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = find(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *item(const char *name) const { return find(window_->contentItem(), QLatin1String(name)); }
+    QQuickItem *overlayItem(const char *name) const
+    {
+        for (QObject *found : window_->findChildren<QObject *>())
+            if (found->objectName() == QLatin1String(name))
+                return qobject_cast<QQuickItem *>(found) ? qobject_cast<QQuickItem *>(found)
+                                                         : found->property("contentItem").value<QQuickItem *>();
+        return nullptr;
+    }
+    QString focusedName() const
+    {
+        return window_->activeFocusItem() ? window_->activeFocusItem()->objectName() : QString();
+    }
+    QQuickItem *page() const { return item("testPage"); }
+
+private slots:
+    void initTestCase()
+    {
+        ZarvioApp::prepareGraphics();
+        PreferenceStore::openShared();
+        app_ = std::make_unique<ZarvioApp>();
+        QVERIFY(app_->start(QStringLiteral("file://" TEST_PAGES "/TestPage.qml"), {{"objectName", "testPage"}}));
+        window_ = app_->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QCOMPARE(window_->title(), "Zarvio Player");
+        QCOMPARE(window_->size(), QSize(1280, 800));
+        QTRY_COMPARE(window_->opacity(), 1.0); // shown once a frame is drawn
+    }
+
+    void init()
+    {
+        app_->navigator().replaceAll(QStringLiteral("file://" TEST_PAGES "/TestPage.qml"), {{"objectName", "testPage"}});
+        QTRY_VERIFY(page());
+        QTRY_VERIFY(page()->hasActiveFocus());
+        QCOMPARE(focusedName(), "testPage"); // focus rests on the screen's scope
+    }
+
+    void firstArrowFocusesTheFirstControlThenMovesDirectionally()
+    {
+        sendKey(window_, Qt::Key_Down);
+        QCOMPARE(focusedName(), "a1");
+        sendKey(window_, Qt::Key_Down);
+        QCOMPARE(focusedName(), "b1");
+        sendKey(window_, Qt::Key_Right);
+        QCOMPARE(focusedName(), "b2");
+        sendKey(window_, Qt::Key_Up);
+        QCOMPARE(focusedName(), "a2");
+        sendKey(window_, Qt::Key_Right, true); // repeats move too once a control has focus
+        QCOMPARE(focusedName(), "a3");
+        sendKey(window_, Qt::Key_Up);
+        QCOMPARE(focusedName(), "a3"); // nothing above: stays
+    }
+
+    void keyRepeatAloneDoesNotTakeFocus()
+    {
+        sendKey(window_, Qt::Key_Down, true);
+        sendKey(window_, Qt::Key_Down, true);
+        QCOMPARE(focusedName(), "testPage");
+        sendKey(window_, Qt::Key_Up);
+        QCOMPARE(focusedName(), "a1"); // any arrow: the first control in tab order
+    }
+
+    void arrowsStayInAFocusedTextField()
+    {
+        QQuickItem *field = item("field");
+        field->forceActiveFocus(Qt::TabFocusReason);
+        field->setProperty("cursorPosition", 3);
+        sendKey(window_, Qt::Key_Left);
+        QCOMPARE(field->property("cursorPosition").toInt(), 2);
+        sendKey(window_, Qt::Key_Right);
+        sendKey(window_, Qt::Key_Right);
+        QCOMPARE(field->property("cursorPosition").toInt(), 4);
+        for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left})
+            sendKey(window_, key);
+        QCOMPARE(focusedName(), "field");
+    }
+
+    void activationKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Numpad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+        QTest::newRow("Select") << int(Qt::Key_Select);
+        QTest::newRow("game pad A") << KeyBindings::gameButtonA;
+    }
+    void activationKeys()
+    {
+        QFETCH(int, key);
+        sendKey(window_, Qt::Key_Down);
+        sendKey(window_, Qt::Key_Right);
+        QCOMPARE(focusedName(), "a2");
+        sendKey(window_, key);
+        QTRY_COMPARE(page()->property("activations").toInt(), 1);
+        QCOMPARE(page()->property("lastActivated").toString(), "a2");
+        sendKey(window_, key, true); // repeats activate as well
+        QTRY_COMPARE(page()->property("activations").toInt(), 2);
+    }
+
+    void escapeClosesTheTopDialogAsCancel()
+    {
+        const auto answer = runUntilDone(app_->prompts().confirm("Çıkış", "Emin misiniz?", "Çıkış yap"), [&] {
+            QTRY_VERIFY(overlayItem("confirmDialog"));
+            QTRY_VERIFY(window_->activeFocusItem());
+            sendKey(window_, Qt::Key_Escape);
+        });
+        QCOMPARE(answer, std::optional<bool>(false));
+    }
+
+    void confirmButtonAnswersYes()
+    {
+        const auto answer = runUntilDone(app_->prompts().confirm("Çıkış", "Emin misiniz?", "Çıkış yap"), [&] {
+            QTRY_VERIFY(overlayItem("confirmButton"));
+            QMetaObject::invokeMethod(overlayItem("confirmButton"), "clicked");
+        });
+        QCOMPARE(answer, std::optional<bool>(true));
+    }
+
+    void pinPrompt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("default PIN") << "2749" << true;
+        QTest::newRow("wrong PIN") << "1234" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void pinPrompt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, expected);
+        const auto answer = runUntilDone(app_->prompts().askPin(), [&] {
+            QTRY_COMPARE(focusedName(), "pinField");
+            typeText(window_, typed);
+            sendKey(window_, Qt::Key_Return);
+            if (!expected) {
+                QTRY_VERIFY(overlayItem("pinError") && overlayItem("pinError")->isVisible());
+                QCOMPARE(overlayItem("pinError")->property("text").toString(), "PIN hatalı");
+                QCOMPARE(focusedName(), "pinField"); // still open, text kept
+                QCOMPARE(overlayItem("pinField")->property("text").toString(), typed);
+                sendKey(window_, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(answer, std::optional<bool>(expected));
+    }
+
+    void pinFieldTakesEightCharactersAtMost()
+    {
+        const auto answer = runUntilDone(app_->prompts().askPin("Mevcut PIN"), [&] {
+            QTRY_COMPARE(focusedName(), "pinField");
+            typeText(window_, "123456789");
+            QCOMPARE(overlayItem("pinField")->property("text").toString(), "12345678");
+            sendKey(window_, Qt::Key_Escape);
+        });
+        QCOMPARE(answer, std::optional<bool>(false));
+    }
+};
+
+QTEST_MAIN(TestFrame)
+#include "test_frame.moc"
