@@ -353,6 +353,11 @@ DemoServer::DemoServer(Catalogue catalogue, std::int64_t now, const MediaLibrary
     const int threads = options.threads;
     d->server.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     d->server.set_keep_alive_max_count(1000);
+    // Headers and body leave in separate writes: without this, Nagle and delayed
+    // acknowledgements add 40 ms to every answer on a reused connection.
+    d->server.set_tcp_nodelay(true);
+    // Idle connections hold a worker until this passes, also when the server stops.
+    d->server.set_keep_alive_timeout(2);
     d->routes();
 }
 
