@@ -75,6 +75,7 @@ private slots:
         row("name only spaces", "{'name':'   '}", "", "", "mp4", -1, 0);
         row("escapes", "{'name':'\\u0130stanbul \\/ Gece \\u00e7\\ud83c\\udfac','stream_id':'\\u0031'}", "1",
             "İstanbul / Gece ç🎬", "mp4", -1, 0);
+        row("raw multi-byte text next to escapes", "{'name':'ş📺\\/\\u011f x'}", "", "ş📺/ğ x", "mp4", -1, 0);
         row("escaped key", "{'na\\u006de':'Adı'}", "", "Adı", "mp4", -1, 0);
         row("last duplicate wins", "{'name':'first','name':'second'}", "", "second", "mp4", -1, 0);
         row("wrong kinds", "{'stream_id':true,'name':12.50,'rating':[7],'added':{'a':1}}", "true", "12.5", "mp4",
