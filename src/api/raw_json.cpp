@@ -60,6 +60,68 @@ JsonValue treeValue(const RawValue &value)
     }
 }
 
+// Escapes go straight into UTF-16: one allocation per text, as many movies carry
+// "\/" in every address and "\uXXXX" in every Turkish title.
+QString unescapeToQString(std::string_view content)
+{
+    // Each byte of valid content gives at most one UTF-16 unit (4-byte sequences give two).
+    QString out(qsizetype(content.size()), Qt::Uninitialized);
+    char16_t *const start = reinterpret_cast<char16_t *>(out.data());
+    char16_t *d = start;
+    const auto *p = reinterpret_cast<const unsigned char *>(content.data());
+    const auto *end = p + content.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c != '\\' || end - p < 2) {
+                *d++ = c;
+                ++p;
+                continue;
+            }
+            const unsigned char e = p[1];
+            p += 2;
+            switch (e) {
+            case 'b': *d++ = u'\b'; break;
+            case 'f': *d++ = u'\f'; break;
+            case 'n': *d++ = u'\n'; break;
+            case 'r': *d++ = u'\r'; break;
+            case 't': *d++ = u'\t'; break;
+            case 'u':
+                if (end - p < 4)
+                    break;
+                *d++ = char16_t(jsontext::hex4(reinterpret_cast<const char *>(p)));
+                p += 4;
+                break;
+            default: *d++ = e; break;
+            }
+            continue;
+        }
+        char32_t cp;
+        if (c < 0xe0 && end - p >= 2) {
+            cp = char32_t(c & 0x1f) << 6 | (p[1] & 0x3f);
+            p += 2;
+        } else if (c < 0xf0 && end - p >= 3) {
+            cp = char32_t(c & 0x0f) << 12 | char32_t(p[1] & 0x3f) << 6 | (p[2] & 0x3f);
+            p += 3;
+        } else if (end - p >= 4) {
+            cp = char32_t(c & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 | char32_t(p[2] & 0x3f) << 6 | (p[3] & 0x3f);
+            p += 4;
+        } else {
+            cp = 0xfffd;
+            p = end;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *d++ = char16_t(0xd800 + (cp >> 10));
+            *d++ = char16_t(0xdc00 + (cp & 0x3ff));
+        } else {
+            *d++ = char16_t(cp);
+        }
+    }
+    out.resize(d - start);
+    return out;
+}
+
 std::string stringContent(const RawValue &value)
 {
     return value.escaped ? rawjson::unescape(value.text) : std::string(value.text);
@@ -204,7 +266,7 @@ QString str(const RawValue &value)
     case RawValue::Kind::String:
         if (!value.escaped)
             return json::qstr(value.text);
-        return json::qstr(rawjson::unescape(value.text));
+        return unescapeToQString(value.text);
     case RawValue::Kind::True:
         return QStringLiteral("true");
     case RawValue::Kind::False:

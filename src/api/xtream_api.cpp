@@ -13,6 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,12 @@ XtreamDurations &currentDurations()
 {
     static XtreamDurations durations;
     return durations;
+}
+
+std::function<void()> &finishedProbe()
+{
+    static std::function<void()> probe;
+    return probe;
 }
 
 QString closedDescription()
@@ -68,6 +75,39 @@ void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut)
             return;
         failWithClientError(reply.errorString());
     }
+}
+
+// The pieces of one body in arrival order.
+class BodyChunks
+{
+public:
+    void append(QByteArray chunk)
+    {
+        if (chunk.isEmpty())
+            return;
+        size_ += chunk.size();
+        chunks_.push_back(std::move(chunk));
+    }
+    qsizetype size() const { return size_; }
+    QByteArray joined() const
+    {
+        if (chunks_.size() == 1)
+            return chunks_.front();
+        QByteArray whole;
+        whole.reserve(size_);
+        for (const QByteArray &chunk : chunks_)
+            whole.append(chunk);
+        return whole;
+    }
+
+private:
+    std::vector<QByteArray> chunks_;
+    qsizetype size_ = 0;
+};
+
+Answer decodeChunks(const BodyChunks &chunks, RecordKind kind)
+{
+    return decodeAnswer(chunks.joined(), kind);
 }
 
 void throwIfStatusFails(int status)
@@ -149,6 +189,11 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     const std::unique_ptr<QNetworkReply, LaterDeleter> reply(client->get(request));
     inFlight_.insert(reply.get());
 
+    // The body is taken as it arrives, so the UI thread never copies a 100 MB answer in one go.
+    BodyChunks chunks;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [&chunks, target = reply.get()] { chunks.append(target->readAll()); });
+
     // Qt's own transfer time-out only measures silence; this deadline covers the whole exchange.
     bool timedOut = false;
     QTimer deadline;
@@ -161,6 +206,8 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     deadline.start(timeoutFor(action));
     co_await reply.get();
     deadline.stop();
+    if (const auto &probe = finishedProbe())
+        probe();
     if (self)
         inFlight_.remove(reply.get());
 
@@ -170,13 +217,17 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         failWithClientError(reply->errorString());
     throwIfStatusFails(status.toInt());
 
-    const QByteArray body = reply->readAll();
+    chunks.append(reply->readAll());
     const RecordKind kind = recordKindFor(action);
     Answer answer;
-    if (body.size() > workerThreshold)
-        answer = co_await QtConcurrent::run(&decodeAnswer, body, kind);
-    else
-        answer = decodeAnswer(body, kind);
+    if (chunks.size() > workerThreshold) {
+        // The worker gets its own copy of the chunk list (the bytes are shared, not copied).
+        // Kept out of the co_await expression: g++ 12 mishandles captures made inside it.
+        QFuture<Answer> decoding = QtConcurrent::run(&decodeChunks, chunks, kind);
+        answer = co_await decoding;
+    } else {
+        answer = decodeChunks(chunks, kind);
+    }
     if (!answer)
         throw XtreamException(QStringLiteral("Sunucudan geçersiz yanıt alındı. Adres doğru mu?"));
     if (cache && self)
@@ -235,4 +286,9 @@ void XtreamApi::setDurationsForTesting(const XtreamDurations &durations)
 XtreamDurations XtreamApi::durations()
 {
     return currentDurations();
+}
+
+void XtreamApi::setFinishedProbeForTesting(std::function<void()> probe)
+{
+    finishedProbe() = std::move(probe);
 }

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -91,9 +92,11 @@ public:
     QString movieUrl(const QString &streamId, const QString &extension) const;
     QString episodeUrl(const QString &id, const QString &extension) const;
 
-    // Tests only.
+    // Tests and benchmarks only.
     static void setDurationsForTesting(const XtreamDurations &durations);
     static XtreamDurations durations();
+    // Called on the UI thread the moment an exchange has ended, before its body is read.
+    static void setFinishedProbeForTesting(std::function<void()> probe);
 
 private:
     template<class Record>

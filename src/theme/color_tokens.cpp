@@ -67,6 +67,12 @@ ColorTokens::ColorTokens(QObject *parent)
     connect(&AppSettings::instance(), &AppSettings::changed, this, &ColorTokens::settingsChanged);
 }
 
+const Theme &ColorTokens::theme() const
+{
+    static const Theme built = buildTheme(); // the scheme is solved once per process
+    return built;
+}
+
 bool ColorTokens::oled() const
 {
     // Before the store is open (start-up, tests of single views) the setting has its default.

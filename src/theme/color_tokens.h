@@ -2,6 +2,8 @@
 // The colours screens ask for while they draw, in the normal "Gece mavisi" look or the
 // "OLED siyah" look, following the oled setting.
 
+#include "theme/theme.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointF>
@@ -47,10 +49,18 @@ BackgroundDecoration homeBackground(bool oled);
 } // namespace tokens
 
 // The tokens as the views bind to them: each read answers from the current setting, and
-// tokensChanged() tells bindings to read again after oled has changed.
+// tokensChanged() tells bindings to read again after oled has changed. The theme and the
+// shared palette ride along as constants, so the views need this one object.
 class ColorTokens : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(Theme theme READ theme CONSTANT)
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor muted READ muted CONSTANT)
+    Q_PROPERTY(QColor cardBorder READ cardBorder CONSTANT)
+    Q_PROPERTY(QColor divider READ divider CONSTANT)
+    Q_PROPERTY(QColor raisedSurface READ raisedSurface CONSTANT)
+    Q_PROPERTY(QColor selectedRow READ selectedRow CONSTANT)
     Q_PROPERTY(bool oled READ oled NOTIFY tokensChanged)
     Q_PROPERTY(QColor gridBackground READ gridBackground NOTIFY tokensChanged)
     Q_PROPERTY(QColor gridBar READ gridBar NOTIFY tokensChanged)
@@ -62,6 +72,14 @@ class ColorTokens : public QObject
 
 public:
     explicit ColorTokens(QObject *parent = nullptr);
+
+    const Theme &theme() const;
+    QColor accent() const { return palette::accent; }
+    QColor muted() const { return palette::muted; }
+    QColor cardBorder() const { return palette::cardBorder; }
+    QColor divider() const { return palette::divider; }
+    QColor raisedSurface() const { return palette::raisedSurface; }
+    QColor selectedRow() const { return palette::selectedRow; }
 
     bool oled() const;
     QColor gridBackground() const { return tokens::gridBackground(oled()); }

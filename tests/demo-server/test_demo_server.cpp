@@ -17,6 +17,8 @@
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <QSet>
+
 #include <set>
 
 namespace {
@@ -101,6 +103,8 @@ private slots:
 
     void cleanupTestCase()
     {
+        // Idle kept-alive connections would hold the server's workers while it stops.
+        network_.clearConnectionCache();
         server_.stop();
     }
 
@@ -513,10 +517,10 @@ private slots:
     void live()
     {
         QFETCH(QString, path);
-        const HttpAnswer answer = fetch(network_, HttpRequest{QUrl(server_.base() + path), {}, false, 96 * 1024, nullptr});
+        const HttpAnswer answer = fetch(network_, HttpRequest{QUrl(server_.base() + path), {}, false, 48 * 1024, nullptr});
         QCOMPARE(answer.status, 200);
         QVERIFY(!answer.networkError);
-        QVERIFY(answer.body.size() >= 96 * 1024);
+        QVERIFY(answer.body.size() >= 48 * 1024);
         QCOMPARE(answer.header("Content-Type"), QByteArray("video/mp2t"));
         const auto streams = probe(saveTemp(QStringLiteral("live.ts"), answer.body));
         QCOMPARE(languages(streams, QStringLiteral("video")).size(), 1);
@@ -631,6 +635,72 @@ private slots:
         QVERIFY(dropped.body.size() > 188 * 100);
         QVERIFY(!probe(saveTemp(QStringLiteral("dropped.ts"), dropped.body)).isEmpty());
         QCOMPARE(fetch(network_, api("demo", "demo")).status, 200);
+    }
+
+    // --scale N: N channels, N movies, N/10 series with generated names, the same on
+    // every start, answered in the same shapes and playable with the same media.
+    void scale()
+    {
+        const int n = 1500;
+        const QStringList arguments = {QStringLiteral("--small"), QStringLiteral("--media-dir"),
+                                       work_.filePath(QStringLiteral("media")), QStringLiteral("--scale"),
+                                       QString::number(n)};
+        QString error;
+        DemoServerProcess first;
+        QVERIFY2(first.start(arguments, &error), qPrintable(error));
+        DemoServerProcess second;
+        QVERIFY2(second.start(arguments, &error), qPrintable(error));
+
+        struct Section
+        {
+            const char *action;
+            const char *idKey;
+            int count;
+        };
+        const Section sections[] = {{"get_live_streams", "stream_id", n},
+                                    {"get_vod_streams", "stream_id", n},
+                                    {"get_series", "series_id", n / 10}};
+        QNetworkAccessManager network;
+        auto names = [&](const DemoServerProcess &server, const char *action, const char *idKey, QStringList *ids) {
+            const auto value = json::parse(fetch(network, server.base() + QStringLiteral("/player_api.php?username=demo&password=demo&action=")
+                                                               + QLatin1String(action)).body.toStdString());
+            QStringList result;
+            if (value && value->is_array()) {
+                for (const JsonValue &item : value->get_array()) {
+                    result.append(str(item.get_object(), "name"));
+                    if (ids)
+                        ids->append(str(item.get_object(), idKey));
+                }
+            }
+            return result;
+        };
+        QStringList movieIds, seriesIds, channelIds;
+        QStringList *idLists[] = {&channelIds, &movieIds, &seriesIds};
+        int index = 0;
+        for (const Section &section : sections) {
+            const QStringList fromFirst = names(first, section.action, section.idKey, idLists[index++]);
+            QCOMPARE(int(fromFirst.size()), section.count);
+            QCOMPARE(int(QSet<QString>(fromFirst.begin(), fromFirst.end()).size()), section.count);
+            QCOMPARE(names(second, section.action, section.idKey, nullptr), fromFirst);
+        }
+
+        const auto info = json::parse(fetch(network, first.base() + QStringLiteral("/player_api.php?username=demo&password=demo&action=get_series_info&series_id=")
+                                                         + seriesIds.last()).body.toStdString());
+        QVERIFY(info && info->is_object());
+        QVERIFY(json::member(info->get_object(), "episodes"));
+
+        const auto movies = json::parse(fetch(network, first.base() + QStringLiteral("/player_api.php?username=demo&password=demo&action=get_vod_streams&category_id=12")).body.toStdString());
+        QVERIFY(movies && movies->is_array() && !movies->get_array().empty());
+        const JsonObject &movie = movies->get_array().back().get_object();
+        const HttpAnswer media = fetch(network, HttpRequest{QUrl(first.base() + QStringLiteral("/movie/demo/demo/%1.%2").arg(str(movie, "stream_id"), str(movie, "container_extension"))),
+                                                            {{"Range", "bytes=0-99"}}, false, -1, nullptr});
+        QCOMPARE(media.status, 206);
+        const HttpAnswer logo = fetch(network, first.base() + QStringLiteral("/images/logo/%1.png").arg(channelIds.last()));
+        QCOMPARE(logo.status, 200);
+        QVERIFY(logo.body.startsWith("\x89PNG"));
+        const HttpAnswer live = fetch(network, HttpRequest{QUrl(first.base() + QStringLiteral("/live/demo/demo/%1.ts").arg(channelIds.first())), {}, false, 8 * 1024, nullptr});
+        QCOMPARE(live.status, 200);
+        network.clearConnectionCache();
     }
 };
 

@@ -61,6 +61,19 @@ private slots:
         QCOMPARE(theme.colorScheme.error, QColor(0xFF, 0xB4, 0xAB));
     }
 
+    void viewsReadThemeAndPaletteFromTheTokens()
+    {
+        const ColorTokens tokens;
+        QVERIFY(tokens.property("theme").value<Theme>() == buildTheme());
+        QCOMPARE(tokens.property("theme").value<Theme>().colorScheme.primary, QColor(0x9D, 0xB4, 0xFF));
+        QCOMPARE(tokens.property("accent").value<QColor>(), QColor(0x9D, 0xB4, 0xFF));
+        QCOMPARE(tokens.property("muted").value<QColor>(), QColor(0x9A, 0xA1, 0xB2));
+        QCOMPARE(tokens.property("cardBorder").value<QColor>(), QColor(0x2A, 0x31, 0x45));
+        QCOMPARE(tokens.property("divider").value<QColor>(), QColor(0x3A, 0x41, 0x52));
+        QCOMPARE(tokens.property("raisedSurface").value<QColor>(), QColor(0x15, 0x1A, 0x28));
+        QCOMPARE(tokens.property("selectedRow").value<QColor>(), QColor(0x1C, 0x22, 0x33));
+    }
+
     void listScreensMatchTheScreenBackgroundUnlessOled()
     {
         ColorTokens tokens;

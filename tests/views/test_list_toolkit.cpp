@@ -1,4 +1,5 @@
 #include "views/list_toolkit.h"
+#include "views/list_toolkit_object.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -280,6 +281,35 @@ private slots:
         QCOMPARE(isNarrow(width), narrow);
         QCOMPARE(gridExtent(width), extent);
         QCOMPARE(gridPadding(width), padding);
+    }
+
+    // What QML hands over: numbers arrive as doubles, missing values as null or undefined.
+    void viewsPassVariants_data()
+    {
+        QTest::addColumn<QVariant>("instant");
+        QTest::addColumn<QString>("ago");
+        const double fiveMinutesAgo = double(QDateTime::currentMSecsSinceEpoch() - 5 * 60'000 - 500);
+        QTest::newRow("undefined") << QVariant() << "";
+        QTest::newRow("null") << QVariant::fromValue(nullptr) << "";
+        QTest::newRow("not a number") << QVariant(QStringLiteral("dün")) << "";
+        QTest::newRow("double") << QVariant(fiveMinutesAgo) << "5 dakika önce";
+    }
+    void viewsPassVariants()
+    {
+        QFETCH(QVariant, instant);
+        QFETCH(QString, ago);
+        const ListToolkitObject toolkit;
+        QCOMPARE(toolkit.timeAgo(instant), ago);
+    }
+
+    void viewsGetDmyAndLabels()
+    {
+        const ListToolkitObject toolkit;
+        QCOMPARE(toolkit.dmy(QVariant()), "Sınırsız");
+        QCOMPARE(toolkit.dmy(QVariant::fromValue(nullptr)), "Sınırsız");
+        QCOMPARE(toolkit.dmy(QDateTime(QDate(2025, 3, 5), QTime(9, 7))), "05.03.2025");
+        QCOMPARE(toolkit.property("sortModeLabels").toStringList().size(), 4);
+        QVERIFY(toolkit.matches("İSTANBUL HABER", "istanbul"));
     }
 };
 

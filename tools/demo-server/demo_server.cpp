@@ -131,20 +131,30 @@ struct DemoServer::Impl
     }
 
     // Whole lists are large in scale mode: serialised once per address form and kept.
-    void sendList(httplib::Response &res, const std::string &key,
-                  const std::function<boost::json::value()> &build)
+    std::shared_ptr<const std::string> cachedList(const std::string &key,
+                                                  const std::function<boost::json::value()> &build)
     {
-        std::shared_ptr<const std::string> body;
         {
             std::lock_guard lock(cacheMutex);
             if (auto it = answerCache.find(key); it != answerCache.end())
-                body = it->second;
+                return it->second;
         }
-        if (!body) {
-            body = std::make_shared<const std::string>(boost::json::serialize(build()));
-            std::lock_guard lock(cacheMutex);
-            answerCache.emplace(key, body);
-        }
+        auto body = std::make_shared<const std::string>(boost::json::serialize(build()));
+        std::lock_guard lock(cacheMutex);
+        answerCache.emplace(key, body);
+        return body;
+    }
+
+    static std::string listKey(const answers::Context &c, const std::string &action,
+                               const std::optional<std::string> &category)
+    {
+        return c.base + '|' + action + '|' + category.value_or("*");
+    }
+
+    void sendList(httplib::Response &res, const std::string &key,
+                  const std::function<boost::json::value()> &build)
+    {
+        auto body = cachedList(key, build);
         res.set_content_provider(
             body->size(), jsonType,
             [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
@@ -174,7 +184,7 @@ struct DemoServer::Impl
         std::optional<std::string> category;
         if (req.has_param("category_id") && !req.get_param_value("category_id").empty())
             category = req.get_param_value("category_id");
-        const std::string key = c.base + '|' + action + '|' + category.value_or("*");
+        const std::string key = listKey(c, action, category);
         if (action == "get_live_categories")
             sendList(res, key, [&] { return answers::categories(catalogue.liveCategories()); });
         else if (action == "get_vod_categories")
@@ -353,6 +363,11 @@ DemoServer::DemoServer(Catalogue catalogue, std::int64_t now, const MediaLibrary
     const int threads = options.threads;
     d->server.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     d->server.set_keep_alive_max_count(1000);
+    // Headers and body leave in separate writes: without this, Nagle and delayed
+    // acknowledgements add 40 ms to every answer on a reused connection.
+    d->server.set_tcp_nodelay(true);
+    // Idle connections hold a worker until this passes, also when the server stops.
+    d->server.set_keep_alive_timeout(2);
     d->routes();
 }
 
@@ -390,6 +405,19 @@ void DemoServer::stop()
 {
     d->stopping = true;
     d->server.stop();
+}
+
+void DemoServer::warmUp()
+{
+    answers::Context c;
+    c.host = "127.0.0.1";
+    c.port = d->port;
+    c.base = "http://127.0.0.1:" + std::to_string(d->port);
+    c.now = d->now;
+    const std::optional<std::string> whole;
+    d->cachedList(Impl::listKey(c, "get_live_streams", whole), [&] { return answers::liveStreams(d->catalogue, c, whole); });
+    d->cachedList(Impl::listKey(c, "get_vod_streams", whole), [&] { return answers::vodStreams(d->catalogue, c, whole); });
+    d->cachedList(Impl::listKey(c, "get_series", whole), [&] { return answers::series(d->catalogue, c, whole); });
 }
 
 const Catalogue &DemoServer::catalogue() const

@@ -33,6 +33,9 @@ public:
     bool loadMedia(std::string *error);
     // Binds 127.0.0.1:port (0 picks a free port); the bound port, or -1.
     int bind(int port);
+    // Builds the whole-section lists for http://127.0.0.1:port ahead of the first request,
+    // so that benchmarks of a scaled catalogue measure transfer and parsing, not our start.
+    void warmUp();
     // Serves until stop(); returns false when serving failed.
     bool run();
     // Safe from any thread; ends streams in progress too.

@@ -96,6 +96,8 @@ int main(int argc, char *argv[])
         say(QStringLiteral("127.0.0.1:%1 dinlenemiyor (port kullanımda olabilir).").arg(port));
         return 1;
     }
+    if (scale > 0)
+        server.warmUp();
     std::cout << "http://127.0.0.1:" << bound << std::endl;
 
     std::thread waiter([&server, &stopSignals] {

@@ -1,0 +1,207 @@
+// How long a big movie list takes from the last byte of the answer to the finished
+// VodStream list, and how much memory the list holds, next to a bare Boost.JSON parse and
+// a bare simdjson parse of the same bytes. Answers look like what providers serve: PHP's
+// json_encode output with "\/" and "\uXXXX" escapes, numbers often written as strings.
+
+#include "api/answer.h"
+#include "api/xtream_api.h"
+#include "support/await_task.h"
+#include "support/test_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <simdjson.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int runs = 5;
+
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds of one call, after one untimed call that warms memory and caches.
+double timeMs(const std::function<void()> &work)
+{
+    std::vector<double> samples;
+    work();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(samples);
+}
+
+// Turkish titles as PHP writes them: every non-ASCII letter as \uXXXX.
+const char *const titleWords[] = {
+    "\\u00c7\\u0131lg\\u0131n", "Yaz", "G\\u00fcnleri", "Gece", "\\u0130stanbul", "Sava\\u015f\\u00e7\\u0131",
+    "The", "Last", "Kingdom", "Dark", "River", "K\\u0131rm\\u0131z\\u0131", "Ay", "Operation", "Love",
+    "\\u015eehir", "Rising", "Storm", "Kay\\u0131p", "Hazine"};
+const char *const extensions[] = {"mkv", "mp4", "mp4", "avi", "mp4"};
+
+std::string movieAnswer(int count)
+{
+    std::mt19937 random(42);
+    auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    std::string out;
+    out.reserve(size_t(count) * 480);
+    out += '[';
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        std::string title;
+        for (int w = 0, words = 2 + pick(3); w < words; ++w) {
+            if (w)
+                title += ' ';
+            title += titleWords[pick(20)];
+        }
+        const int year = 1970 + pick(55);
+        title += " (" + std::to_string(year) + ")";
+        const int id = 100000 + i;
+        const bool idAsText = pick(2) == 0;
+        const int rating10 = pick(100);
+        char icon[16];
+        std::snprintf(icon, sizeof icon, "%08x", unsigned(random()));
+        out += "{\"num\":" + std::to_string(i + 1);
+        out += ",\"name\":\"" + title + "\"";
+        out += ",\"stream_type\":\"movie\"";
+        out += ",\"stream_id\":" + (idAsText ? "\"" + std::to_string(id) + "\"" : std::to_string(id));
+        out += ",\"stream_icon\":\"https:\\/\\/image.tmdb.org\\/t\\/p\\/w600_and_h900_bestv2\\/";
+        out += icon;
+        out += "xYz9kQpLm2.jpg\"";
+        out += pick(4) ? ",\"rating\":\"" + std::to_string(rating10 / 10) + "." + std::to_string(rating10 % 10) + "\""
+                       : ",\"rating\":" + std::to_string(rating10 / 10);
+        out += ",\"rating_5based\":" + std::to_string(rating10 / 20) + "." + std::to_string(rating10 % 10);
+        out += ",\"added\":\"" + std::to_string(1600000000 + pick(100000000)) + "\"";
+        out += ",\"is_adult\":\"0\"";
+        const int category = 1 + pick(300);
+        out += ",\"category_id\":\"" + std::to_string(category) + "\"";
+        out += ",\"category_ids\":[" + std::to_string(category) + "]";
+        out += ",\"container_extension\":\"" + std::string(extensions[pick(5)]) + "\"";
+        out += ",\"custom_sid\":null,\"direct_source\":\"\"";
+        out += ",\"tmdb\":\"" + std::to_string(10000 + pick(900000)) + "\"";
+        out += ",\"trailer\":\"\",\"year\":\"" + std::to_string(year) + "\"";
+        out += ",\"title\":\"" + title + "\"}";
+    }
+    out += ']';
+    return out;
+}
+
+struct Figures
+{
+    double simdjsonMs = 0;
+    double boostMs = 0;
+    double decodeMs = 0;   // our decode on the calling thread
+    double lastByteMs = 0; // last body byte to the list, through the real client
+    double listMb = 0;
+    double boostTreeMb = 0;
+    qsizetype records = 0;
+};
+
+Figures measure(const std::string &body, int count)
+{
+    Figures figures;
+    const QByteArray bytes = QByteArray::fromStdString(body);
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+
+    {
+        simdjson::dom::parser parser;
+        const simdjson::padded_string padded(body);
+        figures.simdjsonMs = timeMs([&] {
+            simdjson::dom::element root;
+            if (parser.parse(padded).get(root) != simdjson::SUCCESS)
+                qFatal("simdjson rejected the answer");
+        });
+    }
+
+    figures.boostMs = timeMs([&] {
+        if (!json::parse(text))
+            qFatal("Boost.JSON rejected the answer");
+    });
+    {
+        const size_t before = heapInUse();
+        const auto tree = json::parse(text);
+        figures.boostTreeMb = double(heapInUse() - before) / 1e6;
+    }
+
+    figures.decodeMs = timeMs([&] {
+        if (!decodeAnswer(bytes, RecordKind::VodStreams))
+            qFatal("the answer did not decode");
+    });
+    {
+        const size_t before = heapInUse();
+        QList<VodStream> list = std::get<QList<VodStream>>(decodeAnswer(bytes, RecordKind::VodStreams)->records);
+        const size_t grown = heapInUse() - before;
+        // The list keeps the answer's bytes (its raw objects are slices of them), so they count too.
+        const bool sharesBytes = !list.isEmpty() && list.front().raw.text().data() >= bytes.constData()
+                                 && list.front().raw.text().data() < bytes.constData() + bytes.size();
+        figures.listMb = double(grown + (sharesBytes ? size_t(bytes.size()) : 0)) / 1e6;
+        figures.records = list.size();
+    }
+
+    // Through the real client and a loopback server; the clock starts when the exchange ends.
+    TestServer server;
+    server.reply("/player_api.php", ScriptedReply::json(body));
+    XtreamApi client(Credentials(server.base(), server.base(), "bench", "bench"));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 finishedAt = 0;
+    XtreamApi::setFinishedProbeForTesting([&] { finishedAt = clock.nsecsElapsed(); });
+    std::vector<double> samples;
+    for (int i = 0; i <= runs; ++i) {
+        client.clearCache();
+        const auto outcome = awaitTask(client.vodStreams());
+        const qint64 doneAt = clock.nsecsElapsed();
+        if (!outcome.ok() || outcome.value->size() != count)
+            qFatal("the client did not deliver the list");
+        if (i > 0)
+            samples.push_back(double(doneAt - finishedAt) / 1e6);
+    }
+    XtreamApi::setFinishedProbeForTesting(nullptr);
+    figures.lastByteMs = median(samples);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("catalogue_decode: get_vod_streams answers, medians of %d warm runs\n", runs);
+    std::printf("%8s %9s | %9s %9s %9s %12s | %7s %7s | %8s %6s %10s\n", "movies", "answer", "simdjson",
+                "boost", "decode", "lastbyte>list", "xsimd", "xboost", "list", "xbytes", "boost tree");
+    for (const int count : {100'000, 250'000}) {
+        const std::string body = movieAnswer(count);
+        const Figures f = measure(body, count);
+        const double answerMb = double(body.size()) / 1e6;
+        std::printf("%8d %7.1fMB | %7.1fms %7.1fms %7.1fms %10.1fms | %6.2fx %6.2fx | %6.1fMB %5.2fx %8.1fMB\n",
+                    count, answerMb, f.simdjsonMs, f.boostMs, f.decodeMs, f.lastByteMs,
+                    f.lastByteMs / f.simdjsonMs, f.lastByteMs / f.boostMs, f.listMb, f.listMb / answerMb,
+                    f.boostTreeMb);
+    }
+    std::printf("decode: our decode on the calling thread (validate, index, build the list)\n"
+                "lastbyte>list: through XtreamApi::vodStreams from a loopback server, worker hop included\n"
+                "xsimd, xboost: lastbyte>list over the bare simdjson and Boost.JSON DOM parses\n"
+                "list: heap held by the finished list, the answer bytes it shares included; goal <= 3x simdjson, <= 3x bytes\n");
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "engine_options.h"
+
+#include "mpv_names.h"
+
+#include <mpv/client.h>
+
+QList<EngineOption> engineOptions(qint64 bufferBytes)
+{
+    const QByteArray buffer = QByteArray::number(bufferBytes);
+    const QByteArray protocols = "udp,rtp,tcp,tls,data,file,http,https,crypto";
+    const QByteArray lavf = "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,protocol_whitelist=["
+        + protocols + "]";
+    return {
+        {"idle", "yes"},
+        {"pause", "yes"},
+        {"keep-open", "yes"},
+        {"audio-display", "no"},
+        {"network-timeout", "5"},
+        {"scale", "bilinear"},
+        {"dscale", "bilinear"},
+        {"dither", "no"},
+        {"cache", "yes"},
+        {"cache-on-disk", "yes"},
+        {"hr-seek", "yes"},
+        {"hr-seek-framedrop", "no"},
+        {"correct-downscaling", "no"},
+        {"linear-downscaling", "no"},
+        {"sigmoid-upscaling", "no"},
+        {"hdr-compute-peak", "no"},
+        {"subs-fallback", "yes"},
+        {"subs-with-matching-audio", "yes"},
+        {"osc", "no"},
+        {"osd-level", "0"},
+        {"title", "Zarvio Player"},
+        {"demuxer-max-bytes", buffer},
+        {"demuxer-max-back-bytes", buffer},
+        {"vo", "null"},
+        {"demuxer-lavf-o", lavf},
+        {"sub-ass", "no"},
+        {"sub-visibility", "no"},
+        {"secondary-sub-visibility", "no"},
+    };
+}
+
+const QList<ObservedProperty> &observedProperties()
+{
+    using namespace mpvname;
+    static const QList<ObservedProperty> properties = {
+        {mpvname::pause, MPV_FORMAT_FLAG},
+        {timePos, MPV_FORMAT_DOUBLE},
+        {duration, MPV_FORMAT_DOUBLE},
+        {playlistPlayingPos, MPV_FORMAT_INT64},
+        {volume, MPV_FORMAT_DOUBLE},
+        {speed, MPV_FORMAT_DOUBLE},
+        {coreIdle, MPV_FORMAT_FLAG},
+        {pausedForCache, MPV_FORMAT_FLAG},
+        {demuxerCacheTime, MPV_FORMAT_DOUBLE},
+        {cacheBufferingState, MPV_FORMAT_INT64},
+        {audioParams, MPV_FORMAT_NODE},
+        {audioBitrate, MPV_FORMAT_DOUBLE},
+        {audioDevice, MPV_FORMAT_STRING},
+        {audioDeviceList, MPV_FORMAT_NODE},
+        {videoParams, MPV_FORMAT_NODE},
+        {trackList, MPV_FORMAT_NODE},
+        {eofReached, MPV_FORMAT_FLAG},
+        {idleActive, MPV_FORMAT_FLAG},
+        {subText, MPV_FORMAT_STRING},
+        {secondarySubText, MPV_FORMAT_STRING},
+    };
+    return properties;
+}
+
+bool isStreamError(const QByteArray &prefix, const QByteArray &text)
+{
+    // A missing audio device is logged at error level by the player core although the
+    // picture plays on; taking it for a broken stream would reconnect a working channel.
+    if (prefix == "cplayer" && text.trimmed().startsWith("Could not open/initialize audio device"))
+        return false;
+    static const QList<QByteArray> modules = {"file", "vd", "ad", "cplayer", "stream"};
+    if (modules.contains(prefix))
+        return true;
+    return prefix == "ffmpeg" && text.trimmed().startsWith("tcp:");
+}
+
+EngineTuning &EngineTuning::current()
+{
+    static EngineTuning tuning;
+    return tuning;
+}

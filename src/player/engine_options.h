@@ -1,0 +1,34 @@
+#pragma once
+// What a new engine is configured with, and which of its log lines are stream errors.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+#include <chrono>
+
+using EngineOption = QPair<QByteArray, QByteArray>;
+
+// The options a new engine gets before it starts, in the order they are set.
+QList<EngineOption> engineOptions(qint64 bufferBytes);
+
+// The properties the engine reports on, with the mpv_format each is read in.
+struct ObservedProperty
+{
+    const char *name;
+    int format;
+};
+const QList<ObservedProperty> &observedProperties();
+
+// Whether a log line at level "error" reports a broken stream. `prefix` is the module.
+bool isStreamError(const QByteArray &prefix, const QByteArray &text);
+
+// Process-wide knobs that tests turn; the program never changes them.
+struct EngineTuning
+{
+    // Options set after the product's ones (tests add ao=null).
+    QList<EngineOption> extraOptions;
+    // How long a released handle lives on before it is destroyed.
+    std::chrono::milliseconds releaseDelay{5000};
+    static EngineTuning &current();
+};

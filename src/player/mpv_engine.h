@@ -1,0 +1,184 @@
+#pragma once
+// One libmpv instance. It is configured once, reports what the player reacts to
+// (position, duration, completed, tracks, error) only when a value changes, and carries
+// out open, seek, track selection and release one at a time in the order they were
+// asked for, each after the engine has gone idle once and after a bound video view has
+// set up its output. Everything here runs on the UI thread; libmpv's threads only wake
+// it up.
+
+#include "handle_reaper.h"
+#include "tracks.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class PostRelay;
+struct mpv_event;
+struct mpv_event_property;
+template<class T> class QPromise;
+
+class MpvEngine : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(double positionSeconds READ positionSeconds NOTIFY position)
+    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY duration)
+    Q_PROPERTY(double cachedSeconds READ cachedSeconds NOTIFY cachedSecondsChanged)
+    Q_PROPERTY(QString subText READ subText NOTIFY subTextChanged)
+    Q_PROPERTY(QString secondarySubText READ secondarySubText NOTIFY secondarySubTextChanged)
+
+public:
+    using Micros = std::chrono::microseconds;
+
+    explicit MpvEngine(qint64 bufferBytes, QObject *parent = nullptr);
+    ~MpvEngine() override;
+
+    // False when libmpv refused to start (e.g. a numeric locale other than "C").
+    bool isValid() const { return handle_ != nullptr; }
+
+    // Last reported state, read at any time.
+    Micros positionNow() const { return position_; }
+    Micros durationNow() const { return duration_; }
+    bool completedNow() const { return completed_; }
+    const TrackLists &trackLists() const { return tracks_; }
+    QString selectedAudio() const { return selectedAudio_; }
+    QString selectedSubtitle() const { return selectedSub_; }
+
+    // Operations. Option writes wait only for the engine's start; the rest are queued.
+    QFuture<bool> setOption(const QByteArray &name, const QByteArray &value);
+    QFuture<void> open(const QString &url);
+    QFuture<void> seek(Micros target);
+    QFuture<void> selectAudio(const QString &id);
+    QFuture<void> selectSubtitle(const QString &id);
+    // Stops playback and reporting at once; the handle is destroyed later, elsewhere.
+    void release();
+    bool isReleased() const { return released_; }
+
+    // The video view: bindView() before the view sets up its output, viewReady() after,
+    // whether or not that worked. Queued operations wait in between.
+    void bindView();
+    void viewReady();
+    MpvHandleRef handle() const { return handle_; }
+
+    // Direct controls of the view and keys.
+    bool paused() const { return paused_; }
+    void setPaused(bool paused);
+    Q_INVOKABLE void togglePause() { setPaused(!paused_); }
+    double volume() const { return volume_; }
+    void setVolume(double volume);
+    bool buffering() const { return buffering_; }
+    bool playing() const { return playing_; }
+    double positionSeconds() const { return double(position_.count()) / 1e6; }
+    double durationSeconds() const { return double(duration_.count()) / 1e6; }
+    double cachedSeconds() const { return cached_; }
+    QString subText() const { return subText_; }
+    QString secondarySubText() const { return secondarySubText_; }
+    // Unclamped seek to a position in seconds (keyboard seeks; the engine limits them).
+    Q_INVOKABLE void seekTo(double seconds);
+
+    // Opens carried out so far (diagnostics and tests).
+    int openCount() const { return openCount_; }
+
+signals:
+    // The five reports.
+    void position(MpvEngine::Micros value);
+    void duration(MpvEngine::Micros value);
+    void completed(bool value);
+    void tracks(const TrackLists &lists);
+    void error(const QString &message);
+
+    void pausedChanged();
+    void volumeChanged();
+    void bufferingChanged();
+    void playingChanged();
+    void cachedSecondsChanged();
+    void subTextChanged();
+    void secondarySubTextChanged();
+    void opened();
+
+private:
+    struct Step
+    {
+        bool command; // else a property write of args[0] = args[1]
+        QList<QByteArray> args;
+    };
+    struct Operation
+    {
+        QList<Step> steps;
+        std::function<void()> onStart;
+        std::function<void()> onDone;
+        std::shared_ptr<QPromise<void>> promise;
+        bool release = false;
+    };
+    struct OptionWrite
+    {
+        QByteArray name, value;
+        std::shared_ptr<QPromise<bool>> promise;
+    };
+
+    static void wakeup(void *relay);
+    QFuture<void> enqueue(Operation operation);
+    bool ready() const { return idleSeen_ && !viewPending_; }
+    void pump();
+    void runStep();
+    void finishOperation();
+    void flushOptions();
+    void drain();
+    void handle(const mpv_event &event);
+    void onProperty(const mpv_event_property &property);
+    void onReply(quint64 id, int status);
+    void handOver();
+    void refreshLoaded();
+    quint64 issue(const Step &step);
+
+    void publishPosition(Micros value);
+    void publishDuration(Micros value);
+    void publishCompleted(bool value);
+    void publishTracks(const TrackLists &lists);
+    void resetForOpen();
+
+    MpvHandleRef handle_;
+    std::shared_ptr<PostRelay> relay_;
+    quint64 nextReply_ = 1;
+
+    bool idleSeen_ = false;
+    bool viewPending_ = false;
+    bool released_ = false;
+    bool everOpened_ = false;
+    bool awaitingStart_ = false;
+
+    std::deque<Operation> operations_;
+    bool running_ = false;
+    int stepIndex_ = 0;
+    quint64 waitingReply_ = 0;
+    std::deque<OptionWrite> optionWrites_;
+    QHash<quint64, std::shared_ptr<QPromise<bool>>> optionReplies_;
+
+    Micros position_{0};
+    Micros duration_{0};
+    bool completed_ = false;
+    TrackLists tracks_ = TrackLists::empty();
+    QString selectedAudio_ = QStringLiteral("auto");
+    QString selectedSub_ = QStringLiteral("auto");
+
+    bool paused_ = true;
+    double volume_ = 100;
+    bool buffering_ = false;
+    bool playing_ = false;
+    bool coreIdle_ = true;
+    double cached_ = 0;
+    QString subText_;
+    QString secondarySubText_;
+    int openCount_ = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The list toolkit for the views: the same functions, callable from QML once the
+// application registers this object (e.g. as a singleton "ListToolkit").
+
+#include <QDateTime>
+#include <QMarginsF>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class ListToolkitObject : public QObject
+{
+    Q_OBJECT
+    // The sort menu's labels, in the order of SortMode.
+    Q_PROPERTY(QStringList sortModeLabels READ sortModeLabels CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    QStringList sortModeLabels() const;
+
+    Q_INVOKABLE QString norm(const QString &text) const;
+    Q_INVOKABLE bool matches(const QString &name, const QString &query) const;
+    // Milliseconds since the epoch; null, undefined or a non-number gives "".
+    Q_INVOKABLE QString timeAgo(const QVariant &msSinceEpoch) const;
+    Q_INVOKABLE QString hhmm(const QDateTime &local) const;
+    // A date-time; null or undefined gives "Sınırsız".
+    Q_INVOKABLE QString dmy(const QVariant &local) const;
+    Q_INVOKABLE bool isNarrow(qreal windowWidth) const;
+    Q_INVOKABLE qreal gridExtent(qreal windowWidth) const;
+    Q_INVOKABLE QMarginsF gridPadding(qreal windowWidth) const;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// What every player test program sets up: libmpv's numeric locale, no sound output, an
+// OpenGL scene graph, its own home and settings, the test media and a loopback server.
+
+#include "media_server.h"
+#include "test_media.h"
+
+#include "player/mpv_engine.h"
+#include "player/mpv_video_item.h"
+
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Call first in initTestCase (after the application object exists: it resets the locale).
+void preparePlayerTests();
+
+// A top-level window showing one engine's picture.
+class VideoWindow
+{
+public:
+    explicit VideoWindow(MpvEngine *engine);
+    ~VideoWindow();
+    QQuickWindow &window() { return *window_; }
+    MpvVideoItem *item() const { return item_; }
+    // Deletes the video item; the window stays.
+    void dropItem();
+
+private:
+    std::unique_ptr<QQuickWindow> window_;
+    MpvVideoItem *item_ = nullptr;
+};
+
+// The media of one test program, made once and served from loopback.
+class MediaFixture
+{
+public:
+    MediaFixture();
+    bool ok() const { return ok_; }
+    QString error() const { return error_; }
+    MediaServer &server() { return *server_; }
+    QString folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+    QString error_;
+    std::unique_ptr<MediaServer> server_;
+};
+
+// Threads of this process right now.
+int threadCount();
