@@ -37,6 +37,17 @@ class TestLoginHome : public QObject
         return nullptr;
     }
     QQuickItem *item(const QString &name) const { return find(window_->contentItem(), name); }
+    QObject *overlayObject(const char *name) const
+    {
+        for (QObject *found : window_->findChildren<QObject *>())
+            if (found->objectName() == QLatin1String(name))
+                return found;
+        return nullptr;
+    }
+    void waitForStack()
+    {
+        QTRY_VERIFY(!item("navigationStack")->property("busy").toBool());
+    }
     QQuickItem *overlayItem(const char *name) const
     {
         for (QObject *found : window_->findChildren<QObject *>())
@@ -185,12 +196,22 @@ private slots:
         type("serverField", server_.base());
         type("userField", "demo");
         type("passwordField", "yanlis");
+        // While busy: the fields, the check box and the button are off, the eye stays on.
+        QStringList whileBusy;
+        const auto watch = connect(login(), &LoginController::stateChanged, this, [&] {
+            if (!login()->busy())
+                return;
+            for (const char *name : {"serverField", "userField", "passwordField", "rememberBox", "signInButton",
+                                     "visibilityButton"})
+                whileBusy.append(QStringLiteral("%1=%2").arg(name).arg(item(name)->isEnabled()));
+            whileBusy.append(QStringLiteral("progress=%1").arg(item("signInProgress")->isVisible()));
+            whileBusy.append(QStringLiteral("label=") + text("signInButton"));
+        });
         key(Qt::Key_Return); // Enter in the password field signs in
-        QVERIFY(login()->busy());
-        QVERIFY(!item("signInButton")->isEnabled());
-        QVERIFY(!item("serverField")->isEnabled());
-        QVERIFY(item("visibilityButton")->isEnabled());
         QTRY_VERIFY(shown("errorBox"));
+        disconnect(watch);
+        QCOMPARE(whileBusy, (QStringList{"serverField=0", "userField=0", "passwordField=0", "rememberBox=0",
+                                         "signInButton=0", "visibilityButton=1", "progress=1", "label="}));
         QCOMPARE(text("errorText"), "Kullanıcı adı veya şifre hatalı.");
         QVERIFY(!shown("serverFieldError"));
         QVERIFY(item("signInButton")->isEnabled());
@@ -278,8 +299,9 @@ private slots:
         QTRY_VERIFY(overlayItem("confirmDialog"));
         QQuickItem *dialog = overlayItem("confirmDialog");
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->parent()->property("title").toString(), "Çıkış Yap");
-        QCOMPARE(dialog->parent()->property("text").toString(), "Hesaptan çıkış yapmak istediğinize emin misiniz?");
+        QCOMPARE(overlayObject("confirmDialog")->property("title").toString(), "Çıkış Yap");
+        QCOMPARE(overlayObject("confirmDialog")->property("text").toString(),
+                 "Hesaptan çıkış yapmak istediğinize emin misiniz?");
         QCOMPARE(overlayItem("confirmButton")->property("text").toString(), "Çıkış Yap");
         QTRY_VERIFY(window_->activeFocusItem());
         key(Qt::Key_Escape);
@@ -352,6 +374,7 @@ private slots:
     {
         app_->navigator().push(QStringLiteral("LoginScreen"), {{QStringLiteral("addAccountMode"), true}});
         QTRY_VERIFY(shown("addAccountBar"));
+        waitForStack();
         QCOMPARE(text("serverField"), "");
         QCOMPARE(text("userField"), "");
         QCOMPARE(text("passwordField"), "");
