@@ -253,6 +253,9 @@ FocusScope {
                 enabled: !controller.busy
                 activeFocusOnTab: true
                 text: controller.busy ? "" : "Giriş Yap"
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
                 Material.background: Tokens.accent
                 Material.foreground: "#0B1020"
                 onClicked: controller.login()

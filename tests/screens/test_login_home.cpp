@@ -111,6 +111,15 @@ class TestLoginHome : public QObject
         QGuiApplication::clipboard()->setText(pasted);
         key(Qt::Key_V, Qt::ControlModifier);
     }
+    // With ZARVIO_SCREENSHOTS set to a folder, the window is saved there at a few steps.
+    void snapshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ZARVIO_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(300); // let animations settle
+        window_->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     void reopenLogin(bool autoLogin)
     {
         app_->navigator().replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), autoLogin}});
@@ -145,6 +154,7 @@ private slots:
         QTRY_VERIFY(shown("loginForm"));
         QVERIFY(!shown("signingInView"));
         QVERIFY(!shown("addAccountBar"));
+        snapshot(QStringLiteral("login"));
         QVERIFY(shown("xtreamBadge"));
         QCOMPARE(text("serverField"), "");
         QCOMPARE(text("userField"), "");
@@ -162,6 +172,7 @@ private slots:
         QCOMPARE(text("serverFieldError"), "Sunucu adresini girin");
         QCOMPARE(text("userFieldError"), "Kullanıcı adını girin");
         QCOMPARE(text("passwordFieldError"), "Şifreyi girin");
+        snapshot(QStringLiteral("login-messages"));
         QVERIFY(!login()->busy());
         QVERIFY(!shown("errorBox"));
     }
@@ -214,6 +225,7 @@ private slots:
                                          "signInButton=0", "visibilityButton=1", "progress=1", "label="}));
         QCOMPARE(text("errorText"), "Kullanıcı adı veya şifre hatalı.");
         QVERIFY(!shown("serverFieldError"));
+        snapshot(QStringLiteral("login-error"));
         QVERIFY(item("signInButton")->isEnabled());
         QCOMPARE(text("signInButton"), "Giriş Yap");
         QVERIFY(item("passwordField")->isEnabled());
@@ -237,6 +249,7 @@ private slots:
         QVERIFY(text("expiryLine") != "Bitiş Tarihi: Sınırsız"); // the demo account ends in a year
         QCOMPARE(text("clockText"), HomeController::clockText(home->now()));
         QVERIFY(shown("clockText"));
+        snapshot(QStringLiteral("home-1280"));
 
         QCOMPARE(Storage::lastServer(), server_.base());
         QCOMPARE(Storage::lastUsername(), "demo");
@@ -254,6 +267,8 @@ private slots:
         QVERIFY(login()->autoSigning());
         QVERIFY(shown("signingInView"));
         QVERIFY(!shown("loginForm"));
+        if (!qEnvironmentVariableIsEmpty("ZARVIO_SCREENSHOTS"))
+            window_->grabWindow().save(qEnvironmentVariable("ZARVIO_SCREENSHOTS") + QStringLiteral("/signing-in.png"));
         QTRY_VERIFY(onHome());
         QCOMPARE(app_->navigator().screens(), QStringList{"HomeScreen"});
         QCOMPARE(text("userLine"), "Giriş Yapan Kullanıcı: demo");
@@ -282,6 +297,7 @@ private slots:
         QVERIFY(live->y() < vod->y());
         QCOMPARE(vod->y(), series->y());
         QVERIFY(vod->x() < series->x());
+        snapshot(QStringLiteral("home-600"));
 
         window_->resize(1280, 800);
         QTRY_VERIFY(shown("userLine"));
@@ -375,6 +391,7 @@ private slots:
         app_->navigator().push(QStringLiteral("LoginScreen"), {{QStringLiteral("addAccountMode"), true}});
         QTRY_VERIFY(shown("addAccountBar"));
         waitForStack();
+        snapshot(QStringLiteral("login-add-account"));
         QCOMPARE(text("serverField"), "");
         QCOMPARE(text("userField"), "");
         QCOMPARE(text("passwordField"), "");
@@ -389,8 +406,26 @@ private slots:
         live->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(live->hasActiveFocus());
         QTRY_COMPARE(live->scale(), 1.025);
+        snapshot(QStringLiteral("home-focused-tile"));
         key(Qt::Key_Return);
         QTRY_COMPARE(app_->navigator().screens().value(1), "CategoryPage");
+    }
+
+    void aSignInEndingAfterItsScreenClosedStaysQuiet()
+    {
+        reopenLogin(false);
+        QTRY_VERIFY(shown("loginForm"));
+        QVERIFY(!Storage::savedCredentials());
+        type("passwordField", "demo");
+        key(Qt::Key_Return);
+        QVERIFY(login()->busy());
+        reopenLogin(false); // the screen goes while its sign-in runs
+        QTRY_VERIFY(Storage::savedCredentials()); // its storage steps still complete
+        QTest::qWait(300);
+        QCOMPARE(app_->navigator().screens(), QStringList{"LoginScreen"});
+        QVERIFY(!onHome());
+        QVERIFY(!login()->busy());
+        QVERIFY(!shown("errorBox"));
     }
 
     void cleanupTestCase()

@@ -1,6 +1,7 @@
 // The login and home screens' rules without a window: texts, validation, whitespace,
 // prefilling and the form's checks.
 
+#include "api/xtream_api.h"
 #include "screens/home_screen.h"
 #include "screens/login_screen.h"
 #include "storage/storage.h"
@@ -93,6 +94,33 @@ private slots:
         QFETCH(qreal, margin);
         QCOMPARE(HomeController::isCompact(width), compact);
         QCOMPARE(HomeController::sideMargin(width), margin);
+    }
+
+    void homeOpensOnTheAccountAndTicks()
+    {
+        const Credentials credentials("http://sunucu.tv", "http://kisa.link/abc", "ayse", "p");
+        AccountInfo account;
+        account.username = QStringLiteral("ayse");
+        account.expDate = local(2026, 1, 5);
+        HomeController home(std::make_unique<XtreamApi>(credentials), account);
+        QCOMPARE(home.client(), home.api());
+        QCOMPARE(home.api()->parent(), &home);
+        QCOMPARE(home.expiryText(), "05 Oca, 2026");
+        QCOMPARE(home.username(), "ayse");
+        QCOMPARE(home.accountMap().value("expDate").toDateTime(), local(2026, 1, 5));
+
+        home.setClockIntervalForTesting(std::chrono::milliseconds(30));
+        QSignalSpy ticks(&home, &HomeController::nowChanged);
+        home.open(nullptr, nullptr, nullptr);
+        QCOMPARE(Storage::k_("history"), Storage::namespaceFor(credentials) + "_history");
+        QTRY_VERIFY(ticks.count() >= 3);
+        QCOMPARE(home.clockText(), HomeController::clockText(home.now()));
+        home.close();
+        const int after = int(ticks.count());
+        QTest::qWait(100);
+        QCOMPARE(ticks.count(), after); // the clock stops with the screen
+        home.refresh(); // an empty cache, nobody to tell: no harm
+        home.refresh();
     }
 
     void validation_data()
