@@ -179,6 +179,11 @@ private slots:
 
     void whitespaceNeverGetsIntoAField()
     {
+        item("serverField")->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return); // Enter moves on to the next field
+        QTRY_VERIFY(item("userField")->hasActiveFocus());
+        key(Qt::Key_Return);
+        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
         type("userField", "de mo");
         QCOMPARE(text("userField"), "demo");
         QCOMPARE(item("userField")->property("cursorPosition").toInt(), 4);
@@ -301,6 +306,12 @@ private slots:
 
         window_->resize(1280, 800);
         QTRY_VERIFY(shown("userLine"));
+        // The OLED look turns the background black at once.
+        QVERIFY(shown("homeGradient"));
+        AppSettings::instance().setOled(true);
+        QTRY_VERIFY(!shown("homeGradient"));
+        AppSettings::instance().setOled(false);
+        QTRY_VERIFY(shown("homeGradient"));
         QVERIFY(shown("clockText"));
         QCOMPARE(item("historyButton")->property("label").toString(), "Son İzlenenler");
         QCOMPARE(item("logoutButton")->property("label").toString(), "Çıkış Yap");
@@ -351,6 +362,24 @@ private slots:
         QTRY_VERIFY(shown("loginForm"));
         QTest::qWait(100);
         QVERIFY(!onHome());
+    }
+
+    void aRememberedLoginTheServerNowRefusesShowsTheForm()
+    {
+        QCoro::waitFor(Storage::saveCredentials(Credentials(server_.base(), server_.base(), "demo", "eski")));
+        reopenLogin(true);
+        QVERIFY(shown("signingInView"));
+        QTRY_VERIFY(shown("errorBox"));
+        QVERIFY(shown("loginForm"));
+        QVERIFY(!shown("signingInView"));
+        QCOMPARE(text("errorText"), "Kullanıcı adı veya şifre hatalı.");
+        QCOMPARE(text("serverField"), server_.base());
+        QCOMPARE(text("userField"), "demo");
+        QCOMPARE(text("passwordField"), "eski");
+        QCOMPARE(item("passwordField")->property("echoMode").toInt(), 2);
+        QVERIFY(!login()->busy());
+        QVERIFY(item("signInButton")->isEnabled());
+        QCOMPARE(text("signInButton"), "Giriş Yap");
     }
 
     void shortLinkSignsInAndStaysTheStoredLink()
