@@ -76,6 +76,11 @@ bool isStreamError(const QByteArray &prefix, const QByteArray &text)
     // picture plays on; taking it for a broken stream would reconnect a working channel.
     if (prefix == "cplayer" && text.trimmed().startsWith("Could not open/initialize audio device"))
         return false;
+    // Each decoder that fails to open logs this, also a hardware decoder that the engine
+    // then replaces with the software one while the picture plays; a stream that no
+    // decoder can take is still reported ("Failed to initialize a decoder ...").
+    if ((prefix == "vd" || prefix == "ad") && text.trimmed() == "Could not open codec.")
+        return false;
     static const QList<QByteArray> modules = {"file", "vd", "ad", "cplayer", "stream"};
     if (modules.contains(prefix))
         return true;

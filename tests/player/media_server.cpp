@@ -68,6 +68,9 @@ void MediaServer::start(bool anyPort)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // stop() only acts on a running server.
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void MediaServer::refuse()

@@ -124,8 +124,10 @@ private slots:
         QTest::addColumn<bool>("error");
         QTest::newRow("stream open") << QByteArray("stream") << QByteArray("Failed to open http://x/1.ts.\n") << true;
         QTest::newRow("file") << QByteArray("file") << QByteArray("Cannot open file\n") << true;
-        QTest::newRow("vd") << QByteArray("vd") << QByteArray("Could not open codec.\n") << true;
-        QTest::newRow("ad") << QByteArray("ad") << QByteArray("Could not open codec.\n") << true;
+        QTest::newRow("vd") << QByteArray("vd") << QByteArray("Failed to initialize a decoder for codec 'h264'.\n")
+                            << true;
+        QTest::newRow("ad") << QByteArray("ad") << QByteArray("Error decoding audio.\n") << true;
+        QTest::newRow("hardware decoder probe") << QByteArray("vd") << QByteArray("Could not open codec.\n") << false;
         QTest::newRow("cplayer") << QByteArray("cplayer") << QByteArray("Failed to recognize file format.\n") << true;
         QTest::newRow("tcp refused") << QByteArray("ffmpeg")
                                      << QByteArray("tcp: Connection to tcp://127.0.0.1:9 failed: Connection refused\n")

@@ -1,0 +1,17 @@
+#include "screen_types.h"
+
+#include "screens/home_screen.h"
+#include "screens/login_screen.h"
+
+#include <QtQml>
+
+void registerScreenTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qmlRegisterType<LoginController>("Zarvio", 1, 0, "LoginController");
+    qmlRegisterUncreatableType<HomeController>("Zarvio", 1, 0, "HomeController",
+                                               QStringLiteral("Created by the sign-in that opens the home screen"));
+}

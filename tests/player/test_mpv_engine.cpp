@@ -1,0 +1,254 @@
+// The engine wrapper and the video item with the real libmpv, in a real window.
+
+#include "player_fixture.h"
+
+#include "player/engine_options.h"
+#include "player/handle_reaper.h"
+
+#include <QCoro/QCoroFuture>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <mpv/client.h>
+
+using namespace std::chrono_literals;
+using Micros = MpvEngine::Micros;
+
+namespace {
+
+QString mpvProperty(MpvEngine &engine, const char *name)
+{
+    char *text = mpv_get_property_string(engine.handle()->get(), name);
+    const QString value = QString::fromUtf8(text);
+    mpv_free(text);
+    return value;
+}
+
+QStringList ids(const QList<Track> &tracks)
+{
+    QStringList list;
+    for (const Track &track : tracks)
+        list << track.id + "/" + track.lang + "/" + track.title;
+    return list;
+}
+
+} // namespace
+
+class TestMpvEngine : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<MediaFixture> media_;
+
+private slots:
+    void initTestCase()
+    {
+        preparePlayerTests();
+        media_ = std::make_unique<MediaFixture>();
+        QVERIFY2(media_->ok(), qPrintable(media_->error()));
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(HandleReaper::instance().waitIdle(20s));
+    }
+
+    void reportsOfAMovie()
+    {
+        MpvEngine engine(32 << 20);
+        QVERIFY(engine.isValid());
+        VideoWindow view(&engine);
+        QSignalSpy durations(&engine, &MpvEngine::duration);
+        QSignalSpy positions(&engine, &MpvEngine::position);
+        QSignalSpy trackReports(&engine, &MpvEngine::tracks);
+        QSignalSpy errors(&engine, &MpvEngine::error);
+        bool settledBeforeOpen = false;
+        connect(&engine, &MpvEngine::opened, this, [&] { settledBeforeOpen = view.item()->outputSettled(); });
+
+        engine.open(media_->server().url(TestMedia::movie));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.durationNow() > Micros(0), 10000);
+        QVERIFY(settledBeforeOpen);
+        QCOMPARE(std::chrono::duration_cast<std::chrono::seconds>(engine.durationNow()).count(), 90);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.trackLists().audio.size() == 4, 10000);
+        const TrackLists &lists = engine.trackLists();
+        QCOMPARE(ids(lists.video), QStringList({"auto//", "no//", "1//"}));
+        QCOMPARE(ids(lists.audio), QStringList({"auto//", "no//", "1/tur/Türkçe", "2/eng/English"}));
+        QCOMPARE(ids(lists.sub), QStringList({"auto//", "no//", "1/tur/", "2/eng/"}));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > 500ms, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.item()->renderedFrames() > 3, 10000);
+
+        // Only changes are reported.
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            QVERIFY(positions[i][0].value<Micros>() != positions[i - 1][0].value<Micros>());
+        for (qsizetype i = 1; i < trackReports.size(); ++i)
+            QVERIFY(!(trackReports[i][0].value<TrackLists>() == trackReports[i - 1][0].value<TrackLists>()));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors[0][0].toString()));
+        engine.release();
+    }
+
+    void operationsRunInTheOrderAsked()
+    {
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        QList<int> done;
+        auto track = [&](QFuture<void> future, int n) {
+            auto *watcher = new QFutureWatcher<void>(&engine);
+            connect(watcher, &QFutureWatcher<void>::finished, this, [&done, n] { done << n; });
+            watcher->setFuture(future);
+        };
+        track(engine.open(media_->server().url(TestMedia::movie)), 1);
+        // Seeking needs a loaded file, as it does for resume.
+        QTRY_VERIFY_WITH_TIMEOUT(engine.durationNow() > 0s, 10000);
+        track(engine.seek(30s), 2);
+        track(engine.selectAudio("2"), 3);
+        track(engine.selectSubtitle("2"), 4);
+        track(engine.seek(60s), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 5, 15000);
+        QCOMPARE(done, QList<int>({1, 2, 3, 4, 5}));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() >= 60s, 10000);
+        QCOMPARE(mpvProperty(engine, "aid"), "2");
+        QCOMPARE(mpvProperty(engine, "sid"), "2");
+        QCOMPARE(engine.selectedAudio(), "2");
+        engine.release();
+    }
+
+    void completionAndSeekBack()
+    {
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        QSignalSpy completed(&engine, &MpvEngine::completed);
+        engine.open(media_->server().url(TestMedia::episode1));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.completedNow(), 15000);
+        QCOMPARE(completed.last()[0].toBool(), true);
+        // On the last frame the file's tracks are no longer offered.
+        QCOMPARE(engine.trackLists(), TrackLists::empty());
+        QCOMPARE(engine.selectedAudio(), "auto");
+        const QFuture<void> seeking = engine.seek(0s);
+        QTRY_VERIFY(seeking.isFinished());
+        QCOMPARE(engine.completedNow(), false);
+        QCOMPARE(completed.last()[0].toBool(), false);
+        engine.release();
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("not found") << "404";
+        QTest::newRow("refused") << "refused";
+    }
+
+    void errors()
+    {
+        QFETCH(QString, what);
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        QSignalSpy errors(&engine, &MpvEngine::error);
+        MediaServer spare(media_->folder());
+        const QString url = what == "404" ? media_->server().url("missing.ts") : spare.url(TestMedia::channel);
+        if (what == "refused")
+            spare.refuse();
+        engine.open(url);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 15000);
+        QStringList texts;
+        for (const auto &args : errors)
+            texts << args[0].toString();
+        if (what == "404") {
+            QVERIFY2(texts.filter("Failed to open").size() > 0, qPrintable(texts.join('|')));
+        } else {
+            QVERIFY2(texts.contains("Failed to open " + url + "."), qPrintable(texts.join('|')));
+        }
+        for (const QString &text : texts)
+            QCOMPARE(text, text.trimmed());
+        engine.release();
+    }
+
+    // Without a usable audio device the core logs an error while the picture plays; that
+    // is no stream error.
+    void missingAudioDeviceIsNoError()
+    {
+        // The message really comes: a bare handle with an output that cannot open shows it.
+        mpv_handle *bare = mpv_create();
+        mpv_set_option_string(bare, "ao", "alsa");
+        mpv_set_option_string(bare, "vo", "null");
+        mpv_initialize(bare);
+        mpv_request_log_messages(bare, "error");
+        const QByteArray url = media_->server().url(TestMedia::episode1).toUtf8();
+        const char *load[] = {"loadfile", url.constData(), nullptr};
+        mpv_command(bare, load);
+        bool seen = false;
+        QDeadlineTimer deadline(15000);
+        while (!seen && !deadline.hasExpired()) {
+            mpv_event *event = mpv_wait_event(bare, 0.5);
+            if (event->event_id == MPV_EVENT_LOG_MESSAGE) {
+                auto *message = static_cast<mpv_event_log_message *>(event->data);
+                seen = QByteArray(message->prefix) == "cplayer"
+                    && QByteArray(message->text).startsWith("Could not open/initialize audio device -> no sound.");
+            }
+        }
+        mpv_terminate_destroy(bare);
+        if (!seen)
+            QSKIP("this machine has a working ALSA device");
+
+        EngineTuning::current().extraOptions = {{"ao", "alsa"}};
+        MpvEngine engine(32 << 20);
+        EngineTuning::current().extraOptions = {{"ao", "null"}};
+        VideoWindow view(&engine);
+        QSignalSpy errors(&engine, &MpvEngine::error);
+        engine.open(media_->server().url(TestMedia::episode1));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.completedNow(), 15000);
+        QVERIFY(view.item()->renderedFrames() > 0);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.isEmpty() ? QString() : errors[0][0].toString()));
+        engine.release();
+    }
+
+    void releaseStopsReports()
+    {
+        EngineTuning::current().releaseDelay = 300ms;
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        engine.open(media_->server().url(TestMedia::movie));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > 300ms, 10000);
+        QSignalSpy positions(&engine, &MpvEngine::position);
+        engine.release();
+        QVERIFY(engine.isReleased());
+        const QFuture<void> late = engine.seek(10s);
+        QTest::qWait(500);
+        QCOMPARE(positions.size(), 0);
+        QVERIFY(late.isFinished());
+        view.dropItem(); // the render context goes; then the handle can go too
+        QVERIFY(HandleReaper::instance().waitIdle(10s));
+        EngineTuning::current().releaseDelay = 5000ms;
+    }
+
+    // The known hazard: the player screen closes while the window stays.
+    void itemGoesWhileTheWindowLives()
+    {
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        engine.open(media_->server().url(TestMedia::movie));
+        QTRY_VERIFY_WITH_TIMEOUT(view.item()->renderedFrames() > 3, 10000);
+        view.dropItem();
+        const Micros before = engine.positionNow();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > before + 500ms, 10000);
+        view.window().requestUpdate();
+        QTest::qWait(100);
+        engine.release();
+    }
+
+    void fitModesAreEngineOptions()
+    {
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        engine.open(media_->server().url(TestMedia::movie));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > 0ms, 10000);
+        const QList<QPair<QString, QString>> expected = {{"yes", "0.000000"}, {"yes", "1.000000"}, {"no", "0.000000"}};
+        for (int fit : {1, 2, 0}) {
+            view.item()->setFit(fit);
+            QTRY_COMPARE(mpvProperty(engine, "keepaspect"), expected[fit].first);
+            QTRY_COMPARE(mpvProperty(engine, "panscan"), expected[fit].second);
+        }
+        engine.release();
+    }
+};
+
+QTEST_MAIN(TestMpvEngine)
+#include "test_mpv_engine.moc"

@@ -1,0 +1,351 @@
+// The player session with the real libmpv in a real window: resume, moving on,
+// reconnecting live channels, language preferences, the list bounds and the controls.
+
+#include "player_fixture.h"
+
+#include "player/engine_options.h"
+#include "player/handle_reaper.h"
+#include "player/player_screen.h"
+#include "settings/app_settings.h"
+#include "storage/preference_store.h"
+#include "storage/storage.h"
+#include "support/test_home.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <mpv/client.h>
+
+using namespace std::chrono_literals;
+using Micros = std::chrono::microseconds;
+
+namespace {
+
+AppSettings &settings()
+{
+    return AppSettings::instance();
+}
+
+QString mpvProperty(MpvEngine *engine, const char *name)
+{
+    char *text = mpv_get_property_string(engine->handle()->get(), name);
+    const QString value = QString::fromUtf8(text);
+    mpv_free(text);
+    return value;
+}
+
+const QString resumeText = "Kaldığınız yerden devam ediliyor";
+const QString failedText = "Yayın açılamadı veya bağlantı kesildi.";
+QString reconnectText(int n)
+{
+    return QStringLiteral("Bağlantı koptu, yeniden bağlanılıyor... (%1/3)").arg(n);
+}
+
+// One player screen with its video view, shown.
+struct Session
+{
+    std::unique_ptr<PlayerScreen> screen;
+    std::unique_ptr<VideoWindow> view;
+    QStringList toasts;
+    QList<int> moves;
+
+    Session(QList<PlayItem> items, int start, bool live, bool withCallback = true,
+            PlayerScreen::Timings timings = {})
+    {
+        PlayerScreen::IndexCallback callback;
+        if (withCallback)
+            callback = [this](int index) { moves << index; };
+        screen = std::make_unique<PlayerScreen>(std::move(items), start, live, callback);
+        screen->setTimings(timings);
+        QObject::connect(screen.get(), &PlayerScreen::toastShown, [this](const QString &text) { toasts << text; });
+        view = std::make_unique<VideoWindow>(screen->player());
+        screen->show();
+    }
+    ~Session()
+    {
+        screen->close();
+        screen.reset();
+        view.reset();
+    }
+    MpvEngine *engine() const { return screen->player(); }
+    int reconnects() const { return int(toasts.filter("yeniden bağlanılıyor").size()); }
+};
+
+PlayItem item(const QString &title, const QString &url, const QString &kind = "vod", const QString &id = "1")
+{
+    return PlayItem{title, url, kind, id, JsonObject{{"name", title.toStdString()}}};
+}
+
+} // namespace
+
+class TestPlayerSession : public QObject
+{
+    Q_OBJECT
+    TestHome home_;
+    std::unique_ptr<MediaFixture> media_;
+
+    MediaServer &server() { return media_->server(); }
+
+private slots:
+    void initTestCase()
+    {
+        preparePlayerTests();
+        EngineTuning::current().releaseDelay = 500ms;
+        media_ = std::make_unique<MediaFixture>();
+        QVERIFY2(media_->ok(), qPrintable(media_->error()));
+    }
+
+    void init()
+    {
+        PreferenceStore::closeShared();
+        QFile::remove(PreferenceStore::defaultPath());
+        QCoro::waitFor(settings().init());
+        QCoro::waitFor(Storage::init());
+        QCoro::waitFor(Storage::setAccount(Credentials("http://tv.example", "http://tv.example", "ali", "sifre")));
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(HandleReaper::instance().waitIdle(20s));
+    }
+
+    void resume_data()
+    {
+        QTest::addColumn<int>("leftAt");
+        QTest::addColumn<bool>("resumes");
+        QTest::newRow("left at 45 s of 90") << 45 << true;
+        QTest::newRow("left after 20 s") << 20 << false;
+        QTest::newRow("left after 88 s of 90") << 88 << false;
+    }
+
+    void resume()
+    {
+        QFETCH(int, leftAt);
+        QFETCH(bool, resumes);
+        const QString url = server().url(TestMedia::movie);
+        {
+            Session first({item("Film", url)}, 0, false);
+            QTRY_VERIFY_WITH_TIMEOUT(first.engine()->durationNow() > 0s, 10000);
+            QVERIFY(!first.toasts.contains(resumeText));
+            first.engine()->seek(std::chrono::seconds(leftAt));
+            QTRY_VERIFY_WITH_TIMEOUT(first.engine()->positionNow() >= std::chrono::seconds(leftAt), 10000);
+        } // leaving saves the position
+        QCOMPARE(settings().savedPosition(url).has_value(), resumes);
+
+        Session second({item("Film", url)}, 0, false);
+        QTRY_VERIFY_WITH_TIMEOUT(second.engine()->positionNow() > 1s, 10000);
+        if (resumes) {
+            QTRY_VERIFY_WITH_TIMEOUT(second.engine()->positionNow() >= std::chrono::seconds(leftAt - 1), 10000);
+            QCOMPARE(second.toasts, QStringList{resumeText});
+        } else {
+            QVERIFY(second.engine()->positionNow() < 10s);
+            QVERIFY(second.toasts.isEmpty());
+        }
+    }
+
+    void completion_data()
+    {
+        QTest::addColumn<bool>("autoNext");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("endsOn");
+        QTest::newRow("auto next moves on") << true << 0 << 1;
+        QTest::newRow("auto next off stays") << false << 0 << 0;
+        QTest::newRow("last episode stays") << true << 2 << 2;
+    }
+
+    void completion()
+    {
+        QFETCH(bool, autoNext);
+        QFETCH(int, start);
+        QFETCH(int, endsOn);
+        settings().setAutoNext(autoNext);
+        QList<PlayItem> episodes = {item("1. Bölüm", server().url(TestMedia::episode1), "series", "7"),
+                                    item("2. Bölüm", server().url(TestMedia::episode2), "series", "7"),
+                                    item("3. Bölüm", server().url(TestMedia::episode3), "series", "7")};
+        Session session(episodes, start, false);
+        QSignalSpy completed(session.engine(), &MpvEngine::completed);
+        QTRY_VERIFY_WITH_TIMEOUT(completed.contains(QVariantList{true}), 15000);
+        if (endsOn != start) {
+            QTRY_COMPARE_WITH_TIMEOUT(session.moves, QList<int>{endsOn}, 10000);
+            QCOMPARE(session.screen->index(), endsOn);
+        } else {
+            QTest::qWait(300); // nothing further may happen
+            QCOMPARE(session.screen->index(), start);
+            QVERIFY(session.moves.isEmpty());
+        }
+        // A finished episode keeps no position.
+        QVERIFY(!settings().savedPosition(episodes[start].url));
+        settings().setAutoNext(true);
+    }
+
+    void liveCompletionChangesNothing()
+    {
+        const QString url = server().url(TestMedia::shortChannel);
+        Session session({item("Kanal 1", url, "live", "1"), item("Kanal 2", url + "?2", "live", "2")}, 0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->completedNow(), 15000);
+        QTest::qWait(300);
+        QCOMPARE(session.screen->index(), 0);
+        QVERIFY(session.moves.isEmpty());
+        session.screen->close();
+        QVERIFY(!settings().savedPosition(url));
+        QVERIFY(PreferenceStore::shared().keys().filter("pos:").isEmpty());
+    }
+
+    void liveRefused()
+    {
+        MediaServer gone(media_->folder());
+        const QString url = gone.url(TestMedia::channel);
+        gone.refuse();
+        Session session({item("Kanal", url, "live")}, 0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 30000);
+        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
+        // Three reopenings were made after the first open, none after.
+        QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
+    }
+
+    void liveDropped()
+    {
+        MediaServer feed(media_->folder());
+        feed.setLiveRate(100000);
+        Session session({item("Kanal", feed.liveUrl(TestMedia::channel), "live")}, 0, true);
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->positionNow() > 1s, 15000);
+        feed.refuse();
+        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 40000);
+        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
+    }
+
+    // A position past 15 s after a reconnect starts the count again.
+    void fifteenSecondReset()
+    {
+        MediaServer feed(media_->folder());
+        feed.setLiveRate(20000);
+        feed.refuse();
+        PlayerScreen::Timings quick;
+        quick.reconnectDelay = 300ms;
+        Session session({item("Kanal", feed.liveUrl(TestMedia::channel), "live")}, 0, true, true, quick);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.toasts.isEmpty(), 15000);
+        QCOMPARE(session.toasts[0], reconnectText(1));
+        feed.accept();
+        // Every scheduled reopening has run and the channel plays.
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->openCount() == 1 + session.reconnects()
+                                     && session.engine()->positionNow() > 500ms,
+                                 20000);
+        QVERIFY(session.screen->retries() > 0);
+        session.engine()->seek(20s);
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->retries(), 0, 15000);
+
+        session.toasts.clear();
+        feed.refuse();
+        QTRY_VERIFY_WITH_TIMEOUT(!session.toasts.isEmpty(), 20000);
+        QCOMPARE(session.toasts[0], reconnectText(1));
+    }
+
+    void trackPreferences_data()
+    {
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("subtitles");
+        QTest::addColumn<QString>("aid");
+        QTest::addColumn<QString>("sid");
+        QTest::newRow("eng and off") << "eng" << "off" << "2" << "no";
+        QTest::newRow("tur and eng") << "tur" << "eng" << "1" << "2";
+        QTest::newRow("no match keeps the engine's") << "ger" << "rus" << "1" << "1";
+        QTest::newRow("empty keeps the engine's") << "" << "" << "1" << "1";
+    }
+
+    void trackPreferences()
+    {
+        QFETCH(QString, audio);
+        QFETCH(QString, subtitles);
+        QFETCH(QString, aid);
+        QFETCH(QString, sid);
+        settings().setAudioLang(audio);
+        settings().setSubtitleLang(subtitles);
+        Session session({item("Film", server().url(TestMedia::movie))}, 0, false);
+        MpvEngine *engine = session.engine();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->trackLists().audio.size() == 4 && engine->positionNow() > 300ms, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(engine, "aid"), aid, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(engine, "sid"), sid, 5000);
+
+        // Once per item: a later track report leaves the user's choice alone.
+        session.screen->selectAudio("2");
+        session.screen->selectSubtitle("2");
+        QTRY_COMPARE(mpvProperty(engine, "aid"), "2");
+        session.screen->applyTrackPrefs_(engine->trackLists());
+        QTRY_COMPARE(mpvProperty(engine, "sid"), "2");
+        QCOMPARE(mpvProperty(engine, "aid"), "2");
+        settings().setAudioLang("");
+        settings().setSubtitleLang("off");
+    }
+
+    void preferencesWaitForTheFilesTracks()
+    {
+        settings().setSubtitleLang("off");
+        Session session({item("Film", server().url(TestMedia::movie))}, 0, false);
+        // Reports of the built-in entries alone do not use up the item's one application.
+        session.screen->applyTrackPrefs_(TrackLists::empty());
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->trackLists().sub.size() == 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(session.engine(), "sid"), "no", 5000);
+    }
+
+    void openIndexOutOfRange()
+    {
+        const QList<PlayItem> items = {item("A", server().url(TestMedia::movie)), item("B", server().url(TestMedia::episode1))};
+        Session session(items, 1, false);
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->openCount() == 1, 10000);
+        QSignalSpy moved(session.screen.get(), &PlayerScreen::indexChanged);
+        for (int index : {-1, 2, 99}) {
+            QCoro::waitFor(session.screen->openIndex_(index));
+            QCOMPARE(session.screen->index(), 1);
+        }
+        session.screen->next(); // at the end of the list
+        QTest::qWait(200);
+        QCOMPARE(moved.size(), 0);
+        QCOMPARE(session.engine()->openCount(), 1);
+        QVERIFY(session.moves.isEmpty()); // and never for the start index
+        QCoro::waitFor(session.screen->openIndex_(0));
+        QCOMPARE(session.moves, QList<int>{0});
+    }
+
+    void controls()
+    {
+        Session session({item("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false);
+        MpvEngine *engine = session.engine();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->durationNow() > 0s, 10000);
+
+        for (int i = 0; i < 3; ++i)
+            session.screen->cycleFit();
+        QCOMPARE(session.toasts, QStringList({"Görüntü: Ekranı Doldur", "Görüntü: Uzat", "Görüntü: Orijinal"}));
+        QCOMPARE(session.screen->fit(), 0);
+
+        engine->seek(5s);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionNow() >= 5s, 10000);
+        session.screen->seekBy(-10);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionNow() < 3s, 10000);
+        engine->seek(85s);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionNow() >= 85s, 10000);
+        session.screen->seekBy(10);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->completedNow(), 10000);
+
+        session.toasts.clear();
+        QVERIFY(!session.screen->isFav());
+        QCoro::waitFor(session.screen->toggleFav_());
+        QVERIFY(session.screen->isFav());
+        QVERIFY(Storage::isFavorite("vod", "42"));
+        QCoro::waitFor(session.screen->toggleFav_());
+        QVERIFY(!session.screen->isFav());
+        QCOMPARE(session.toasts, QStringList({"Favorilere eklendi", "Favorilerden çıkarıldı"}));
+    }
+
+    void noFavouriteWithoutKind()
+    {
+        Session session({item("Bölüm", server().url(TestMedia::episode1), "", "")}, 0, false);
+        QCoro::waitFor(session.screen->toggleFav_());
+        QVERIFY(session.toasts.isEmpty());
+        QVERIFY(!session.screen->isFav());
+    }
+};
+
+QTEST_MAIN(TestPlayerSession)
+#include "test_player_session.moc"

@@ -1,0 +1,260 @@
+// The login and home screens' rules without a window: texts, validation, whitespace,
+// prefilling and the form's checks.
+
+#include "api/xtream_api.h"
+#include "screens/home_screen.h"
+#include "screens/login_screen.h"
+#include "storage/storage.h"
+#include "support/test_home.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestScreenLogic : public QObject
+{
+    Q_OBJECT
+    TestHome home_;
+
+    static QDateTime local(int y, int mo, int d, int h = 12, int mi = 0)
+    {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoro::waitFor(Storage::init());
+    }
+
+    void init()
+    {
+        QCoro::waitFor(Storage::clearCredentials());
+    }
+
+    void expiryText_data()
+    {
+        QTest::addColumn<std::optional<QDateTime>>("end");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << std::optional<QDateTime>() << "Sınırsız";
+        QTest::newRow("invalid") << std::optional<QDateTime>(QDateTime()) << "Sınırsız";
+        QTest::newRow("leading zero") << std::optional(local(2026, 1, 5)) << "05 Oca, 2026";
+        QTest::newRow("February") << std::optional(local(2027, 2, 28)) << "28 Şub, 2027";
+        QTest::newRow("August") << std::optional(local(2026, 8, 9, 0, 0)) << "09 Ağu, 2026";
+        QTest::newRow("last minute of the year") << std::optional(local(2025, 12, 31, 23, 59)) << "31 Ara, 2025";
+        QTest::newRow("from Unix seconds") << AccountInfo::unix_(nullptr) << "Sınırsız";
+    }
+    void expiryText()
+    {
+        QFETCH(std::optional<QDateTime>, end);
+        QFETCH(QString, expected);
+        QCOMPARE(HomeController::expiryText(end), expected);
+    }
+
+    void clockText_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Monday") << local(2026, 1, 5, 14, 7) << "14:07 | Pzt, 5 Oca 2026";
+        QTest::newRow("Tuesday") << local(2026, 2, 3, 9, 5) << "09:05 | Sal, 3 Şub 2026";
+        QTest::newRow("Wednesday") << local(2026, 8, 19, 0, 0) << "00:00 | Çar, 19 Ağu 2026";
+        QTest::newRow("Thursday") << local(2026, 6, 4, 23, 59) << "23:59 | Per, 4 Haz 2026";
+        QTest::newRow("Friday") << local(2026, 5, 1, 12, 30) << "12:30 | Cum, 1 May 2026";
+        QTest::newRow("Saturday") << local(2026, 9, 12, 7, 0) << "07:00 | Cmt, 12 Eyl 2026";
+        QTest::newRow("Sunday") << local(2026, 3, 1, 10, 10) << "10:10 | Paz, 1 Mar 2026";
+        QTest::newRow("April") << local(2026, 4, 30, 1, 2) << "01:02 | Per, 30 Nis 2026";
+        QTest::newRow("July") << local(2026, 7, 14, 18, 45) << "18:45 | Sal, 14 Tem 2026";
+        QTest::newRow("October") << local(2026, 10, 29, 20, 0) << "20:00 | Per, 29 Eki 2026";
+        QTest::newRow("November") << local(2026, 11, 10, 9, 0) << "09:00 | Sal, 10 Kas 2026";
+        QTest::newRow("December") << local(2026, 12, 25, 21, 15) << "21:15 | Cum, 25 Ara 2026";
+    }
+    void clockText()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, expected);
+        QCOMPARE(HomeController::clockText(now), expected);
+    }
+
+    void layoutMode_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<qreal>("margin");
+        QTest::newRow("phone") << 360.0 << true << 14.0;
+        QTest::newRow("just below 700") << 699.5 << true << 14.0;
+        QTest::newRow("700") << 700.0 << false << 32.0;
+        QTest::newRow("just below 1100") << 1099.0 << false << 32.0;
+        QTest::newRow("1100") << 1100.0 << false << 60.0;
+        QTest::newRow("1280") << 1280.0 << false << 60.0;
+    }
+    void layoutMode()
+    {
+        QFETCH(qreal, width);
+        QFETCH(bool, compact);
+        QFETCH(qreal, margin);
+        QCOMPARE(HomeController::isCompact(width), compact);
+        QCOMPARE(HomeController::sideMargin(width), margin);
+    }
+
+    void homeOpensOnTheAccountAndTicks()
+    {
+        const Credentials credentials("http://sunucu.tv", "http://kisa.link/abc", "ayse", "p");
+        AccountInfo account;
+        account.username = QStringLiteral("ayse");
+        account.expDate = local(2026, 1, 5);
+        HomeController home(std::make_unique<XtreamApi>(credentials), account);
+        QCOMPARE(home.client(), home.api());
+        QCOMPARE(home.api()->parent(), &home);
+        QCOMPARE(home.expiryText(), "05 Oca, 2026");
+        QCOMPARE(home.username(), "ayse");
+        QCOMPARE(home.accountMap().value("expDate").toDateTime(), local(2026, 1, 5));
+
+        home.setClockIntervalForTesting(std::chrono::milliseconds(30));
+        QSignalSpy ticks(&home, &HomeController::nowChanged);
+        home.open(nullptr, nullptr, nullptr);
+        QCOMPARE(Storage::k_("history"), Storage::namespaceFor(credentials) + "_history");
+        QTRY_VERIFY(ticks.count() >= 3);
+        QCOMPARE(home.clockText(), HomeController::clockText(home.now()));
+        home.close();
+        const int after = int(ticks.count());
+        QTest::qWait(100);
+        QCOMPARE(ticks.count(), after); // the clock stops with the screen
+        home.refresh(); // an empty cache, nobody to tell: no harm
+        home.refresh();
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("messages");
+        const QString s = QStringLiteral("Sunucu adresini girin");
+        const QString u = QStringLiteral("Kullanıcı adını girin");
+        const QString p = QStringLiteral("Şifreyi girin");
+        QTest::newRow("all filled") << "http://a.b" << "ali" << "x" << QStringList{"", "", ""};
+        QTest::newRow("all empty") << "" << "" << "" << QStringList{s, u, p};
+        QTest::newRow("blank server") << "  \t" << "ali" << "x" << QStringList{s, "", ""};
+        QTest::newRow("blank user") << "a.b" << "   " << "x" << QStringList{"", u, ""};
+        QTest::newRow("password of blanks is a password") << "a.b" << "ali" << "  " << QStringList{"", "", ""};
+        QTest::newRow("empty password") << "a.b" << "ali" << "" << QStringList{"", "", p};
+    }
+    void validation()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QStringList, messages);
+        const auto result = LoginController::validate(server, user, password);
+        QCOMPARE((QStringList{result.server, result.user, result.password}), messages);
+        QCOMPARE(result.ok(), messages == QStringList({"", "", ""}));
+    }
+
+    void dropWhitespace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("expectedCursor");
+        QTest::newRow("nothing to drop") << "demo" << 2 << "demo" << 2;
+        QTest::newRow("typed space") << "de mo" << 3 << "demo" << 2;
+        QTest::newRow("pasted two words") << "http://a.b  x" << 13 << "http://a.bx" << 11;
+        QTest::newRow("space after the caret") << "ab c" << 1 << "abc" << 1;
+        QTest::newRow("tab and line breaks") << "a\tb\r\nc" << 6 << "abc" << 3;
+        QTest::newRow("only spaces") << "   " << 3 << "" << 0;
+        QTest::newRow("no-break and ideographic spaces") << QString::fromUtf8("a\u00A0b\u3000c\u2009d") << 7 << "abcd" << 4;
+        QTest::newRow("byte order mark") << QString::fromUtf8("x\uFEFFy") << 3 << "xy" << 2;
+        QTest::newRow("line separator") << QString::fromUtf8("x\u2028y") << 3 << "xy" << 2;
+        QTest::newRow("Turkish letters stay") << "şifre İğ" << 8 << "şifreİğ" << 7;
+    }
+    void dropWhitespace()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QString, expected);
+        QFETCH(int, expectedCursor);
+        const auto result = LoginController::dropWhitespace(text, cursor);
+        QCOMPARE(result.text, expected);
+        QCOMPARE(result.cursor, expectedCursor);
+    }
+
+    void editingAFieldDropsWhitespace()
+    {
+        LoginController login;
+        QSignalSpy userChanged(&login, &LoginController::userChanged);
+        QCOMPARE(login.edit(LoginController::User, "ali veli", 4), 3);
+        QCOMPARE(login.user(), "aliveli");
+        QCOMPARE(userChanged.count(), 1);
+        QCOMPARE(login.edit(LoginController::Password, " p w ", 5), 2);
+        QCOMPARE(login.password(), "pw");
+        QCOMPARE(login.edit(LoginController::Server, "a. b", 4), 3);
+        QCOMPARE(login.server(), "a.b");
+    }
+
+    void formChecksStopBeforeAnyRequest()
+    {
+        LoginController login;
+        login.open(nullptr, nullptr);
+        QSignalSpy state(&login, &LoginController::stateChanged);
+        login.edit(LoginController::User, "ali", 3);
+        QCoro::waitFor(login.login_());
+        QCOMPARE(login.serverError(), "Sunucu adresini girin");
+        QCOMPARE(login.userError(), "");
+        QCOMPARE(login.passwordError(), "Şifreyi girin");
+        QVERIFY(!login.busy());
+        QCOMPARE(state.count(), 0);
+    }
+
+    void obscureAndRememberStartOn()
+    {
+        LoginController login;
+        QVERIFY(login.obscure());
+        QVERIFY(login.remember());
+        login.toggleObscure();
+        QVERIFY(!login.obscure());
+        login.toggleObscure();
+        QVERIFY(login.obscure());
+    }
+
+    void prefill_data()
+    {
+        QTest::addColumn<bool>("autoLogin");
+        QTest::addColumn<bool>("addAccountMode");
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<bool>("autoSigning");
+        const QStringList last{"http://kisa.link/x", "son", ""};
+        const QStringList saved{"http://kayitli.tv", "kayitli", "gizli"};
+        QTest::newRow("start without remembered account") << true << false << false << last << false;
+        QTest::newRow("start with remembered account") << true << false << true << saved << true;
+        QTest::newRow("after logout") << false << false << true << last << false;
+        QTest::newRow("adding an account") << false << true << true << QStringList{"", "", ""} << false;
+    }
+    void prefill()
+    {
+        QFETCH(bool, autoLogin);
+        QFETCH(bool, addAccountMode);
+        QFETCH(bool, remembered);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, autoSigning);
+
+        QCoro::waitFor(Storage::saveLastLogin(Credentials("http://kisa.link", "http://kisa.link/x", "son", "p")));
+        if (remembered)
+            QCoro::waitFor(Storage::saveCredentials(Credentials("http://kayitli.tv", "http://kayitli.tv", "kayitli", "gizli")));
+
+        LoginController login;
+        login.setAutoLogin(autoLogin);
+        login.setAddAccountMode(addAccountMode);
+        login.open(nullptr, nullptr);
+        QCOMPARE((QStringList{login.server(), login.user(), login.password()}), fields);
+        QCOMPARE(login.autoSigning(), autoSigning);
+        QVERIFY(login.error().isEmpty());
+        QVERIFY(login.serverError().isEmpty());
+        login.close(); // the automatic sign-in, if one was scheduled, no longer starts
+        QTest::qWait(20);
+        QVERIFY(!login.busy());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScreenLogic)
+#include "test_screen_logic.moc"
