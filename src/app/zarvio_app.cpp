@@ -1,8 +1,10 @@
 #include "zarvio_app.h"
 
+#include "app/image_cache.h"
 #include "app/key_bindings.h"
 #include "settings/app_settings.h"
 #include "theme/color_tokens.h"
+#include "views/list_toolkit_object.h"
 
 #include <QFontDatabase>
 #include <QLocale>
@@ -34,6 +36,9 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     qmlRegisterSingletonInstance("Zarvio", 1, 0, "Settings", &AppSettings::instance());
     static ColorTokens *colorTokens = new ColorTokens(qApp);
     qmlRegisterSingletonInstance("Zarvio", 1, 0, "Tokens", colorTokens);
+    static ListToolkitObject *lists = new ListToolkitObject(qApp);
+    qmlRegisterSingletonInstance("Zarvio", 1, 0, "Lists", lists);
+    engine_.setNetworkAccessManagerFactory(&imageNetwork_);
 
     engine_.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine_.rootObjects().isEmpty())

@@ -2,6 +2,7 @@
 // The application root: the QML engine with the program's singletons, the one window
 // with its key bindings, the navigation stack and the first screen.
 
+#include "app/image_cache.h"
 #include "app/navigator.h"
 #include "app/prompts.h"
 
@@ -34,6 +35,7 @@ public:
 private:
     Navigator navigator_;
     Prompts prompts_;
+    CachingNetworkFactory imageNetwork_; // must outlive the engine
     QQmlApplicationEngine engine_;
     QQuickWindow *window_ = nullptr;
 };

@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+
+// A grid card: a poster (movies, series) or a logo (channels) with the title, rating and
+// favourite badges; grows and glows while highlighted.
+Pressable {
+    id: card
+    property string title
+    property string image
+    property bool poster: true
+    property var rating: undefined      // a number, or undefined for none
+    property bool favorite: false
+    readonly property color focusColor: "#9DB4FF"
+
+    scale: highlighted ? 1.04 : 1.0
+    Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+    z: highlighted ? 1 : 0
+
+    // The glow: rings of the focus colour fading outwards (a soft 16 px halo).
+    Repeater {
+        model: 4
+        Rectangle {
+            required property int index
+            anchors.fill: frame
+            anchors.margins: -(index + 1) * 4
+            radius: 10 + (index + 1) * 4
+            color: "transparent"
+            border.color: card.focusColor
+            border.width: 4
+            opacity: card.highlighted ? 0.35 * (1 - index / 4) * 0.5 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+    }
+
+    Rectangle {
+        id: frame
+        objectName: "cardFrame"
+        anchors.fill: parent
+        radius: 10
+        clip: true
+        border.width: card.highlighted ? 2.5 : 0
+        border.color: card.highlighted ? card.focusColor : "transparent"
+        Behavior on border.width { NumberAnimation { duration: 120 } }
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#232A3B" }
+            GradientStop { position: 1; color: "#121622" }
+        }
+
+        NetImage {
+            id: art
+            x: card.poster ? 0 : 10
+            y: card.poster ? 0 : 10
+            width: parent.width - 2 * x
+            height: card.poster ? parent.height : parent.height - titleBelow.height - 24
+            address: card.image
+            cover: card.poster
+            placeholderIcon: card.poster ? "movie" : "tv"
+        }
+
+        // Poster layout: the title over the image's bottom on a dark gradient.
+        Rectangle {
+            visible: card.poster
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Math.max(56, titleOver.implicitHeight + 24)
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.9) }
+            }
+        }
+        CardTitle {
+            id: titleOver
+            visible: card.poster
+            text: card.title
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 8
+        }
+        CardTitle {
+            id: titleBelow
+            visible: !card.poster
+            text: card.title
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 8
+        }
+
+        Badge {
+            objectName: "ratingBadge"
+            visible: card.rating !== undefined && card.rating !== null && card.rating > 0
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: 6
+            icon: "star"
+            iconColor: "#FFC107"
+            text: visible ? Number(card.rating).toFixed(1) : ""
+        }
+        Badge {
+            objectName: "favoriteBadge"
+            visible: card.favorite
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 6
+            icon: "favorite"
+            iconColor: "#F44336"
+        }
+    }
+
+    component CardTitle: Label {
+        color: "white"
+        font.bold: true
+        font.pixelSize: 12 // pixel sizes are whole in Qt
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+        style: Text.Raised
+        styleColor: Qt.rgba(0, 0, 0, 0.6)
+    }
+    component Badge: Rectangle {
+        property string icon
+        property color iconColor
+        property alias text: badgeText.text
+        radius: 4
+        color: Qt.rgba(0, 0, 0, 0.65)
+        width: badgeRow.implicitWidth + 8
+        height: badgeRow.implicitHeight + 4
+        Row {
+            id: badgeRow
+            anchors.centerIn: parent
+            spacing: 2
+            Icon { name: icon; size: 14; color: iconColor }
+            Label { id: badgeText; visible: text !== ""; color: "white"; font.pixelSize: 12; font.bold: true }
+        }
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+
+// A failed list: the error's text and "Tekrar dene".
+Item {
+    id: root
+    property string message
+    signal retry()
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 480)
+        spacing: 12
+        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 40; color: "#EF5350" }
+        Label { width: parent.width; text: root.message; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap }
+        Button {
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Tekrar dene"
+            flat: true
+            onClicked: root.retry()
+        }
+    }
+}

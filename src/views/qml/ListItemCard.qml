@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A row of the favourites and history lists: thumbnail, title, subtitle, kind, a play
+// button and the caller's trailing control.
+Item {
+    id: root
+    property string title
+    property string image
+    property string subtitle
+    property string kind
+    property color cardColor: "#1A2030"
+    default property alias trailing: trailingSlot.data
+    signal activated()
+
+    readonly property var kindLabels: ({ "live": "Canlı TV", "vod": "Film", "series": "Dizi", "episode": "Dizi Bölümü" })
+
+    implicitHeight: card.height + 10
+    implicitWidth: 480
+
+    Pressable {
+        id: card
+        width: parent.width
+        height: 72
+        onActivated: root.activated()
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: root.cardColor
+            border.width: card.highlighted ? 2 : 1
+            border.color: card.highlighted ? "#9DB4FF" : Qt.rgba(1, 1, 1, 0.08)
+            clip: true
+
+            Row {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 8
+                spacing: 12
+
+                NetImage {
+                    width: 60
+                    height: 40
+                    anchors.verticalCenter: parent.verticalCenter
+                    address: root.image
+                    cover: root.kind !== "live"
+                    placeholderIcon: "movie"
+                    layer.enabled: true
+                    layer.smooth: true
+                }
+                Column {
+                    width: parent.width - 60 - 12 - 12 - buttons.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    Label {
+                        width: parent.width
+                        text: root.title
+                        font.pixelSize: 15
+                        font.bold: true
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Label { width: parent.width; text: root.subtitle; font.pixelSize: 12; color: "#9AA1B2"; elide: Text.ElideRight; visible: text !== "" }
+                    Label {
+                        objectName: "kindLine"
+                        text: "Tür: " + (root.kindLabels[root.kind] || "")
+                        font.pixelSize: 12
+                        color: "#9AA1B2"
+                    }
+                }
+                Row {
+                    id: buttons
+                    anchors.verticalCenter: parent.verticalCenter
+                    ToolButton {
+                        contentItem: Icon { name: "play_arrow"; color: "#64B5F6" }
+                        ToolTip.text: "Oynat"
+                        ToolTip.visible: hovered
+                        onClicked: root.activated()
+                    }
+                    Item { id: trailingSlot; width: childrenRect.width; height: childrenRect.height }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include "app/zarvio_app.h"
+#include "storage/preference_store.h"
+#include "support/test_home.h"
+#include "support/test_server.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+std::string pngBytes(QColor color)
+{
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = find(child, name))
+            return found;
+    return nullptr;
+}
+
+void press(QWindow *window, int key)
+{
+    QTest::keyClick(window, Qt::Key(key));
+}
+
+} // namespace
+
+class TestSharedViews : public QObject
+{
+    Q_OBJECT
+    TestHome home_;
+    TestServer server_;
+    std::unique_ptr<ZarvioApp> app_;
+    QQuickWindow *window_ = nullptr;
+
+    QQuickItem *item(const char *name) const { return find(window_->contentItem(), QLatin1String(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        ZarvioApp::prepareGraphics();
+        PreferenceStore::openShared();
+        ScriptedReply png;
+        png.body = pngBytes(QColor(0x3F, 0x6F, 0xB5));
+        png.contentType = "image/png";
+        for (const char *path : {"/poster.png", "/ftp.png", "/upper.png"})
+            server_.reply(path, png);
+        app_ = std::make_unique<ZarvioApp>();
+        QVERIFY(app_->start(QStringLiteral("file://" TEST_PAGES "/ViewsPage.qml"), {{"base", server_.base()}}));
+        window_ = app_->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QTRY_VERIFY(item("posterCard"));
+    }
+
+    void imagesLoadOnlyFromHttpAddresses()
+    {
+        QTRY_COMPARE(server_.hits("/poster.png"), 1);
+        QTRY_COMPARE(server_.hits("/missing.png"), 1); // answered 404: placeholder, no error
+        QTest::qWait(200);
+        QCOMPARE(server_.hits("/ftp.png"), 0);
+        QCOMPARE(server_.hits("/upper.png"), 0);
+        QCOMPARE(int(server_.requests().size()), 2);
+        QQuickItem *broken = find(item("brokenCard"), "netImageSource");
+        QTRY_COMPARE(broken->property("status").toInt(), 3); // Image.Error
+        QVERIFY(!broken->isVisible());
+    }
+
+    void badgesFollowRatingAndFavourite()
+    {
+        QQuickItem *rated = find(item("posterCard"), "ratingBadge");
+        QVERIFY(rated->isVisible());
+        QVERIFY(find(rated, QString())); // rendered
+        QCOMPARE(find(item("posterCard"), "favoriteBadge")->isVisible(), true);
+        QCOMPARE(find(item("unratedCard"), "ratingBadge")->isVisible(), false);
+        QCOMPARE(find(item("unratedCard"), "favoriteBadge")->isVisible(), false);
+        const auto labels = rated->findChildren<QQuickItem *>();
+        bool shown = false;
+        for (QQuickItem *label : labels)
+            shown = shown || label->property("text").toString() == "8.0";
+        QVERIFY(shown);
+    }
+
+    void unknownKindShowsAnEmptyKindLine()
+    {
+        QCOMPARE(find(item("otherRow"), "kindLine")->property("text").toString(), "Tür: ");
+        QCOMPARE(find(item("historyRow"), "kindLine")->property("text").toString(), "Tür: Canlı TV");
+    }
+
+    void cardReachedByArrowsIsHighlighted()
+    {
+        QQuickItem *card = item("posterCard");
+        QCOMPARE(card->property("highlighted").toBool(), false);
+        item("unratedCard")->forceActiveFocus(Qt::TabFocusReason);
+        press(window_, Qt::Key_Left);
+        QCOMPARE(window_->activeFocusItem(), card);
+        QVERIFY(card->property("highlighted").toBool());
+        QTRY_COMPARE(card->scale(), 1.04);
+        QTRY_COMPARE(find(card, "cardFrame")->property("border").value<QObject *>()->property("width").toReal(), 2.5);
+    }
+
+    void searchFieldReportsEveryChange()
+    {
+        QQuickItem *field = item("searchField");
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window_, 'k');
+        QTest::keyClick(window_, ' ');
+        QCOMPARE(window_->contentItem()->childItems().isEmpty(), false);
+        QQuickItem *page = item("searchField");
+        while (page && !page->property("lastSearch").isValid())
+            page = page->parentItem();
+        QVERIFY(page);
+        QCOMPARE(page->property("lastSearch").toString(), "k "); // no trimming
+    }
+
+    void screenshot()
+    {
+        QTest::qWait(300);
+        const QImage shot = window_->grabWindow();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QStringLiteral("shared-views.png")));
+    }
+};
+
+QTEST_MAIN(TestSharedViews)
+#include "test_shared_views.moc"
