@@ -2,6 +2,7 @@
 
 #include "app/image_cache.h"
 #include "app/key_bindings.h"
+#include "screens/screen_types.h"
 #include "settings/app_settings.h"
 #include "theme/color_tokens.h"
 #include "views/list_toolkit_object.h"
@@ -39,6 +40,7 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     static ListToolkitObject *lists = new ListToolkitObject(qApp);
     qmlRegisterSingletonInstance("Zarvio", 1, 0, "Lists", lists);
     engine_.setNetworkAccessManagerFactory(&imageNetwork_);
+    registerScreenTypes();
 
     engine_.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine_.rootObjects().isEmpty())
