@@ -128,7 +128,9 @@ private slots:
 
     void screenshot()
     {
-        QTest::qWait(300);
+        item("posterCard")->forceActiveFocus(Qt::TabFocusReason);
+        auto pending = app_->prompts().askPin(); // answered "no" when the root goes away
+        QTest::qWait(500);
         const QImage shot = window_->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(QStringLiteral("shared-views.png")));

@@ -19,6 +19,9 @@ ApplicationWindow {
     Material.primary: "#9DB4FF"
     Material.background: Tokens.sectionBackground
 
+    // Dialogs dim the screen below them.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+
     StackView {
         id: stack
         objectName: "navigationStack"
