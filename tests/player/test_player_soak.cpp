@@ -37,6 +37,8 @@ private slots:
     void initTestCase()
     {
         preparePlayerTests();
+        // Released handles still go through the reaper, only sooner, so counts settle fast.
+        EngineTuning::current().releaseDelay = 500ms;
         QCoro::waitFor(AppSettings::instance().init());
         media_ = std::make_unique<MediaFixture>();
         QVERIFY2(media_->ok(), qPrintable(media_->error()));
