@@ -329,6 +329,17 @@ private slots:
         QCOMPARE(session.toasts, QStringList({"Favorilere eklendi", "Favorilerden çıkarıldı"}));
     }
 
+    // Leaving before anything has played: nothing awaits for ever, nothing crashes.
+    void closedAtOnce()
+    {
+        for (int round = 0; round < 10; ++round) {
+            Session session({item("Film", server().url(TestMedia::movie))}, 0, false);
+            if (round % 2)
+                QTest::qWait(20);
+        }
+        QVERIFY(HandleReaper::instance().waitIdle(20s));
+    }
+
     void noFavouriteWithoutKind()
     {
         Session session({item("Bölüm", server().url(TestMedia::episode1), "", "")}, 0, false);
