@@ -341,6 +341,7 @@ bool scanRecords(Scanner &scanner, DecodedAnswer &answer)
     RecordCollector<Record> collector{answer.bytes, records};
     if (!scanner.topArray(collector))
         return false;
+    records.squeeze(); // growth slack would stay with the list for its whole life
     answer.records = std::move(records);
     return true;
 }

@@ -120,6 +120,14 @@ struct VodInfo
     static VodInfo fromJson(const JsonObject &object);
 };
 
+// Records hold only implicitly shared Qt values and plain numbers: lists may move them
+// with memmove when they grow, which matters for 250,000 movies.
+Q_DECLARE_TYPEINFO(Category, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(LiveStream, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(VodStream, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(SeriesItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(Episode, Q_RELOCATABLE_TYPE);
+
 // Builds a record of a type above from an object's JSON text.
 template<class Record>
 Record recordFromRaw(const RawJson &raw)

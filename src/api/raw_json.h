@@ -99,6 +99,8 @@ private:
     qsizetype size_ = 0;
 };
 
+Q_DECLARE_TYPEINFO(RawJson, Q_RELOCATABLE_TYPE);
+
 template<class Sink>
 void rawjson::forEachMember(std::string_view object, Sink &&sink)
 {

@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -77,38 +77,34 @@ void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut)
     }
 }
 
-// The pieces of one body in arrival order.
-class BodyChunks
+// One answer's body, filled as it arrives. Sized from Content-Length when the server
+// gives one, so the memory is touched during the download, not after its last byte.
+class Body
 {
 public:
-    void append(QByteArray chunk)
+    void reserve(qint64 expected)
     {
-        if (chunk.isEmpty())
+        if (expected > 0 && expected < (qint64(1) << 32))
+            bytes_.reserve(qsizetype(expected));
+    }
+    void readFrom(QNetworkReply &reply)
+    {
+        const qint64 available = reply.bytesAvailable();
+        if (available <= 0)
             return;
-        size_ += chunk.size();
-        chunks_.push_back(std::move(chunk));
+        const qsizetype old = bytes_.size();
+        if (bytes_.capacity() < old + available)
+            bytes_.reserve(std::max<qsizetype>(old + available, bytes_.capacity() * 2));
+        bytes_.resize(old + available);
+        const qint64 read = reply.read(bytes_.data() + old, available);
+        bytes_.resize(old + std::max<qint64>(read, 0));
     }
-    qsizetype size() const { return size_; }
-    QByteArray joined() const
-    {
-        if (chunks_.size() == 1)
-            return chunks_.front();
-        QByteArray whole;
-        whole.reserve(size_);
-        for (const QByteArray &chunk : chunks_)
-            whole.append(chunk);
-        return whole;
-    }
+    qsizetype size() const { return bytes_.size(); }
+    const QByteArray &bytes() const { return bytes_; }
 
 private:
-    std::vector<QByteArray> chunks_;
-    qsizetype size_ = 0;
+    QByteArray bytes_;
 };
-
-Answer decodeChunks(const BodyChunks &chunks, RecordKind kind)
-{
-    return decodeAnswer(chunks.joined(), kind);
-}
 
 void throwIfStatusFails(int status)
 {
@@ -190,9 +186,12 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     inFlight_.insert(reply.get());
 
     // The body is taken as it arrives, so the UI thread never copies a 100 MB answer in one go.
-    BodyChunks chunks;
+    Body body;
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&body, target = reply.get()] {
+        body.reserve(target->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                     [&chunks, target = reply.get()] { chunks.append(target->readAll()); });
+                     [&body, target = reply.get()] { body.readFrom(*target); });
 
     // Qt's own transfer time-out only measures silence; this deadline covers the whole exchange.
     bool timedOut = false;
@@ -217,16 +216,16 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         failWithClientError(reply->errorString());
     throwIfStatusFails(status.toInt());
 
-    chunks.append(reply->readAll());
+    body.readFrom(*reply);
     const RecordKind kind = recordKindFor(action);
     Answer answer;
-    if (chunks.size() > workerThreshold) {
-        // The worker gets its own copy of the chunk list (the bytes are shared, not copied).
-        // Kept out of the co_await expression: g++ 12 mishandles captures made inside it.
-        QFuture<Answer> decoding = QtConcurrent::run(&decodeChunks, chunks, kind);
+    if (body.size() > workerThreshold) {
+        // The worker shares the bytes; nothing else is handed over. Kept out of the
+        // co_await expression: g++ 12 mishandles temporaries made inside it.
+        QFuture<Answer> decoding = QtConcurrent::run(&decodeAnswer, body.bytes(), kind);
         answer = co_await decoding;
     } else {
-        answer = decodeChunks(chunks, kind);
+        answer = decodeAnswer(body.bytes(), kind);
     }
     if (!answer)
         throw XtreamException(QStringLiteral("Sunucudan geçersiz yanıt alındı. Adres doğru mu?"));

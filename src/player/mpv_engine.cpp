@@ -65,6 +65,7 @@ MpvEngine::~MpvEngine()
         relay_->clear();
     if (handle_)
         handOver();
+    failPendingOptions();
 }
 
 void MpvEngine::wakeup(void *relay)
@@ -157,18 +158,30 @@ void MpvEngine::release()
     if (released_)
         return;
     released_ = true;
-    for (auto &write : optionWrites_) {
-        write.promise->addResult(false);
-        write.promise->finish();
-    }
-    optionWrites_.clear();
+    failPendingOptions();
     Operation operation;
     operation.release = true;
     enqueue(std::move(operation));
 }
 
+void MpvEngine::failPendingOptions()
+{
+    // An awaited option write must always get its answer: a cancelled one has none.
+    for (auto &write : optionWrites_) {
+        write.promise->addResult(false);
+        write.promise->finish();
+    }
+    optionWrites_.clear();
+    for (auto &promise : optionReplies_) {
+        promise->addResult(false);
+        promise->finish();
+    }
+    optionReplies_.clear();
+}
+
 void MpvEngine::handOver()
 {
+    failPendingOptions();
     mpv_handle *raw = handle_->get();
     // Stop without reports: nothing reads this handle's events any more.
     mpv_set_wakeup_callback(raw, nullptr, nullptr);

@@ -139,6 +139,7 @@ private:
     void onProperty(const mpv_event_property &property);
     void onReply(quint64 id, int status);
     void handOver();
+    void failPendingOptions();
     void refreshLoaded();
     quint64 issue(const Step &step);
 

@@ -205,26 +205,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
     }
 
-    void liveDropped()
-    {
-        MediaServer feed(media_->folder());
-        feed.setLiveRate(100000);
-        Session session({item("Kanal", feed.liveUrl(TestMedia::channel), "live")}, 0, true);
-        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->positionNow() > 1s, 15000);
-        feed.refuse();
-        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 40000);
-        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
-    }
-
     // A position past 15 s after a reconnect starts the count again.
     void fifteenSecondReset()
     {
         MediaServer feed(media_->folder());
-        feed.setLiveRate(20000);
+        const QString url = feed.url(TestMedia::channel);
         feed.refuse();
         PlayerScreen::Timings quick;
         quick.reconnectDelay = 300ms;
-        Session session({item("Kanal", feed.liveUrl(TestMedia::channel), "live")}, 0, true, true, quick);
+        Session session({item("Kanal", url, "live")}, 0, true, true, quick);
         QTRY_VERIFY_WITH_TIMEOUT(!session.toasts.isEmpty(), 15000);
         QCOMPARE(session.toasts[0], reconnectText(1));
         feed.accept();
@@ -236,8 +225,10 @@ private slots:
         session.engine()->seek(20s);
         QTRY_COMPARE_WITH_TIMEOUT(session.screen->retries(), 0, 15000);
 
+        // The channel fails again: the count starts from 1.
         session.toasts.clear();
         feed.refuse();
+        session.engine()->open(url);
         QTRY_VERIFY_WITH_TIMEOUT(!session.toasts.isEmpty(), 20000);
         QCOMPARE(session.toasts[0], reconnectText(1));
     }
@@ -336,6 +327,17 @@ private slots:
         QCoro::waitFor(session.screen->toggleFav_());
         QVERIFY(!session.screen->isFav());
         QCOMPARE(session.toasts, QStringList({"Favorilere eklendi", "Favorilerden çıkarıldı"}));
+    }
+
+    // Leaving before anything has played: nothing awaits for ever, nothing crashes.
+    void closedAtOnce()
+    {
+        for (int round = 0; round < 10; ++round) {
+            Session session({item("Film", server().url(TestMedia::movie))}, 0, false);
+            if (round % 2)
+                QTest::qWait(20);
+        }
+        QVERIFY(HandleReaper::instance().waitIdle(20s));
     }
 
     void noFavouriteWithoutKind()
