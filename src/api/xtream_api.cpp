@@ -172,7 +172,7 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         failWithClientError(closedDescription());
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
-        throw std::invalid_argument(url.errorString().toStdString());
+        failWithClientError(url.errorString()); // an address no request can be made to
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
