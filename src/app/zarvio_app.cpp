@@ -2,6 +2,9 @@
 
 #include "app/image_cache.h"
 #include "app/key_bindings.h"
+#include "player/mpv_engine.h"
+#include "player/mpv_video_item.h"
+#include "player/player_screen.h"
 #include "screens/screen_types.h"
 #include "settings/app_settings.h"
 #include "theme/color_tokens.h"
@@ -41,6 +44,8 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     qmlRegisterSingletonInstance("Zarvio", 1, 0, "Lists", lists);
     engine_.setNetworkAccessManagerFactory(&imageNetwork_);
     registerScreenTypes();
+    qmlRegisterType<MpvVideoItem>("Zarvio", 1, 0, "MpvVideoItem");
+    qmlRegisterType<PlayerScreen>("Zarvio", 1, 0, "PlayerController");
 
     engine_.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine_.rootObjects().isEmpty())
