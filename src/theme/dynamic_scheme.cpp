@@ -250,7 +250,7 @@ double DynamicScheme::tone(Role role) const
 
 double DynamicScheme::resolveTone(Role role) const
 {
-    const RoleSpec spec = specOf(role);
+    const RoleSpec roleSpec = specOf(role);
     const auto wantedTone = [&](const RoleSpec &s) { return (isDark_ ? s.dark : s.light).at(contrastLevel_); };
     const auto toneOf = [&](const Background &bg) {
         return tone(bg.kind == Background::highestSurface ? (isDark_ ? Role::surfaceBright : Role::surfaceDim)
@@ -258,8 +258,8 @@ double DynamicScheme::resolveTone(Role role) const
     };
     const bool lessContrast = contrastLevel_ < 0;
 
-    if (spec.pair) {
-        const Pair &pair = *spec.pair;
+    if (roleSpec.pair) {
+        const Pair &pair = *roleSpec.pair;
         const bool aIsNearer = pair.polarity == Polarity::nearer || (pair.polarity == Polarity::lighter && !isDark_)
             || (pair.polarity == Polarity::darker && isDark_);
         const Role nearer = aIsNearer ? pair.a : pair.b;
@@ -270,8 +270,8 @@ double DynamicScheme::resolveTone(Role role) const
         double fTone = wantedTone(fartherSpec);
 
         // First each meets its own contrast against the background.
-        if (spec.background.kind != Background::none) {
-            const double bgTone = toneOf(spec.background);
+        if (roleSpec.background.kind != Background::none) {
+            const double bgTone = toneOf(roleSpec.background);
             const double nContrast = nearerSpec.contrast.at(contrastLevel_);
             const double fContrast = fartherSpec.contrast.at(contrastLevel_);
             if (ratioOfTones(bgTone, nTone) < nContrast || lessContrast)
@@ -307,20 +307,20 @@ double DynamicScheme::resolveTone(Role role) const
         return role == nearer ? nTone : fTone;
     }
 
-    double answer = wantedTone(spec);
-    if (spec.background.kind == Background::none)
+    double answer = wantedTone(roleSpec);
+    if (roleSpec.background.kind == Background::none)
         return answer;
-    const double bgTone = toneOf(spec.background);
-    const double ratio = spec.contrast.at(contrastLevel_);
+    const double bgTone = toneOf(roleSpec.background);
+    const double ratio = roleSpec.contrast.at(contrastLevel_);
     if (ratioOfTones(bgTone, answer) < ratio || lessContrast)
         answer = foregroundTone(bgTone, ratio);
-    if (spec.isBackground && 50 <= answer && answer < 60)
+    if (roleSpec.isBackground && 50 <= answer && answer < 60)
         answer = ratioOfTones(49, bgTone) >= ratio ? 49 : 60;
-    if (spec.secondBackground.kind == Background::none)
+    if (roleSpec.secondBackground.kind == Background::none)
         return answer;
 
     // Text on two possible backgrounds must read on both.
-    const double bgTone1 = bgTone, bgTone2 = toneOf(spec.secondBackground);
+    const double bgTone1 = bgTone, bgTone2 = toneOf(roleSpec.secondBackground);
     const double upper = std::max(bgTone1, bgTone2), lower = std::min(bgTone1, bgTone2);
     if (ratioOfTones(upper, answer) >= ratio && ratioOfTones(lower, answer) >= ratio)
         return answer;
