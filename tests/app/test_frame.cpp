@@ -2,6 +2,7 @@
 #include "app/zarvio_app.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
+#include "support/quick_items.h"
 #include "support/test_home.h"
 
 #include <QCoro/QCoroTask>
@@ -48,16 +49,7 @@ class TestFrame : public QObject
     std::unique_ptr<ZarvioApp> app_;
     QQuickWindow *window_ = nullptr;
 
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *item(const char *name) const { return find(window_->contentItem(), QLatin1String(name)); }
+    QQuickItem *item(const char *name) const { return findItem(window_->contentItem(), QLatin1String(name)); }
     QQuickItem *overlayItem(const char *name) const
     {
         for (QObject *found : window_->findChildren<QObject *>())

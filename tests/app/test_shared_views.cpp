@@ -1,5 +1,6 @@
 #include "app/zarvio_app.h"
 #include "storage/preference_store.h"
+#include "support/quick_items.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
 
@@ -22,16 +23,6 @@ std::string pngBytes(QColor color)
     return bytes.toStdString();
 }
 
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = find(child, name))
-            return found;
-    return nullptr;
-}
-
 void press(QWindow *window, int key)
 {
     QTest::keyClick(window, Qt::Key(key));
@@ -47,7 +38,7 @@ class TestSharedViews : public QObject
     std::unique_ptr<ZarvioApp> app_;
     QQuickWindow *window_ = nullptr;
 
-    QQuickItem *item(const char *name) const { return find(window_->contentItem(), QLatin1String(name)); }
+    QQuickItem *item(const char *name) const { return findItem(window_->contentItem(), QLatin1String(name)); }
 
 private slots:
     void initTestCase()
@@ -74,19 +65,19 @@ private slots:
         QCOMPARE(server_.hits("/ftp.png"), 0);
         QCOMPARE(server_.hits("/upper.png"), 0);
         QCOMPARE(int(server_.requests().size()), 2);
-        QQuickItem *broken = find(item("brokenCard"), "netImageSource");
+        QQuickItem *broken = findItem(item("brokenCard"), "netImageSource");
         QTRY_COMPARE(broken->property("status").toInt(), 3); // Image.Error
         QVERIFY(!broken->isVisible());
     }
 
     void badgesFollowRatingAndFavourite()
     {
-        QQuickItem *rated = find(item("posterCard"), "ratingBadge");
+        QQuickItem *rated = findItem(item("posterCard"), "ratingBadge");
         QVERIFY(rated->isVisible());
-        QVERIFY(find(rated, QString())); // rendered
-        QCOMPARE(find(item("posterCard"), "favoriteBadge")->isVisible(), true);
-        QCOMPARE(find(item("unratedCard"), "ratingBadge")->isVisible(), false);
-        QCOMPARE(find(item("unratedCard"), "favoriteBadge")->isVisible(), false);
+        QVERIFY(findItem(rated, QString())); // rendered
+        QCOMPARE(findItem(item("posterCard"), "favoriteBadge")->isVisible(), true);
+        QCOMPARE(findItem(item("unratedCard"), "ratingBadge")->isVisible(), false);
+        QCOMPARE(findItem(item("unratedCard"), "favoriteBadge")->isVisible(), false);
         const auto labels = rated->findChildren<QQuickItem *>();
         bool shown = false;
         for (QQuickItem *label : labels)
@@ -96,8 +87,8 @@ private slots:
 
     void unknownKindShowsAnEmptyKindLine()
     {
-        QCOMPARE(find(item("otherRow"), "kindLine")->property("text").toString(), "Tür: ");
-        QCOMPARE(find(item("historyRow"), "kindLine")->property("text").toString(), "Tür: Canlı TV");
+        QCOMPARE(findItem(item("otherRow"), "kindLine")->property("text").toString(), "Tür: ");
+        QCOMPARE(findItem(item("historyRow"), "kindLine")->property("text").toString(), "Tür: Canlı TV");
     }
 
     void cardReachedByArrowsIsHighlighted()
@@ -109,7 +100,7 @@ private slots:
         QCOMPARE(window_->activeFocusItem(), card);
         QVERIFY(card->property("highlighted").toBool());
         QTRY_COMPARE(card->scale(), 1.04);
-        QTRY_COMPARE(find(card, "cardFrame")->property("border").value<QObject *>()->property("width").toReal(), 2.5);
+        QTRY_COMPARE(findItem(card, "cardFrame")->property("border").value<QObject *>()->property("width").toReal(), 2.5);
     }
 
     void searchFieldReportsEveryChange()

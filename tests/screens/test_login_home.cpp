@@ -10,6 +10,7 @@
 #include "screens/screen_types.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
+#include "support/quick_items.h"
 #include "support/test_home.h"
 
 #include <QClipboard>
@@ -27,16 +28,7 @@ class TestLoginHome : public QObject
     std::unique_ptr<ZarvioApp> app_;
     QQuickWindow *window_ = nullptr;
 
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem *item(const QString &name) const { return find(window_->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return findItem(window_->contentItem(), name); }
     QObject *overlayObject(const char *name) const
     {
         for (QObject *found : window_->findChildren<QObject *>())
