@@ -1,32 +1,15 @@
 #pragma once
-// Shared by the demo server tests: the server as a child process on a free loopback port,
-// a blocking HTTP exchange over a real socket, and ffprobe's view of a media file.
+// Shared by the demo server tests: a blocking HTTP exchange over a real socket and
+// ffprobe's view of a media file.
+
+#include "support/demo_server_process.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
-#include <memory>
-
-class DemoServerProcess
-{
-public:
-    ~DemoServerProcess();
-    // Starts the server with --port 0 and the given options; false with the reason on failure.
-    bool start(const QStringList &arguments, QString *error);
-    void stop();
-    QString base() const { return base_; }
-    int port() const { return port_; }
-
-private:
-    std::unique_ptr<QProcess> process_;
-    QString base_;
-    int port_ = 0;
-};
 
 struct HttpAnswer
 {

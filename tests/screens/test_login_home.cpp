@@ -2,208 +2,102 @@
 // short links, the home screen's arrangements and actions, and logging out. The steps
 // run in order and carry their state over, the way one user's sessions would.
 
-#include "api/xtream_api.h"
-#include "app/zarvio_app.h"
-#include "demo_server_process.h"
+#include "app_window.h"
 #include "screens/home_screen.h"
 #include "screens/login_screen.h"
-#include "screens/screen_types.h"
-#include "settings/app_settings.h"
-#include "storage/storage.h"
-#include "support/quick_items.h"
-#include "support/test_home.h"
 
-#include <QClipboard>
-#include <QCoro/QCoroTask>
-#include <QGuiApplication>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 class TestLoginHome : public QObject
 {
     Q_OBJECT
-    TestHome home_;
-    DemoServerChild server_;
-    std::unique_ptr<ZarvioApp> app_;
-    QQuickWindow *window_ = nullptr;
+    AppWindow w_;
 
-    QQuickItem *item(const QString &name) const { return findItem(window_->contentItem(), name); }
-    QObject *overlayObject(const char *name) const
-    {
-        for (QObject *found : window_->findChildren<QObject *>())
-            if (found->objectName() == QLatin1String(name))
-                return found;
-        return nullptr;
-    }
-    void waitForStack()
-    {
-        QTRY_VERIFY(!item("navigationStack")->property("busy").toBool());
-    }
-    QQuickItem *overlayItem(const char *name) const
-    {
-        for (QObject *found : window_->findChildren<QObject *>())
-            if (found->objectName() == QLatin1String(name))
-                return qobject_cast<QQuickItem *>(found) ? qobject_cast<QQuickItem *>(found)
-                                                         : found->property("contentItem").value<QQuickItem *>();
-        return nullptr;
-    }
-    bool shown(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
-    }
-    QString text(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
-    }
     LoginController *login() const
     {
-        QQuickItem *screen = item(QStringLiteral("loginScreen"));
+        QQuickItem *screen = w_.item(QStringLiteral("loginScreen"));
         return screen ? screen->findChild<LoginController *>() : nullptr;
     }
     HomeController *homeController() const
     {
-        QQuickItem *screen = item(QStringLiteral("homeScreen"));
+        QQuickItem *screen = w_.item(QStringLiteral("homeScreen"));
         return screen ? screen->property("controller").value<HomeController *>() : nullptr;
     }
-    bool onHome() const { return item(QStringLiteral("homeScreen")) && !item(QStringLiteral("loginScreen")); }
+    bool onHome() const { return w_.item(QStringLiteral("homeScreen")) && !w_.item(QStringLiteral("loginScreen")); }
 
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window_, Qt::Key(key), modifiers);
-    }
-    // Focuses a field of the form and replaces its text by typing.
-    void type(const QString &field, const QString &typed)
-    {
-        QQuickItem *input = item(field);
-        QVERIFY(input);
-        input->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(input->hasActiveFocus());
-        key(Qt::Key_A, Qt::ControlModifier);
-        key(Qt::Key_Backspace);
-        for (const QChar c : typed)
-            QTest::keyClick(window_, c.toLatin1());
-    }
-    // Puts text on the clipboard and pastes it into a field at its end.
-    void paste(const QString &field, const QString &pasted)
-    {
-        QQuickItem *input = item(field);
-        QVERIFY(input);
-        input->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(input->hasActiveFocus());
-        key(Qt::Key_End);
-        QGuiApplication::clipboard()->setText(pasted);
-        key(Qt::Key_V, Qt::ControlModifier);
-    }
-    // With ZARVIO_SCREENSHOTS set to a folder, the window is saved there at a few steps.
-    void snapshot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ZARVIO_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(300); // let animations settle
-        window_->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
     void reopenLogin(bool autoLogin)
     {
-        app_->navigator().replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), autoLogin}});
+        w_.navigator().replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), autoLogin}});
     }
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(server_.start(QStringLiteral(DEMO_MEDIA_DIR), &error), qPrintable(error));
-        // The demo server answers at once; nothing here should wait long.
-        XtreamDurations durations;
-        durations.request = std::chrono::seconds(10);
-        durations.linkHeaders = std::chrono::seconds(10);
-        XtreamApi::setDurationsForTesting(durations);
-
-        ZarvioApp::prepareGraphics();
-        QCoro::waitFor(Storage::init());
-        QCoro::waitFor(AppSettings::instance().init());
-        registerScreenTypes();
-        app_ = std::make_unique<ZarvioApp>();
-        QVERIFY(app_->start()); // the login screen with automatic sign-in, as the program starts
-        window_ = app_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
-        QTRY_COMPARE(window_->opacity(), 1.0);
-    }
+    void initTestCase() { w_.start(QStringLiteral(DEMO_MEDIA_DIR)); }
 
     void firstStartShowsTheEmptyForm()
     {
         QTRY_VERIFY(login());
-        QCOMPARE(app_->navigator().screens(), QStringList{"LoginScreen"});
-        QTRY_VERIFY(shown("loginForm"));
-        QVERIFY(!shown("signingInView"));
-        QVERIFY(!shown("addAccountBar"));
-        snapshot(QStringLiteral("login"));
-        QVERIFY(shown("xtreamBadge"));
-        QCOMPARE(text("serverField"), "");
-        QCOMPARE(text("userField"), "");
-        QCOMPARE(text("passwordField"), "");
-        QCOMPARE(text("signInButton"), "Giriş Yap");
-        QVERIFY(!shown("errorBox"));
-        QVERIFY(item("rememberBox")->property("checked").toBool());
-        QCOMPARE(item("passwordField")->property("echoMode").toInt(), 2); // TextInput.Password
+        QCOMPARE(w_.navigator().screens(), QStringList{"LoginScreen"});
+        QTRY_VERIFY(w_.shown("loginForm"));
+        QVERIFY(!w_.shown("signingInView"));
+        QVERIFY(!w_.shown("addAccountBar"));
+        w_.snapshot(QStringLiteral("login"));
+        QVERIFY(w_.shown("xtreamBadge"));
+        QCOMPARE(w_.text("serverField"), "");
+        QCOMPARE(w_.text("userField"), "");
+        QCOMPARE(w_.text("passwordField"), "");
+        QCOMPARE(w_.text("signInButton"), "Giriş Yap");
+        QVERIFY(!w_.shown("errorBox"));
+        QVERIFY(w_.item("rememberBox")->property("checked").toBool());
+        QCOMPARE(w_.item("passwordField")->property("echoMode").toInt(), 2); // TextInput.Password
     }
 
     void emptyFieldsShowTheirMessages()
     {
-        click(item("signInButton"));
-        QTRY_VERIFY(shown("serverFieldError"));
-        QCOMPARE(text("serverFieldError"), "Sunucu adresini girin");
-        QCOMPARE(text("userFieldError"), "Kullanıcı adını girin");
-        QCOMPARE(text("passwordFieldError"), "Şifreyi girin");
-        snapshot(QStringLiteral("login-messages"));
+        w_.click(w_.item("signInButton"));
+        QTRY_VERIFY(w_.shown("serverFieldError"));
+        QCOMPARE(w_.text("serverFieldError"), "Sunucu adresini girin");
+        QCOMPARE(w_.text("userFieldError"), "Kullanıcı adını girin");
+        QCOMPARE(w_.text("passwordFieldError"), "Şifreyi girin");
+        w_.snapshot(QStringLiteral("login-messages"));
         QVERIFY(!login()->busy());
-        QVERIFY(!shown("errorBox"));
+        QVERIFY(!w_.shown("errorBox"));
     }
 
     void whitespaceNeverGetsIntoAField()
     {
-        item("serverField")->forceActiveFocus(Qt::TabFocusReason);
-        key(Qt::Key_Return); // Enter moves on to the next field
-        QTRY_VERIFY(item("userField")->hasActiveFocus());
-        key(Qt::Key_Return);
-        QTRY_VERIFY(item("passwordField")->hasActiveFocus());
-        type("userField", "de mo");
-        QCOMPARE(text("userField"), "demo");
-        QCOMPARE(item("userField")->property("cursorPosition").toInt(), 4);
-        type("userField", " ");
-        QCOMPARE(text("userField"), "");
-        type("passwordField", "a");
-        paste("passwordField", "b\tc d\n");
+        w_.item("serverField")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return); // Enter moves on to the next field
+        QTRY_VERIFY(w_.item("userField")->hasActiveFocus());
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.item("passwordField")->hasActiveFocus());
+        w_.type("userField", "de mo");
+        QCOMPARE(w_.text("userField"), "demo");
+        QCOMPARE(w_.item("userField")->property("cursorPosition").toInt(), 4);
+        w_.type("userField", " ");
+        QCOMPARE(w_.text("userField"), "");
+        w_.type("passwordField", "a");
+        w_.paste("passwordField", "b\tc d\n");
         QCOMPARE(login()->password(), "abcd");
-        QCOMPARE(text("passwordField"), "abcd");
+        QCOMPARE(w_.text("passwordField"), "abcd");
         // Messages stay until the next attempt.
-        QCOMPARE(text("userFieldError"), "Kullanıcı adını girin");
+        QCOMPARE(w_.text("userFieldError"), "Kullanıcı adını girin");
     }
 
     void visibilityButtonShowsAndHidesThePassword()
     {
-        QQuickItem *button = item("visibilityButton");
-        click(button);
-        QTRY_COMPARE(item("passwordField")->property("echoMode").toInt(), 0); // TextInput.Normal
+        QQuickItem *button = w_.item("visibilityButton");
+        w_.click(button);
+        QTRY_COMPARE(w_.item("passwordField")->property("echoMode").toInt(), 0); // TextInput.Normal
         QVERIFY(!login()->obscure());
-        click(button);
-        QTRY_COMPARE(item("passwordField")->property("echoMode").toInt(), 2);
+        w_.click(button);
+        QTRY_COMPARE(w_.item("passwordField")->property("echoMode").toInt(), 2);
     }
 
     void wrongPasswordShowsTheServersMessage()
     {
-        type("serverField", server_.base());
-        type("userField", "demo");
-        type("passwordField", "yanlis");
+        w_.type("serverField", w_.server());
+        w_.type("userField", "demo");
+        w_.type("passwordField", "yanlis");
         // While busy: the fields, the check box and the button are off, the eye stays on.
         QStringList whileBusy;
         const auto watch = connect(login(), &LoginController::stateChanged, this, [&] {
@@ -211,44 +105,44 @@ private slots:
                 return;
             for (const char *name : {"serverField", "userField", "passwordField", "rememberBox", "signInButton",
                                      "visibilityButton"})
-                whileBusy.append(QStringLiteral("%1=%2").arg(name).arg(item(name)->isEnabled()));
-            whileBusy.append(QStringLiteral("progress=%1").arg(item("signInProgress")->isVisible()));
-            whileBusy.append(QStringLiteral("label=") + text("signInButton"));
+                whileBusy.append(QStringLiteral("%1=%2").arg(name).arg(w_.item(name)->isEnabled()));
+            whileBusy.append(QStringLiteral("progress=%1").arg(w_.item("signInProgress")->isVisible()));
+            whileBusy.append(QStringLiteral("label=") + w_.text("signInButton"));
         });
-        key(Qt::Key_Return); // Enter in the password field signs in
-        QTRY_VERIFY(shown("errorBox"));
+        w_.key(Qt::Key_Return); // Enter in the password field signs in
+        QTRY_VERIFY(w_.shown("errorBox"));
         disconnect(watch);
         QCOMPARE(whileBusy, (QStringList{"serverField=0", "userField=0", "passwordField=0", "rememberBox=0",
                                          "signInButton=0", "visibilityButton=1", "progress=1", "label="}));
-        QCOMPARE(text("errorText"), "Kullanıcı adı veya şifre hatalı.");
-        QVERIFY(!shown("serverFieldError"));
-        snapshot(QStringLiteral("login-error"));
-        QVERIFY(item("signInButton")->isEnabled());
-        QCOMPARE(text("signInButton"), "Giriş Yap");
-        QVERIFY(item("passwordField")->isEnabled());
-        QCOMPARE(app_->navigator().screens(), QStringList{"LoginScreen"});
+        QCOMPARE(w_.text("errorText"), "Kullanıcı adı veya şifre hatalı.");
+        QVERIFY(!w_.shown("serverFieldError"));
+        w_.snapshot(QStringLiteral("login-error"));
+        QVERIFY(w_.item("signInButton")->isEnabled());
+        QCOMPARE(w_.text("signInButton"), "Giriş Yap");
+        QVERIFY(w_.item("passwordField")->isEnabled());
+        QCOMPARE(w_.navigator().screens(), QStringList{"LoginScreen"});
         QCOMPARE(Storage::lastServer(), "");
         QVERIFY(Storage::accounts().isEmpty());
     }
 
     void rightPasswordLandsOnTheHomeScreen()
     {
-        type("passwordField", "demo");
-        QVERIFY(shown("errorBox")); // stays while editing
-        click(item("signInButton"));
+        w_.type("passwordField", "demo");
+        QVERIFY(w_.shown("errorBox")); // stays while editing
+        w_.click(w_.item("signInButton"));
         QTRY_VERIFY(onHome());
-        QCOMPARE(app_->navigator().screens(), QStringList{"HomeScreen"});
+        QCOMPARE(w_.navigator().screens(), QStringList{"HomeScreen"});
         HomeController *home = homeController();
         QVERIFY(home);
-        QCOMPARE(home->api()->credentials().server(), server_.base());
-        QCOMPARE(text("userLine"), "Giriş Yapan Kullanıcı: demo");
-        QVERIFY(text("expiryLine").startsWith("Bitiş Tarihi: "));
-        QVERIFY(text("expiryLine") != "Bitiş Tarihi: Sınırsız"); // the demo account ends in a year
-        QCOMPARE(text("clockText"), HomeController::clockText(home->now()));
-        QVERIFY(shown("clockText"));
-        snapshot(QStringLiteral("home-1280"));
+        QCOMPARE(home->api()->credentials().server(), w_.server());
+        QCOMPARE(w_.text("userLine"), "Giriş Yapan Kullanıcı: demo");
+        QVERIFY(w_.text("expiryLine").startsWith("Bitiş Tarihi: "));
+        QVERIFY(w_.text("expiryLine") != "Bitiş Tarihi: Sınırsız"); // the demo account ends in a year
+        QCOMPARE(w_.text("clockText"), HomeController::clockText(home->now()));
+        QVERIFY(w_.shown("clockText"));
+        w_.snapshot(QStringLiteral("home-1280"));
 
-        QCOMPARE(Storage::lastServer(), server_.base());
+        QCOMPARE(Storage::lastServer(), w_.server());
         QCOMPARE(Storage::lastUsername(), "demo");
         QCOMPARE(Storage::accounts().size(), 1);
         QVERIFY(Storage::savedCredentials());
@@ -262,51 +156,51 @@ private slots:
         // Right away: the signing-in view, not the form.
         QVERIFY(login());
         QVERIFY(login()->autoSigning());
-        QVERIFY(shown("signingInView"));
-        QVERIFY(!shown("loginForm"));
+        QVERIFY(w_.shown("signingInView"));
+        QVERIFY(!w_.shown("loginForm"));
         if (!qEnvironmentVariableIsEmpty("ZARVIO_SCREENSHOTS"))
-            window_->grabWindow().save(qEnvironmentVariable("ZARVIO_SCREENSHOTS") + QStringLiteral("/signing-in.png"));
+            w_.window()->grabWindow().save(qEnvironmentVariable("ZARVIO_SCREENSHOTS") + QStringLiteral("/signing-in.png"));
         QTRY_VERIFY(onHome());
-        QCOMPARE(app_->navigator().screens(), QStringList{"HomeScreen"});
-        QCOMPARE(text("userLine"), "Giriş Yapan Kullanıcı: demo");
+        QCOMPARE(w_.navigator().screens(), QStringList{"HomeScreen"});
+        QCOMPARE(w_.text("userLine"), "Giriş Yapan Kullanıcı: demo");
     }
 
     void refreshClearsTheCacheAndSaysSo()
     {
-        click(item("refreshButton"));
-        QTRY_VERIFY(overlayItem("toast") && overlayItem("toast")->isVisible());
-        QCOMPARE(overlayItem("toast")->property("text").toString(), "Kanal ve içerik listeleri yenilenecek.");
+        w_.click(w_.item("refreshButton"));
+        QTRY_VERIFY(w_.overlayItem("toast") && w_.overlayItem("toast")->isVisible());
+        QCOMPARE(w_.overlayItem("toast")->property("text").toString(), "Kanal ve içerik listeleri yenilenecek.");
     }
 
     void narrowWindowTakesTheCompactArrangement()
     {
-        window_->resize(600, 800);
-        QTRY_VERIFY(shown("compactUserLine"));
-        QCOMPARE(text("compactUserLine"), "Kullanıcı: demo");
-        QVERIFY(text("compactExpiryLine").startsWith("Bitiş Tarihi: "));
-        QVERIFY(!shown("clockText"));
-        QVERIFY(!shown("userLine"));
-        QCOMPARE(item("historyButton")->property("label").toString(), "Geçmiş");
-        QCOMPARE(item("logoutButton")->property("label").toString(), "Çıkış");
-        QQuickItem *live = item("liveTile");
-        QQuickItem *vod = item("vodTile");
-        QQuickItem *series = item("seriesTile");
+        w_.window()->resize(600, 800);
+        QTRY_VERIFY(w_.shown("compactUserLine"));
+        QCOMPARE(w_.text("compactUserLine"), "Kullanıcı: demo");
+        QVERIFY(w_.text("compactExpiryLine").startsWith("Bitiş Tarihi: "));
+        QVERIFY(!w_.shown("clockText"));
+        QVERIFY(!w_.shown("userLine"));
+        QCOMPARE(w_.item("historyButton")->property("label").toString(), "Geçmiş");
+        QCOMPARE(w_.item("logoutButton")->property("label").toString(), "Çıkış");
+        QQuickItem *live = w_.item("liveTile");
+        QQuickItem *vod = w_.item("vodTile");
+        QQuickItem *series = w_.item("seriesTile");
         QVERIFY(live->y() < vod->y());
         QCOMPARE(vod->y(), series->y());
         QVERIFY(vod->x() < series->x());
-        snapshot(QStringLiteral("home-600"));
+        w_.snapshot(QStringLiteral("home-600"));
 
-        window_->resize(1280, 800);
-        QTRY_VERIFY(shown("userLine"));
+        w_.window()->resize(1280, 800);
+        QTRY_VERIFY(w_.shown("userLine"));
         // The OLED look turns the background black at once.
-        QVERIFY(shown("homeGradient"));
+        QVERIFY(w_.shown("homeGradient"));
         AppSettings::instance().setOled(true);
-        QTRY_VERIFY(!shown("homeGradient"));
+        QTRY_VERIFY(!w_.shown("homeGradient"));
         AppSettings::instance().setOled(false);
-        QTRY_VERIFY(shown("homeGradient"));
-        QVERIFY(shown("clockText"));
-        QCOMPARE(item("historyButton")->property("label").toString(), "Son İzlenenler");
-        QCOMPARE(item("logoutButton")->property("label").toString(), "Çıkış Yap");
+        QTRY_VERIFY(w_.shown("homeGradient"));
+        QVERIFY(w_.shown("clockText"));
+        QCOMPARE(w_.item("historyButton")->property("label").toString(), "Son İzlenenler");
+        QCOMPARE(w_.item("logoutButton")->property("label").toString(), "Çıkış Yap");
         QCOMPARE(vod->x(), series->x());
         QVERIFY(vod->y() < series->y());
         QVERIFY(live->x() < vod->x());
@@ -314,17 +208,17 @@ private slots:
 
     void cancellingLogoutKeepsTheSession()
     {
-        click(item("logoutButton"));
-        QTRY_VERIFY(overlayItem("confirmDialog"));
-        QQuickItem *dialog = overlayItem("confirmDialog");
+        w_.click(w_.item("logoutButton"));
+        QTRY_VERIFY(w_.overlayItem("confirmDialog"));
+        QQuickItem *dialog = w_.overlayItem("confirmDialog");
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(overlayObject("confirmDialog")->property("title").toString(), "Çıkış Yap");
-        QCOMPARE(overlayObject("confirmDialog")->property("text").toString(),
+        QCOMPARE(w_.overlayObject("confirmDialog")->property("title").toString(), "Çıkış Yap");
+        QCOMPARE(w_.overlayObject("confirmDialog")->property("text").toString(),
                  "Hesaptan çıkış yapmak istediğinize emin misiniz?");
-        QCOMPARE(overlayItem("confirmButton")->property("text").toString(), "Çıkış Yap");
-        QTRY_VERIFY(window_->activeFocusItem());
-        key(Qt::Key_Escape);
-        QTRY_VERIFY(!overlayItem("confirmDialog"));
+        QCOMPARE(w_.overlayItem("confirmButton")->property("text").toString(), "Çıkış Yap");
+        QTRY_VERIFY(w_.window()->activeFocusItem());
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.overlayItem("confirmDialog"));
         QTest::qWait(50);
         QVERIFY(onHome());
         QVERIFY(Storage::savedCredentials());
@@ -332,18 +226,18 @@ private slots:
 
     void logoutShowsTheFormWithTheLastLogin()
     {
-        click(item("logoutButton"));
-        QTRY_VERIFY(overlayItem("confirmButton") && overlayItem("confirmButton")->isVisible());
-        click(overlayItem("confirmButton"));
+        w_.click(w_.item("logoutButton"));
+        QTRY_VERIFY(w_.overlayItem("confirmButton") && w_.overlayItem("confirmButton")->isVisible());
+        w_.click(w_.overlayItem("confirmButton"));
         QTRY_VERIFY(login());
-        QTRY_VERIFY(shown("loginForm"));
+        QTRY_VERIFY(w_.shown("loginForm"));
         QVERIFY(!login()->autoSigning());
-        QCOMPARE(text("serverField"), server_.base());
-        QCOMPARE(text("userField"), "demo");
-        QCOMPARE(text("passwordField"), "");
+        QCOMPARE(w_.text("serverField"), w_.server());
+        QCOMPARE(w_.text("userField"), "demo");
+        QCOMPARE(w_.text("passwordField"), "");
         QVERIFY(!Storage::savedCredentials());
         QCOMPARE(Storage::accounts().size(), 1); // still there to pick again
-        QCOMPARE(app_->navigator().screens(), QStringList{"LoginScreen"});
+        QCOMPARE(w_.navigator().screens(), QStringList{"LoginScreen"});
     }
 
     void afterLogoutTheNextStartShowsTheForm()
@@ -351,109 +245,105 @@ private slots:
         reopenLogin(true);
         QVERIFY(login());
         QVERIFY(!login()->autoSigning());
-        QTRY_VERIFY(shown("loginForm"));
+        QTRY_VERIFY(w_.shown("loginForm"));
         QTest::qWait(100);
         QVERIFY(!onHome());
     }
 
     void aRememberedLoginTheServerNowRefusesShowsTheForm()
     {
-        QCoro::waitFor(Storage::saveCredentials(Credentials(server_.base(), server_.base(), "demo", "eski")));
+        QCoro::waitFor(Storage::saveCredentials(Credentials(w_.server(), w_.server(), "demo", "eski")));
         reopenLogin(true);
-        QVERIFY(shown("signingInView"));
-        QTRY_VERIFY(shown("errorBox"));
-        QVERIFY(shown("loginForm"));
-        QVERIFY(!shown("signingInView"));
-        QCOMPARE(text("errorText"), "Kullanıcı adı veya şifre hatalı.");
-        QCOMPARE(text("serverField"), server_.base());
-        QCOMPARE(text("userField"), "demo");
-        QCOMPARE(text("passwordField"), "eski");
-        QCOMPARE(item("passwordField")->property("echoMode").toInt(), 2);
+        QVERIFY(w_.shown("signingInView"));
+        QTRY_VERIFY(w_.shown("errorBox"));
+        QVERIFY(w_.shown("loginForm"));
+        QVERIFY(!w_.shown("signingInView"));
+        QCOMPARE(w_.text("errorText"), "Kullanıcı adı veya şifre hatalı.");
+        QCOMPARE(w_.text("serverField"), w_.server());
+        QCOMPARE(w_.text("userField"), "demo");
+        QCOMPARE(w_.text("passwordField"), "eski");
+        QCOMPARE(w_.item("passwordField")->property("echoMode").toInt(), 2);
         QVERIFY(!login()->busy());
-        QVERIFY(item("signInButton")->isEnabled());
-        QCOMPARE(text("signInButton"), "Giriş Yap");
+        QVERIFY(w_.item("signInButton")->isEnabled());
+        QCOMPARE(w_.text("signInButton"), "Giriş Yap");
     }
 
     void shortLinkSignsInAndStaysTheStoredLink()
     {
-        const QString link = server_.base() + "/s/demo";
-        type("serverField", link);
-        type("passwordField", "demo");
-        key(Qt::Key_Return);
+        const QString link = w_.server() + "/s/demo";
+        w_.type("serverField", link);
+        w_.type("passwordField", "demo");
+        w_.key(Qt::Key_Return);
         QTRY_VERIFY(onHome());
         HomeController *home = homeController();
-        QCOMPARE(home->api()->credentials().server(), server_.base()); // resolved
+        QCOMPARE(home->api()->credentials().server(), w_.server()); // resolved
         QCOMPARE(home->api()->credentials().link(), link);
         QCOMPARE(Storage::lastServer(), link);
         QCOMPARE(Storage::savedCredentials()->link(), link);
         const QList<Credentials> accounts = Storage::accounts();
         QCOMPARE(accounts.size(), 2);
         QCOMPARE(accounts.last().link(), link);
-        QCOMPARE(accounts.last().server(), server_.base());
+        QCOMPARE(accounts.last().server(), w_.server());
     }
 
     void forgettingTheLoginStillRecordsTheAccount()
     {
         reopenLogin(false);
-        QTRY_VERIFY(shown("loginForm"));
-        QCOMPARE(text("serverField"), server_.base() + "/s/demo");
-        click(item("rememberBox"));
+        QTRY_VERIFY(w_.shown("loginForm"));
+        QCOMPARE(w_.text("serverField"), w_.server() + "/s/demo");
+        w_.click(w_.item("rememberBox"));
         QTRY_VERIFY(!login()->remember());
-        type("passwordField", "demo");
-        key(Qt::Key_Return);
+        w_.type("passwordField", "demo");
+        w_.key(Qt::Key_Return);
         QTRY_VERIFY(onHome());
         QVERIFY(!Storage::savedCredentials());
-        QCOMPARE(Storage::lastServer(), server_.base() + "/s/demo");
+        QCOMPARE(Storage::lastServer(), w_.server() + "/s/demo");
         QCOMPARE(Storage::accounts().size(), 2); // replaced in place
     }
 
     void addingAnAccountStartsEmpty()
     {
-        app_->navigator().push(QStringLiteral("LoginScreen"), {{QStringLiteral("addAccountMode"), true}});
-        QTRY_VERIFY(shown("addAccountBar"));
-        waitForStack();
-        snapshot(QStringLiteral("login-add-account"));
-        QCOMPARE(text("serverField"), "");
-        QCOMPARE(text("userField"), "");
-        QCOMPARE(text("passwordField"), "");
-        click(item("backButton"));
+        w_.navigator().push(QStringLiteral("LoginScreen"), {{QStringLiteral("addAccountMode"), true}});
+        QTRY_VERIFY(w_.shown("addAccountBar"));
+        w_.waitForStack();
+        w_.snapshot(QStringLiteral("login-add-account"));
+        QCOMPARE(w_.text("serverField"), "");
+        QCOMPARE(w_.text("userField"), "");
+        QCOMPARE(w_.text("passwordField"), "");
+        w_.click(w_.item("backButton"));
         QTRY_VERIFY(onHome());
-        QCOMPARE(app_->navigator().screens(), QStringList{"HomeScreen"});
+        QCOMPARE(w_.navigator().screens(), QStringList{"HomeScreen"});
     }
 
     void aFocusedTileOpensItsSectionWithEnter()
     {
-        QQuickItem *live = item("liveTile");
+        QQuickItem *live = w_.item("liveTile");
         live->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(live->hasActiveFocus());
         QTRY_COMPARE(live->scale(), 1.025);
-        snapshot(QStringLiteral("home-focused-tile"));
-        key(Qt::Key_Return);
-        QTRY_COMPARE(app_->navigator().screens().value(1), "CategoryPage");
+        w_.snapshot(QStringLiteral("home-focused-tile"));
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(1), "CategoryPage");
     }
 
     void aSignInEndingAfterItsScreenClosedStaysQuiet()
     {
         reopenLogin(false);
-        QTRY_VERIFY(shown("loginForm"));
+        QTRY_VERIFY(w_.shown("loginForm"));
         QVERIFY(!Storage::savedCredentials());
-        type("passwordField", "demo");
-        key(Qt::Key_Return);
+        w_.type("passwordField", "demo");
+        w_.key(Qt::Key_Return);
         QVERIFY(login()->busy());
         reopenLogin(false); // the screen goes while its sign-in runs
         QTRY_VERIFY(Storage::savedCredentials()); // its storage steps still complete
         QTest::qWait(300);
-        QCOMPARE(app_->navigator().screens(), QStringList{"LoginScreen"});
+        QCOMPARE(w_.navigator().screens(), QStringList{"LoginScreen"});
         QVERIFY(!onHome());
         QVERIFY(!login()->busy());
-        QVERIFY(!shown("errorBox"));
+        QVERIFY(!w_.shown("errorBox"));
     }
 
-    void cleanupTestCase()
-    {
-        app_.reset();
-        server_.stop();
-    }
+    void cleanupTestCase() { w_.stop(); }
 };
 
 QTEST_MAIN(TestLoginHome)
