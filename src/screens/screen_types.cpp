@@ -1,5 +1,6 @@
 #include "screen_types.h"
 
+#include "screens/category_page.h"
 #include "screens/home_screen.h"
 #include "screens/login_screen.h"
 
@@ -12,6 +13,7 @@ void registerScreenTypes()
         return;
     registered = true;
     qmlRegisterType<LoginController>("Zarvio", 1, 0, "LoginController");
+    qmlRegisterType<CategoryPageController>("Zarvio", 1, 0, "CategoryPageController");
     qmlRegisterUncreatableType<HomeController>("Zarvio", 1, 0, "HomeController",
                                                QStringLiteral("Created by the sign-in that opens the home screen"));
 }
