@@ -33,11 +33,11 @@ QCoro::Task<bool> Prompts::askPin(QString title)
     co_return co_await answer;
 }
 
-QCoro::Task<bool> Prompts::confirm(QString title, QString text, QString confirmText)
+QCoro::Task<bool> Prompts::confirm(QString title, QString text, QString confirmText, bool destructive)
 {
     int request = 0;
     QFuture<bool> answer = open(request);
-    emit confirmRequested(request, title, text, confirmText);
+    emit confirmRequested(request, title, text, confirmText, destructive);
     co_return co_await answer;
 }
 

@@ -20,8 +20,8 @@ public:
 
     // True only when the right parental PIN was entered.
     QCoro::Task<bool> askPin(QString title = QStringLiteral("PIN Kodu"));
-    // Title, one sentence, "Vazgeç" and a filled confirm button.
-    QCoro::Task<bool> confirm(QString title, QString text, QString confirmText);
+    // Title, one sentence, "Vazgeç" and a filled confirm button (red when destructive).
+    QCoro::Task<bool> confirm(QString title, QString text, QString confirmText, bool destructive = false);
 
     // A new message replaces the one shown.
     Q_INVOKABLE void notice(const QString &text);
@@ -32,7 +32,8 @@ public:
 
 signals:
     void pinRequested(int request, const QString &title);
-    void confirmRequested(int request, const QString &title, const QString &text, const QString &confirmText);
+    void confirmRequested(int request, const QString &title, const QString &text, const QString &confirmText,
+                          bool destructive);
     void messageShown(const QString &text, int durationMs);
 
 private:

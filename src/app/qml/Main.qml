@@ -51,9 +51,10 @@ ApplicationWindow {
         function onPinRequested(request, title) {
             pinDialog.createObject(window.contentItem, { request: request, title: title }).open()
         }
-        function onConfirmRequested(request, title, text, confirmText) {
+        function onConfirmRequested(request, title, text, confirmText, destructive) {
             confirmDialog.createObject(window.contentItem, {
-                request: request, title: title, text: text, confirmText: confirmText }).open()
+                request: request, title: title, text: text, confirmText: confirmText,
+                destructive: destructive }).open()
         }
         function onMessageShown(text, durationMs) { toast.show(text, durationMs) }
     }

@@ -10,6 +10,8 @@ Dialog {
     id: dialog
     property int request: 0
     property string confirmText: "Tamam"
+    // A confirm button that deletes something is red.
+    property bool destructive: false
     property bool answer: false
     // Run by the confirm button; confirmWith(true) answers "yes".
     signal confirmPressed()
@@ -35,6 +37,7 @@ Dialog {
             objectName: "confirmButton"
             text: dialog.confirmText
             highlighted: true
+            Material.accent: dialog.destructive ? "#E53935" : dialog.Material.accent
             onClicked: dialog.confirmPressed()
         }
     }
