@@ -86,8 +86,14 @@ SectionPage {
             width: ListView.view.width
             height: 48
             onActivated: controller.choose(index)
-            // The list's own Up/Down move the current row, which takes the focus.
-            onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = index
+            // The list's own Up/Down move the current row, which takes the focus; the
+            // focused row is kept in view.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                ListView.view.currentIndex = index
+                ListView.view.positionViewAtIndex(index, ListView.Contain)
+            }
 
             Rectangle {
                 anchors.fill: parent

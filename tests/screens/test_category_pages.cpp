@@ -550,13 +550,39 @@ private slots:
         // From the search field, Down goes back to the list.
         w_.item(QStringLiteral("searchField"))->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
-        QTRY_VERIFY(!focusedRowName().isEmpty());
+        QTRY_COMPARE(focusedRowName(), "Aksiyon");
         w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedRowName(), "Komedi");
         const int depth = w_.navigator().depth();
         w_.key(Qt::Key_Return); // arrives as Space
         expectOpened(QStringLiteral("VodScreen"), depth);
         waitForToastToGo();
+    }
+
+    void keysScrollALowWindowsList()
+    {
+        QQuickWindow *window = w_.window();
+        const QSize size = window->size();
+        window->resize(1280, 360);
+        openSection("vodTile", QStringLiteral("Film Kategorileri"));
+        QQuickItem *list = w_.item(QStringLiteral("categoryList"));
+        QTRY_VERIFY(list->height() < 48 * 10);
+        const QString last = QStringLiteral("TR | Yetişkin 18+ Filmler");
+        w_.item(QStringLiteral("categoryPage"))->forceActiveFocus();
+        for (int i = 0; i < 12; ++i) // two presses more than there are rows: the last one stays
+            w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedRowName(), last);
+        const QRectF shown = row(last)->mapRectToItem(list, QRectF(0, 0, row(last)->width(), 48));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->height(), "the focused row is scrolled into view");
+        for (int i = 0; i < 9; ++i)
+            w_.key(Qt::Key_Up);
+        QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
+        QCOMPARE(list->property("contentY").toDouble(), list->property("originY").toDouble()); // back at the top
+        // Up from the first row leaves the list for the top bar.
+        w_.key(Qt::Key_Up);
+        QTRY_VERIFY(focused() && focusedRowName().isEmpty());
+        QVERIFY(focused()->mapToScene(QPointF(0, 0)).y() < 56);
+        window->resize(size);
     }
 
     void adultCategoryAsksForThePinWhenLocked()
