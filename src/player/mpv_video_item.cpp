@@ -63,6 +63,7 @@ public:
             return;
         QOpenGLFramebufferObject *target = framebufferObject();
         mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
+        // libmpv writes the top line first; the FBO's texture is read bottom line first.
         int flip = 0;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -109,10 +110,10 @@ private:
 
 MpvVideoItem::MpvVideoItem(QQuickItem *parent) : QQuickFramebufferObject(parent), relay_(PostRelay::create(this))
 {
-    setMirrorVertically(true);
-    // A suspended application stops a playing picture; it does not resume by itself.
+    // A suspended or hidden application stops a playing picture; it does not resume by itself.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationSuspended && engine_ && engine_->playing())
+        const bool away = state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden;
+        if (away && engine_ && engine_->playing())
             engine_->setPaused(true);
     });
 }

@@ -2,12 +2,16 @@
 
 #include "mpv_engine.h"
 #include "mpv_names.h"
+#include "player_controls.h"
 #include "settings/app_settings.h"
 #include "still_shown.h"
 #include "storage/storage.h"
 #include "track_prefs.h"
 
 #include <QCoro/QCoroFuture>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace std::chrono;
 
@@ -25,16 +29,107 @@ AppSettings &settings()
 
 } // namespace
 
-PlayerScreen::PlayerScreen(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
-                           QObject *parent)
-    : QObject(parent), items_(std::move(items)), startIndex_(startIndex), live_(live),
-      onIndexChanged_(std::move(onIndexChanged)), index_(startIndex)
+PlayerScreen::PlayerScreen(QObject *parent) : QObject(parent)
 {
     toastTimer_.setSingleShot(true);
     connect(&toastTimer_, &QTimer::timeout, this, [this] {
         toastText_.clear();
         emit toastChanged();
     });
+    controls_ = new PlayerControls(this);
+}
+
+PlayerScreen::PlayerScreen(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
+                           QObject *parent)
+    : PlayerScreen(parent)
+{
+    items_ = std::move(items);
+    startIndex_ = index_ = startIndex;
+    live_ = live;
+    onIndexChanged_ = std::move(onIndexChanged);
+}
+
+QVariantMap PlayerScreen::parameters(const QList<PlayItem> &items, int startIndex, bool live,
+                                     IndexCallback onIndexChanged)
+{
+    QVariantMap map{{QStringLiteral("items"), QVariant::fromValue(items)},
+                    {QStringLiteral("startIndex"), startIndex},
+                    {QStringLiteral("live"), live}};
+    if (onIndexChanged)
+        map.insert(QStringLiteral("indexCallback"), QVariant::fromValue(std::move(onIndexChanged)));
+    return map;
+}
+
+QList<PlayItem> PlayerScreen::itemsFrom(const QVariant &value)
+{
+    // Through a QML property the value arrives wrapped in a QJSValue.
+    const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant()
+                                                                               : value;
+    if (plain.metaType() == QMetaType::fromType<QList<PlayItem>>())
+        return plain.value<QList<PlayItem>>();
+    QList<PlayItem> items;
+    for (const QVariant &entry : plain.toList()) {
+        // QML hands a C++ list on as a sequence of its elements.
+        if (entry.metaType() == QMetaType::fromType<PlayItem>()) {
+            items << entry.value<PlayItem>();
+            continue;
+        }
+        const QVariantMap map = entry.toMap();
+        PlayItem item{map.value("title").toString(), map.value("url").toString(), map.value("kind").toString(),
+                      map.value("id").toString(), {}};
+        const QVariant data = map.value("data");
+        const QByteArray text = data.typeId() == QMetaType::QString
+                                    ? data.toString().toUtf8()
+                                    : QJsonDocument(QJsonObject::fromVariantMap(data.toMap())).toJson(QJsonDocument::Compact);
+        if (auto object = json::parseObject(std::string_view(text.constData(), size_t(text.size()))))
+            item.data = std::move(*object);
+        items << std::move(item);
+    }
+    return items;
+}
+
+void PlayerScreen::setItems(const QVariant &items)
+{
+    if (!settable())
+        return;
+    items_ = itemsFrom(items);
+    emit itemsChanged();
+    emit indexChanged();
+}
+
+void PlayerScreen::setStartIndex(int index)
+{
+    if (!settable() || index == startIndex_)
+        return;
+    startIndex_ = index_ = index;
+    emit itemsChanged();
+    emit indexChanged();
+}
+
+void PlayerScreen::setLive(bool live)
+{
+    if (!settable() || live == live_)
+        return;
+    live_ = live;
+    emit itemsChanged();
+}
+
+void PlayerScreen::setIndexCallback(const QVariant &callback)
+{
+    if (!settable())
+        return;
+    indexCallback_ = callback;
+    const QJSValue script = callback.metaType() == QMetaType::fromType<QJSValue>() ? callback.value<QJSValue>()
+                                                                                  : QJSValue();
+    const QVariant plain = script.isUndefined() ? callback : script.toVariant();
+    if (plain.metaType() == QMetaType::fromType<IndexCallback>()) {
+        onIndexChanged_ = plain.value<IndexCallback>();
+    } else if (script.isCallable()) {
+        onIndexChanged_ = [function = script](int index) mutable { function.call({index}); };
+    } else {
+        onIndexChanged_ = {};
+    }
+    emit itemsChanged();
 }
 
 PlayerScreen::~PlayerScreen()
@@ -87,6 +182,7 @@ void PlayerScreen::close()
         disconnect(sub);
     subs_.clear();
     toastTimer_.stop();
+    controls_->close();
     if (player_)
         player_->release();
 }
@@ -331,6 +427,25 @@ void PlayerScreen::selectAudio(const QString &id)
 void PlayerScreen::selectSubtitle(const QString &id)
 {
     player()->selectSubtitle(id);
+}
+
+QVariantMap PlayerScreen::trackSnapshot()
+{
+    MpvEngine *engine = player();
+    auto rows = [](const QList<Track> &tracks, const QString &selected, bool withOff) {
+        QVariantList list;
+        for (const Track &track : tracks) {
+            if (!withOff && track.id == QLatin1String("no"))
+                continue;
+            list << QVariantMap{{"id", track.id},
+                                {"label", trackLabel(track.id, track.title, track.lang)},
+                                {"selected", track.id == selected}};
+        }
+        return list;
+    };
+    const TrackLists &lists = engine->trackLists();
+    return {{"audio", rows(lists.audio, engine->selectedAudio(), false)},
+            {"sub", rows(lists.sub, engine->selectedSubtitle(), true)}};
 }
 
 QCoro::Task<> PlayerScreen::toggleFav_()

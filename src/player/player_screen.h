@@ -6,6 +6,7 @@
 // does not draw is decided here so it can be tested without a window.
 
 #include "play_item.h"
+#include "player_controls.h"
 #include "tracks.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -21,18 +23,24 @@
 
 class MpvEngine;
 
+Q_DECLARE_METATYPE(PlayItem)
+
 class PlayerScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Opened by the screens that play something")
+    // The four opening parameters; the view sets them once, before show().
+    Q_PROPERTY(QVariant items READ itemsVariant WRITE setItems NOTIFY itemsChanged)
+    Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY itemsChanged)
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY itemsChanged)
+    Q_PROPERTY(QVariant indexCallback READ indexCallback WRITE setIndexCallback NOTIFY itemsChanged)
     Q_PROPERTY(MpvEngine *player READ player CONSTANT)
+    Q_PROPERTY(PlayerControls *controls READ controls CONSTANT)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    Q_PROPERTY(int count READ count CONSTANT)
-    Q_PROPERTY(bool live READ live CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(QString title READ title NOTIFY indexChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY indexChanged)
-    Q_PROPERTY(QStringList titles READ titles CONSTANT)
+    Q_PROPERTY(QStringList titles READ titles NOTIFY itemsChanged)
     Q_PROPERTY(bool isFav READ isFav NOTIFY favChanged)
     Q_PROPERTY(int fit READ fit NOTIFY fitChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
@@ -52,8 +60,29 @@ public:
 
     PlayerScreen(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged = {},
                  QObject *parent = nullptr);
+    // For the view, which sets the parameters as properties.
+    explicit PlayerScreen(QObject *parent = nullptr);
     ~PlayerScreen() override;
     void setTimings(const Timings &timings) { timings_ = timings; }
+    const Timings &timings() const { return timings_; }
+
+    // What a screen that plays something pushes: Navigator.push("PlayerScreen",
+    // PlayerScreen::parameters(...)). `onIndexChanged` travels as "indexCallback" since a
+    // QML property cannot be named like a change handler.
+    static QVariantMap parameters(const QList<PlayItem> &items, int startIndex, bool live,
+                                  IndexCallback onIndexChanged = {});
+    // Items from the view: a QList<PlayItem>, or a list of maps with title, url, kind, id
+    // and data (a map or JSON text).
+    static QList<PlayItem> itemsFrom(const QVariant &value);
+
+    QVariant itemsVariant() const { return QVariant::fromValue(items_); }
+    void setItems(const QVariant &items);
+    int startIndex() const { return startIndex_; }
+    void setStartIndex(int index);
+    void setLive(bool live);
+    QVariant indexCallback() const { return indexCallback_; }
+    // A PlayerScreen::IndexCallback or a callable QJSValue; anything else means none.
+    void setIndexCallback(const QVariant &callback);
 
     // The screen is shown for the first time: subscribe, start saving, start playing.
     Q_INVOKABLE void show();
@@ -63,6 +92,7 @@ public:
 
     // The engine, created on first use.
     MpvEngine *player();
+    PlayerControls *controls() const { return controls_; }
 
     int index() const { return index_; }
     int count() const { return int(items_.size()); }
@@ -95,10 +125,14 @@ public:
     Q_INVOKABLE static QString trackLabel(const QString &id, const QString &title, const QString &lang);
     Q_INVOKABLE void selectAudio(const QString &id);
     Q_INVOKABLE void selectSubtitle(const QString &id);
+    // The track dialog's rows, taken once when it opens: {audio: [...], sub: [...]}, each
+    // row {id, label, selected}. Audio leaves out "no": sound cannot be switched off there.
+    Q_INVOKABLE QVariantMap trackSnapshot();
     Q_INVOKABLE void toggleFav() { toggleFav_(); }
     QCoro::Task<> toggleFav_();
 
 signals:
+    void itemsChanged();
     void indexChanged();
     void favChanged();
     void fitChanged();
@@ -113,14 +147,18 @@ private:
     void onDuration(Micros duration);
     void setRetries(int retries);
 
-    const QList<PlayItem> items_;
-    const int startIndex_;
-    const bool live_;
-    const IndexCallback onIndexChanged_;
+    bool settable() const { return !shown_ && !closed_; }
+
+    QList<PlayItem> items_;
+    int startIndex_ = 0;
+    bool live_ = false;
+    IndexCallback onIndexChanged_;
+    QVariant indexCallback_;
     Timings timings_;
+    PlayerControls *controls_ = nullptr;
 
     MpvEngine *player_ = nullptr;
-    int index_;
+    int index_ = 0;
     int retries_ = 0;
     bool resumed_ = false;
     bool prefsApplied_ = false;

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// Audio and subtitle tracks as they were when the dialog opened; a tapped row selects
+// its track and closes the dialog.
+Dialog {
+    id: dialog
+    objectName: "tracksDialog"
+    property var controller
+    property var snapshot: ({ audio: [], sub: [] })
+
+    title: "Ses ve Altyazı"
+    width: 420
+    modal: true
+    focus: true
+    anchors.centerIn: Overlay.overlay
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    Component.onCompleted: snapshot = controller.trackSnapshot()
+
+    component Heading: Label {
+        color: Material.primary
+        font.bold: true
+        topPadding: 8
+        bottomPadding: 4
+    }
+
+    component TrackRow: ItemDelegate {
+        id: row
+        property var track
+        signal chosen()
+        Layout.fillWidth: true
+        height: 40
+        contentItem: Row {
+            spacing: 14
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                radius: 10
+                color: "transparent"
+                border.width: 2
+                border.color: row.track.selected ? Material.accent : "#B0B0B0"
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 10
+                    height: 10
+                    radius: 5
+                    color: Material.accent
+                    visible: row.track.selected
+                }
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.track.label
+            }
+        }
+        onClicked: chosen()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        Heading { text: "Ses" }
+        Repeater {
+            model: dialog.snapshot.audio
+            TrackRow {
+                required property var modelData
+                required property int index
+                objectName: "audioRow" + index
+                track: modelData
+                onChosen: {
+                    dialog.controller.selectAudio(modelData.id)
+                    dialog.close()
+                }
+            }
+        }
+        MenuSeparator { Layout.fillWidth: true }
+        Heading { text: "Altyazı" }
+        Repeater {
+            model: dialog.snapshot.sub
+            TrackRow {
+                required property var modelData
+                required property int index
+                objectName: "subRow" + index
+                track: modelData
+                onChosen: {
+                    dialog.controller.selectSubtitle(modelData.id)
+                    dialog.close()
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "tracksCloseButton"
+            text: "Kapat"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+    }
+
+    onClosed: destroy()
+}

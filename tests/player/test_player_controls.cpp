@@ -1,0 +1,571 @@
+// The player screen in the program's own window with the real libmpv: which controls
+// the bars show, the buttons, keys and pointer actions, the two dialogs, fullscreen,
+// leaving, the favourite toggle, pausing when the application is suspended and keeping
+// the display awake. With ZARVIO_SCREENSHOTS set it saves player.png.
+
+#include "player_fixture.h"
+
+#include "app/zarvio_app.h"
+#include "player/display_awake.h"
+#include "player/engine_options.h"
+#include "player/handle_reaper.h"
+#include "player/player_controls.h"
+#include "player/player_screen.h"
+#include "screens/screen_types.h"
+#include "settings/app_settings.h"
+#include "storage/preference_store.h"
+#include "storage/storage.h"
+#include "support/quick_items.h"
+#include "support/test_home.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <mpv/client.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+AppSettings &settings()
+{
+    return AppSettings::instance();
+}
+
+QString mpvProperty(MpvEngine *engine, const char *name)
+{
+    char *text = mpv_get_property_string(engine->handle()->get(), name);
+    const QString value = QString::fromUtf8(text);
+    mpv_free(text);
+    return value;
+}
+
+PlayItem playItem(const QString &title, const QString &url, const QString &kind = "vod", const QString &id = "1")
+{
+    return PlayItem{title, url, kind, id, JsonObject{{"name", title.toStdString()}}};
+}
+
+// Counts what the display guard asks of the platform.
+struct AwakeCalls
+{
+    int inhibits = 0;
+    int releases = 0;
+};
+AwakeCalls awakeCalls;
+
+class RecordingBackend : public DisplayAwake::Backend
+{
+public:
+    void inhibit() override { ++awakeCalls.inhibits; }
+    void release() override { ++awakeCalls.releases; }
+};
+
+} // namespace
+
+class TestPlayerControls : public QObject
+{
+    Q_OBJECT
+    TestHome home_;
+    std::unique_ptr<MediaFixture> media_;
+    std::unique_ptr<ZarvioApp> app_;
+    QQuickWindow *window_ = nullptr;
+    QList<int> moves_;
+
+    MediaServer &server() { return media_->server(); }
+
+    QQuickItem *item(const QString &name) const { return findItem(window_->contentItem(), name); }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+    void click(QQuickItem *target) const
+    {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    void click(const QString &name) const { click(item(name)); }
+    // Also the remote's keys, which have no character of their own.
+    void key(int key) const
+    {
+        const QString text = key < 0x80 ? QString(QChar(key)).toLower() : QString();
+        QTest::sendKeyEvent(QTest::Press, window_, Qt::Key(key), text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window_, Qt::Key(key), text, Qt::NoModifier);
+    }
+    // Moves the pointer over the picture: the bars show.
+    void showBars() const
+    {
+        static int step = 0;
+        QTest::mouseMove(window_, QPoint(600 + (++step % 2) * 10, 300));
+        QTRY_VERIFY(shown("bottomBar"));
+    }
+    void waitForStack() const { QTRY_VERIFY(!item("navigationStack")->property("busy").toBool()); }
+
+    // Pushes a player over the first screen and waits until it plays.
+    PlayerScreen *open(const QList<PlayItem> &items, int start, bool live, bool waitPlaying = true)
+    {
+        moves_.clear();
+        app_->navigator().push("PlayerScreen",
+                               PlayerScreen::parameters(items, start, live, [this](int index) { moves_ << index; }));
+        waitForStack();
+        QQuickItem *screen = item("playerScreen");
+        if (!screen)
+            return nullptr;
+        auto *session = screen->findChild<PlayerScreen *>("playerController");
+        if (session && waitPlaying) {
+            // Empty on success; the QTRY macros return from this function on failure.
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 15000); }();
+        }
+        return session;
+    }
+    void closePlayer()
+    {
+        if (app_->navigator().depth() > 1)
+            app_->navigator().pop();
+        waitForStack();
+        QVERIFY(!item("playerScreen"));
+    }
+    QStringList shownOf(const QStringList &names) const
+    {
+        QStringList list;
+        for (const QString &name : names)
+            if (shown(name))
+                list << name;
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        preparePlayerTests();
+        EngineTuning::current().releaseDelay = 500ms;
+        DisplayAwake::setBackendFactory([] { return std::make_unique<RecordingBackend>(); });
+        media_ = std::make_unique<MediaFixture>();
+        QVERIFY2(media_->ok(), qPrintable(media_->error()));
+
+        ZarvioApp::prepareGraphics();
+        QCoro::waitFor(Storage::init());
+        QCoro::waitFor(settings().init());
+        QCoro::waitFor(Storage::setAccount(Credentials("http://tv.example", "http://tv.example", "ali", "sifre")));
+        registerScreenTypes();
+        app_ = std::make_unique<ZarvioApp>();
+        QVERIFY(app_->start("LoginScreen", {{"autoLogin", false}}));
+        window_ = app_->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        waitForStack();
+        settings().setSubtitleLang("");
+    }
+
+    void cleanup()
+    {
+        closePlayer();
+        window_->showNormal();
+    }
+
+    void cleanupTestCase()
+    {
+        app_.reset();
+        QVERIFY(HandleReaper::instance().waitIdle(20s));
+    }
+
+    void barsFollowTheList_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one movie") << 1 << false << "vod"
+                                   << QStringList{"positionText", "seekBar", "back10Button", "forward10Button",
+                                                  "favButton"};
+        QTest::newRow("episodes") << 3 << false << "series"
+                                  << QStringList{"positionText", "seekBar", "previousButton", "back10Button",
+                                                 "forward10Button", "nextButton", "favButton", "playlistButton"};
+        QTest::newRow("one channel") << 1 << true << "live" << QStringList{"liveBadge", "favButton"};
+        QTest::newRow("channels") << 3 << true << "live"
+                                  << QStringList{"liveBadge", "previousButton", "nextButton", "favButton",
+                                                 "playlistButton"};
+        QTest::newRow("saved episode without its series") << 1 << false << ""
+                                                          << QStringList{"positionText", "seekBar", "back10Button",
+                                                                         "forward10Button"};
+    }
+
+    void barsFollowTheList()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, live);
+        QFETCH(QString, kind);
+        QFETCH(QStringList, expected);
+        QList<PlayItem> items;
+        for (int i = 0; i < count; ++i)
+            items << playItem(QStringLiteral("Yayın %1").arg(i + 1),
+                          server().url(live ? TestMedia::channel : TestMedia::movie) + "?" + QString::number(i), kind,
+                          QString::number(i));
+        PlayerScreen *session = open(items, 0, live);
+        QVERIFY(session);
+        showBars();
+        const QStringList all = {"positionText", "liveBadge", "seekBar", "previousButton", "back10Button",
+                                 "forward10Button", "nextButton", "favButton", "playlistButton"};
+        QCOMPARE(shownOf(all), expected);
+        // The controls every variant has.
+        QCOMPARE(shownOf({"muteButton", "playPauseButton", "tracksButton", "fitButton", "fullscreenButton",
+                          "playerBackButton", "titleChip"}),
+                 QStringList({"muteButton", "playPauseButton", "tracksButton", "fitButton", "fullscreenButton",
+                              "playerBackButton", "titleChip"}));
+        QCOMPARE(text("titleText"), QStringLiteral("Yayın 1"));
+        if (live)
+            QCOMPARE(item("liveBadge")->findChildren<QQuickItem *>().constFirst()->property("text").toString(),
+                     QStringLiteral("CANLI"));
+        if (count == 1) {
+            // Nothing to move to: the list keys do nothing.
+            for (int key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_ChannelDown, Qt::Key_ChannelUp})
+                this->key(key);
+            QTest::qWait(200);
+            QCOMPARE(session->index(), 0);
+            QCOMPARE(session->player()->openCount(), 1);
+            QVERIFY(moves_.isEmpty());
+        }
+    }
+
+    void barsHideAfterThePointerLeaves()
+    {
+        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false);
+        QVERIFY(session);
+        showBars();
+        QVERIFY(session->controls()->barsVisible());
+        // Three seconds without movement fade them out.
+        QTRY_VERIFY_WITH_TIMEOUT(!shown("bottomBar"), 5000);
+        showBars();
+        session->controls()->pointerLeft();
+        QTRY_VERIFY(!shown("bottomBar"));
+    }
+
+    void tenSecondButtonsClamp()
+    {
+        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        QVERIFY(session);
+        MpvEngine *engine = session->player();
+        engine->setPaused(true);
+        QTRY_VERIFY(engine->paused());
+        engine->seek(5s);
+        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(5s));
+        showBars();
+        click("back10Button");
+        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(0));
+
+        const auto duration = engine->durationNow();
+        engine->seek(duration - 5s);
+        QTRY_VERIFY(engine->positionNow() >= duration - 6s);
+        QVERIFY(!engine->completedNow());
+        engine->setPaused(false);
+        showBars();
+        click("forward10Button");
+        // To the end and not beyond: the engine reaches its last frame.
+        QTRY_VERIFY_WITH_TIMEOUT(engine->completedNow(), 10000);
+        QVERIFY(engine->positionNow() >= duration - 1s);
+    }
+
+    void keyboardSeeksAndVolume()
+    {
+        PlayerScreen *session = open({playItem("Kanal", server().url(TestMedia::channel), "live")}, 0, true);
+        QVERIFY(session);
+        MpvEngine *engine = session->player();
+        engine->setPaused(true);
+        QTRY_VERIFY(engine->paused());
+        engine->seek(20s);
+        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(20s));
+        // Live too: the arrows and J/I still seek.
+        key(Qt::Key_Left);
+        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(18s));
+        key(Qt::Key_J);
+        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(8s));
+        key(Qt::Key_I);
+        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(18s));
+        key(Qt::Key_Right);
+        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(20s));
+
+        QTRY_COMPARE(engine->volume(), 100.0);
+        key(Qt::Key_Up);
+        QTest::qWait(100);
+        QCOMPARE(engine->volume(), 100.0);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QTRY_COMPARE(engine->volume(), 90.0);
+        QTest::mouseMove(window_, QPoint(640, 300));
+        QWheelEvent down(QPointF(640, 300), QPointF(640, 300), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window_, &down);
+        QTRY_COMPARE(engine->volume(), 85.0);
+        QWheelEvent up(QPointF(640, 300), QPointF(640, 300), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window_, &up);
+        QTRY_COMPARE(engine->volume(), 90.0);
+        // A drag down by three movements, then up by one.
+        QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
+        for (int y : {310, 320, 330, 320})
+            QTest::mouseMove(window_, QPoint(640, y));
+        QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 320));
+        QTRY_COMPARE(engine->volume(), 80.0);
+
+        key(Qt::Key_Space);
+        QTRY_VERIFY(!engine->paused());
+        key(Qt::Key_MediaPause);
+        QTRY_VERIFY(engine->paused());
+        key(Qt::Key_MediaPlay);
+        QTRY_VERIFY(!engine->paused());
+    }
+
+    void fitCyclesThroughThreeModes()
+    {
+        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        QVERIFY(session);
+        QSignalSpy toasts(session, &PlayerScreen::toastShown);
+        QQuickItem *video = item("playerVideo");
+        const QStringList labels = {"Ekranı Doldur", "Uzat", "Orijinal"};
+        const QStringList panscan = {"1.000000", "0.000000", "0.000000"};
+        const QStringList keepaspect = {"yes", "no", "yes"};
+        for (int press = 0; press < 3; ++press) {
+            showBars();
+            click("fitButton");
+            QTRY_COMPARE(toasts.size(), press + 1);
+            QCOMPARE(toasts.last().first().toString(), "Görüntü: " + labels[press]);
+            QTRY_COMPARE(text("playerToastText"), "Görüntü: " + labels[press]);
+            QCOMPARE(video->property("fit").toInt(), (press + 1) % 3);
+            QTRY_COMPARE(mpvProperty(session->player(), "panscan"), panscan[press]);
+            QTRY_COMPARE(mpvProperty(session->player(), "keepaspect"), keepaspect[press]);
+        }
+    }
+
+    void listKeysMoveThroughTheList()
+    {
+        settings().setAutoNext(false);
+        QList<PlayItem> items;
+        for (int i = 0; i < 3; ++i)
+            items << playItem(QStringLiteral("Kanal %1").arg(i + 1), server().url(TestMedia::channel) + "?" + QString::number(i),
+                          "live", QString::number(i));
+        PlayerScreen *session = open(items, 0, true);
+        QVERIFY(session);
+        const QList<QPair<int, int>> steps = {{Qt::Key_PageDown, 1},  {Qt::Key_ChannelDown, 2}, {Qt::Key_PageDown, 2},
+                                              {Qt::Key_ChannelUp, 1}, {Qt::Key_PageUp, 0},      {Qt::Key_ChannelUp, 0}};
+        for (const auto &[pressed, index] : steps) {
+            key(pressed);
+            QTRY_COMPARE(session->index(), index);
+        }
+        // The ends of the list do nothing: no move is told there.
+        QTRY_COMPARE(moves_, QList<int>({1, 2, 1, 0}));
+        QCOMPARE(text("titleText"), QStringLiteral("Kanal 1"));
+        settings().setAutoNext(true);
+    }
+
+    void playlistDialog_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("channels") << true << "Kanallar";
+        QTest::newRow("episodes") << false << "Bölümler";
+    }
+
+    void playlistDialog()
+    {
+        QFETCH(bool, live);
+        QFETCH(QString, title);
+        settings().setAutoNext(false);
+        QList<PlayItem> items;
+        for (int i = 0; i < 3; ++i)
+            items << playItem(QStringLiteral("Öğe %1").arg(i + 1),
+                          server().url(live ? TestMedia::channel : TestMedia::movie) + "?" + QString::number(i),
+                          live ? "live" : "series", "7");
+        PlayerScreen *session = open(items, 1, live);
+        QVERIFY(session);
+        showBars();
+        click("playlistButton");
+        QTRY_VERIFY(item("playlistDialog") || window_->findChild<QObject *>("playlistDialog"));
+        QObject *dialog = window_->findChild<QObject *>("playlistDialog");
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("title").toString(), title);
+        QQuickItem *row2 = nullptr;
+        QTRY_VERIFY((row2 = findItem(window_->contentItem(), "playlistRow2")));
+        QVERIFY(findItem(window_->contentItem(), "playlistRow1")->property("highlighted").toBool());
+        QVERIFY(!row2->property("highlighted").toBool());
+        click(row2);
+        QTRY_COMPARE(session->index(), 2);
+        QTRY_COMPARE(moves_, QList<int>{2});
+        QTRY_VERIFY(!window_->findChild<QObject *>("playlistDialog"));
+        // Keys reach the player again.
+        key(Qt::Key_PageUp);
+        QTRY_COMPARE(session->index(), 1);
+
+        // Escape closes the dialog and changes nothing.
+        showBars();
+        click("playlistButton");
+        QTRY_VERIFY(window_->findChild<QObject *>("playlistDialog")
+                    && window_->findChild<QObject *>("playlistDialog")->property("opened").toBool());
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!window_->findChild<QObject *>("playlistDialog"));
+        QCOMPARE(session->index(), 1);
+        settings().setAutoNext(true);
+    }
+
+    void tracksDialog()
+    {
+        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        QVERIFY(session);
+        QTRY_VERIFY(session->player()->trackLists().sub.size() == 4);
+        auto rows = [&](const QString &prefix) {
+            QStringList labels;
+            for (int i = 0; QQuickItem *row = findItem(window_->contentItem(), prefix + QString::number(i)); ++i)
+                labels << row->property("track").toMap().value("label").toString()
+                              + (row->property("track").toMap().value("selected").toBool() ? "*" : "");
+            return labels;
+        };
+        showBars();
+        click("tracksButton");
+        QTRY_VERIFY(window_->findChild<QObject *>("tracksDialog")
+                    && window_->findChild<QObject *>("tracksDialog")->property("opened").toBool());
+        QCOMPARE(window_->findChild<QObject *>("tracksDialog")->property("title").toString(), "Ses ve Altyazı");
+        QCOMPARE(rows("audioRow"), QStringList({"Otomatik*", "Türkçe • TUR", "English • ENG"}));
+        QCOMPARE(rows("subRow"), QStringList({"Otomatik*", "Kapalı", "TUR", "ENG"}));
+        click(findItem(window_->contentItem(), "subRow3"));
+        QTRY_VERIFY(!window_->findChild<QObject *>("tracksDialog"));
+        QTRY_COMPARE(mpvProperty(session->player(), "sid"), "2");
+
+        showBars();
+        click("tracksButton");
+        QTRY_VERIFY(findItem(window_->contentItem(), "subRow3"));
+        QCOMPARE(rows("subRow"), QStringList({"Otomatik", "Kapalı", "TUR", "ENG*"}));
+        click(findItem(window_->contentItem(), "audioRow2"));
+        QTRY_VERIFY(!window_->findChild<QObject *>("tracksDialog"));
+        QTRY_COMPARE(mpvProperty(session->player(), "aid"), "2");
+    }
+
+    void fullscreenAndLeaving()
+    {
+        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false);
+        QVERIFY(session);
+        PlayerControls *controls = session->controls();
+        showBars();
+        QVERIFY(shown("playerBackButton"));
+        key(Qt::Key_F);
+        QTRY_VERIFY(controls->fullscreen());
+        QTRY_COMPARE(window_->visibility(), QWindow::FullScreen);
+        showBars();
+        QVERIFY(!shown("playerBackButton"));
+        // Escape leaves fullscreen, not the player.
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!controls->fullscreen());
+        QTRY_VERIFY(window_->visibility() != QWindow::FullScreen);
+        QVERIFY(item("playerScreen"));
+        showBars();
+        QVERIFY(shown("playerBackButton"));
+
+        // Two clicks on the picture within 400 ms.
+        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
+        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
+        QTRY_VERIFY(controls->fullscreen());
+        // Clicks far apart do nothing.
+        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300), 0);
+        QTest::qWait(500);
+        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300), 0);
+        QTest::qWait(100);
+        QVERIFY(controls->fullscreen());
+
+        // Backspace leaves the player from fullscreen; the window is restored.
+        key(Qt::Key_Backspace);
+        waitForStack();
+        QTRY_VERIFY(!item("playerScreen"));
+        QCOMPARE(app_->navigator().depth(), 1);
+        QTRY_VERIFY(window_->visibility() != QWindow::FullScreen);
+    }
+
+    void backButtonLeaves()
+    {
+        QVERIFY(open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false));
+        showBars();
+        click("playerBackButton");
+        waitForStack();
+        QTRY_VERIFY(!item("playerScreen"));
+        QCOMPARE(app_->navigator().depth(), 1);
+    }
+
+    void favouriteToggles()
+    {
+        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false, false);
+        QVERIFY(session);
+        QSignalSpy toasts(session, &PlayerScreen::toastShown);
+        QVERIFY(!Storage::isFavorite("vod", "42"));
+        showBars();
+        click("favButton");
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Favorilere eklendi"));
+        QVERIFY(Storage::isFavorite("vod", "42"));
+        QTRY_COMPARE(item("favButton")->property("glyph").toString(), QStringLiteral("favorite"));
+        showBars();
+        click("favButton");
+        QTRY_COMPARE(toasts.size(), 2);
+        QCOMPARE(toasts.last().first().toString(), QStringLiteral("Favorilerden çıkarıldı"));
+        QVERIFY(!Storage::isFavorite("vod", "42"));
+        QTRY_COMPARE(item("favButton")->property("glyph").toString(), QStringLiteral("favorite_border"));
+    }
+
+    void suspendPausesAndDisplayStaysAwakeWhilePlaying()
+    {
+        awakeCalls = {};
+        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        QVERIFY(session);
+        MpvEngine *engine = session->player();
+        DisplayAwake *awake = session->controls()->displayAwake();
+        QTRY_VERIFY(awake->held());
+        QCOMPARE(awakeCalls.inhibits, 1);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
+        QTRY_VERIFY(engine->paused());
+        QTRY_VERIFY(!awake->held());
+        QCOMPARE(awakeCalls.releases, 1);
+        // It does not resume by itself.
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTest::qWait(300);
+        QVERIFY(engine->paused());
+        key(Qt::Key_Space);
+        QTRY_VERIFY(awake->held());
+        QCOMPARE(awakeCalls.inhibits, 2);
+        closePlayer();
+        QCOMPARE(awakeCalls.releases, 2);
+    }
+
+    void screenshot()
+    {
+        settings().setSubtitleLang("tur");
+        PlayerScreen *session = open({playItem("Dünya Belgeseli: Anadolu'nun Renkleri", server().url(TestMedia::movie)),
+                                      playItem("İkinci Bölüm", server().url(TestMedia::movie) + "?2")},
+                                     0, false);
+        settings().setSubtitleLang("");
+        QVERIFY(session);
+        session->player()->seek(10s);
+        QTRY_VERIFY_WITH_TIMEOUT(text("subtitleText").startsWith(QStringLiteral("Merhaba dünya, altyazı")), 10000);
+        QCOMPARE(session->player()->selectedSubtitle(), QStringLiteral("1"));
+        session->player()->setPaused(true);
+        QTRY_VERIFY(session->player()->paused());
+        QTRY_VERIFY(!text("subtitleText").isEmpty());
+        showBars();
+        const QString folder = qEnvironmentVariable("ZARVIO_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(300);
+        showBars();
+        QTest::qWait(200);
+        const QImage image = window_->grabWindow();
+        QCOMPARE(image.size(), QSize(1280, 800));
+        QVERIFY(image.save(folder + QStringLiteral("/player.png")));
+    }
+};
+
+QTEST_MAIN(TestPlayerControls)
+#include "test_player_controls.moc"
