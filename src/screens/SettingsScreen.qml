@@ -285,8 +285,8 @@ FocusScope {
         }
     }
 
-    // The press area of one row: focusable, Space (and so Enter) activates it, the
-    // focused row is lit.
+    // The press area of one row: focusable, Space (and so Enter) activates it, the row
+    // focused from the keyboard is lit.
     component SettingRow: AbstractButton {
         id: settingRow
         width: parent ? parent.width : 0
@@ -302,9 +302,9 @@ FocusScope {
             anchors.leftMargin: 6
             anchors.rightMargin: 6
             radius: 10
-            color: settingRow.activeFocus ? Tokens.selectedRow
+            color: settingRow.visualFocus ? Tokens.selectedRow
                  : settingRow.hovered && settingRow.enabled ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
-            border.width: settingRow.activeFocus ? 1 : 0
+            border.width: settingRow.visualFocus ? 1 : 0
             border.color: Tokens.accent
         }
     }
@@ -425,8 +425,8 @@ FocusScope {
             radius: 8
             color: chip.selected ? Qt.rgba(0.616, 0.706, 1.0, 0.2)
                  : chip.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-            border.width: chip.activeFocus ? 2 : 1
-            border.color: chip.activeFocus ? "white" : chip.selected ? Tokens.accent : Tokens.divider
+            border.width: chip.visualFocus ? 2 : 1
+            border.color: chip.visualFocus ? "white" : chip.selected ? Tokens.accent : Tokens.divider
         }
     }
 
@@ -495,8 +495,8 @@ FocusScope {
                 background: Rectangle {
                     radius: 6
                     color: Tokens.raisedSurface
-                    border.width: field.activeFocus || menu.visible ? 2 : 1
-                    border.color: field.activeFocus || menu.visible ? Tokens.accent
+                    border.width: field.visualFocus || menu.visible ? 2 : 1
+                    border.color: field.visualFocus || menu.visible ? Tokens.accent
                                 : field.hovered ? "#B8BCC8" : Tokens.divider
                 }
 

@@ -147,26 +147,30 @@ FocusScope {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 3
-                RowLayout {
+                // The name, cut with an ellipsis, and the marker right after it.
+                Item {
                     Layout.fillWidth: true
-                    spacing: 8
+                    implicitHeight: nameLabel.implicitHeight
                     Label {
+                        id: nameLabel
+                        objectName: "userName-" + card.account.username
+                        width: Math.min(implicitWidth, parent.width - (active.visible ? active.implicitWidth + 8 : 0))
                         text: card.account.username
                         font.bold: true
                         font.pixelSize: 15
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        Layout.maximumWidth: parent.width - (active.visible ? active.implicitWidth + 8 : 0)
                     }
                     Label {
                         id: active
                         objectName: "activeMark-" + card.account.username
+                        x: nameLabel.width + 8
+                        anchors.baseline: nameLabel.baseline
                         visible: card.account.current
                         text: "(aktif)"
                         color: Tokens.accent
                         font.pixelSize: 12
                     }
-                    Item { Layout.fillWidth: true }
                 }
                 Label {
                     objectName: "serverLine-" + card.account.username

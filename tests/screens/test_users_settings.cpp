@@ -58,11 +58,38 @@ class TestUsersSettings : public QObject
             names.append(account.toMap().value(QStringLiteral("username")).toString());
         return names;
     }
+    // The pointer comes to a button before it clicks, and leaves it afterwards, as a hand
+    // does; the button's tooltip comes and goes with it.
+    bool tooltipShown() const
+    {
+        for (QQuickItem *layer : w_.window()->contentItem()->childItems()) {
+            if (!layer->inherits("QQuickOverlay"))
+                continue;
+            for (QQuickItem *popup : layer->childItems())
+                if (popup->parent() && popup->parent()->inherits("QQuickToolTip")
+                    && popup->parent()->property("visible").toBool())
+                    return true;
+        }
+        return false;
+    }
+    void pointAt(const QString &name) const
+    {
+        QQuickItem *button = w_.item(name);
+        QTest::mouseMove(w_.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTRY_VERIFY(tooltipShown());
+    }
+    void leaveButton() const
+    {
+        QTest::mouseMove(w_.window(), QPoint(640, 500));
+        QTRY_VERIFY(!tooltipShown());
+    }
     void openUsers()
     {
         w_.navigator().popToFirst();
         w_.waitForStack();
+        pointAt(QStringLiteral("usersButton"));
         w_.click(QStringLiteral("usersButton"));
+        leaveButton();
         QTRY_VERIFY(users());
         w_.waitForStack();
     }
@@ -70,7 +97,9 @@ class TestUsersSettings : public QObject
     {
         w_.navigator().popToFirst();
         w_.waitForStack();
+        pointAt(QStringLiteral("settingsButton"));
         w_.click(QStringLiteral("settingsButton"));
+        leaveButton();
         QTRY_VERIFY(w_.item(QStringLiteral("settingsScreen")));
         w_.waitForStack();
     }
@@ -294,6 +323,11 @@ private slots:
         QVERIFY(cardItem("activeMark", "deneme")->isVisible());
         QVERIFY(!cardItem("activeMark", "demo")->isVisible());
         QCOMPARE(cardItem("avatarLetter", "demo")->property("text").toString(), "D");
+        for (const QString user : {"demo", "deneme"}) {
+            QQuickItem *name = cardItem("userName", user);
+            QCOMPARE(name->property("text").toString(), user);
+            QVERIFY(name->isVisible() && name->width() >= name->implicitWidth());
+        }
         QCOMPARE(cardItem("serverLine", "demo")->property("text").toString(), "Sunucu: " + w_.server());
         QCOMPARE(card("deneme")->property("border").value<QObject *>()->property("color").value<QColor>(),
                  QColor("#9DB4FF"));
@@ -355,6 +389,7 @@ private slots:
         QCOMPARE(dialogText("confirmDialog"), "\"deneme\" bu cihazdan silinsin mi?");
         QCOMPARE(w_.overlayObject("confirmDialog")->property("title").toString(), "Kullanıcıyı Sil");
         QCOMPARE(w_.overlayItem("confirmButton")->property("text").toString(), "Sil");
+        w_.snapshot(QStringLiteral("users-delete"));
         w_.key(Qt::Key_Escape); // counts as no
         QTRY_VERIFY(!w_.overlayObject("confirmDialog"));
         QCOMPARE(cardNames(), (QStringList{"demo", "deneme"}));
