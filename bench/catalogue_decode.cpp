@@ -5,6 +5,7 @@
 
 #include "api/answer.h"
 #include "api/xtream_api.h"
+#include "app/heap_tuning.h"
 #include "support/await_task.h"
 #include "support/test_server.h"
 
@@ -186,6 +187,7 @@ Figures measure(const std::string &body, int count)
 
 int main(int argc, char **argv)
 {
+    keepHeapWarmForLargeLists(); // as the program does at start-up
     QCoreApplication app(argc, argv);
     std::printf("catalogue_decode: get_vod_streams answers, medians of %d warm runs\n", runs);
     std::printf("%8s %9s | %9s %9s %9s %12s | %7s %7s | %8s %6s %10s\n", "movies", "answer", "simdjson",

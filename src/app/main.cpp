@@ -1,4 +1,5 @@
 #include "app/app_identity.h"
+#include "app/heap_tuning.h"
 #include "app/zarvio_app.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char **argv)
 {
+    keepHeapWarmForLargeLists();
     ZarvioApp::prepareGraphics();
     QGuiApplication app(argc, argv);
     setApplicationIdentity();
