@@ -18,9 +18,8 @@ ApplicationWindow {
     Material.accent: "#9DB4FF"
     Material.primary: "#9DB4FF"
     Material.background: Tokens.sectionBackground
-
-    // Dialogs dim the screen below them.
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    // Texts show as written: Material's upper-casing knows no Turkish ("Sil" became "SIL").
+    font.capitalization: Font.MixedCase
 
     StackView {
         id: stack

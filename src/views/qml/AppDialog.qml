@@ -22,6 +22,8 @@ Dialog {
     }
 
     modal: true
+    // The screen below darkens.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     focus: true
