@@ -1,5 +1,17 @@
 #include "navigator.h"
 
+#include <QFile>
+
+namespace {
+
+std::function<bool(const QString &)> &screenCheck()
+{
+    static std::function<bool(const QString &)> check;
+    return check;
+}
+
+} // namespace
+
 Navigator::Navigator(QObject *parent)
     : QObject(parent)
 {
@@ -12,8 +24,29 @@ QUrl Navigator::screenUrl(const QString &screen)
     return QUrl(QStringLiteral("qrc:/qml/screens/%1.qml").arg(screen));
 }
 
+bool Navigator::hasScreen(const QString &screen)
+{
+    if (screenCheck())
+        return screenCheck()(screen);
+    const QUrl url = screenUrl(screen);
+    if (url.scheme() == QLatin1String("qrc"))
+        return QFile::exists(QLatin1Char(':') + url.path());
+    if (url.isLocalFile())
+        return QFile::exists(url.toLocalFile());
+    return true; // elsewhere the stack view finds out by itself
+}
+
+void Navigator::setScreenCheckForTesting(std::function<bool(const QString &)> check)
+{
+    screenCheck() = std::move(check);
+}
+
 void Navigator::push(const QString &screen, const QVariantMap &properties)
 {
+    if (!hasScreen(screen)) {
+        emit screenUnavailable(unavailableMessage);
+        return;
+    }
     screens_.append(screen);
     emit pushRequested(screenUrl(screen), properties);
     emit depthChanged();
@@ -30,6 +63,10 @@ void Navigator::pop()
 
 void Navigator::replaceAll(const QString &screen, const QVariantMap &properties)
 {
+    if (!hasScreen(screen)) {
+        emit screenUnavailable(unavailableMessage);
+        return;
+    }
     screens_ = {screen};
     emit replaceAllRequested(screenUrl(screen), properties);
     emit depthChanged();

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
+
 class Navigator : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,12 @@ public:
     Q_INVOKABLE void popToFirst();
 
     static QUrl screenUrl(const QString &screen);
+    // Whether this build has the screen; a missing one would leave the stack showing
+    // nothing while the navigator counts it.
+    static bool hasScreen(const QString &screen);
+    static void setScreenCheckForTesting(std::function<bool(const QString &)> check);
+
+    static inline const QString unavailableMessage = QStringLiteral("Bu ekran henüz kullanılamıyor.");
 
 signals:
     void pushRequested(const QUrl &url, const QVariantMap &properties);
@@ -33,6 +41,8 @@ signals:
     void replaceAllRequested(const QUrl &url, const QVariantMap &properties);
     void popToFirstRequested();
     void depthChanged();
+    // A push or replace named a screen this build does not have; nothing changed.
+    void screenUnavailable(const QString &message);
 
 private:
     QStringList screens_;

@@ -54,6 +54,7 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     if (!window_)
         return false;
     new KeyBindings(window_);
+    connect(&navigator_, &Navigator::screenUnavailable, &prompts_, &Prompts::error);
     navigator_.replaceAll(firstScreen, properties);
 
     // Shown only once its first frame is drawn, so no empty window flashes up.

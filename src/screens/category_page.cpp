@@ -7,7 +7,6 @@
 #include "settings/app_settings.h"
 #include "views/norm.h"
 
-#include <QFile>
 #include <QQuickItem>
 
 #include <exception>
@@ -122,16 +121,6 @@ QHash<int, QByteArray> CategoryListModel::roleNames() const
 
 // --- the page
 
-namespace {
-
-std::function<bool(const QString &)> &screenCheck()
-{
-    static std::function<bool(const QString &)> check;
-    return check;
-}
-
-} // namespace
-
 CategoryPageController::SectionSetup CategoryPageController::setupFor(Section section)
 {
     switch (section) {
@@ -179,23 +168,6 @@ Category CategoryPageController::wholeSection()
 bool CategoryPageController::needsPin(const QString &categoryName)
 {
     return AppSettings::instance().parentalLock() && AppSettings::isAdultCategory(categoryName);
-}
-
-bool CategoryPageController::screenExists(const QString &screen)
-{
-    if (screenCheck())
-        return screenCheck()(screen);
-    const QUrl url = Navigator::screenUrl(screen);
-    if (url.scheme() == QLatin1String("qrc"))
-        return QFile::exists(QLatin1Char(':') + url.path());
-    if (url.isLocalFile())
-        return QFile::exists(url.toLocalFile());
-    return true; // elsewhere the stack view finds out by itself
-}
-
-void CategoryPageController::setScreenCheckForTesting(std::function<bool(const QString &)> check)
-{
-    screenCheck() = std::move(check);
 }
 
 CategoryPageController::CategoryPageController(QObject *parent)
@@ -342,13 +314,6 @@ void CategoryPageController::openCategory(const Category &category)
     if (!navigator_)
         return;
     const QString screen = setupFor(section_).screen;
-    // A screen missing from this build would leave the stack out of step with the
-    // navigator and show nothing; say so instead.
-    if (!screenExists(screen)) {
-        if (prompts_)
-            prompts_->error(QStringLiteral("Bu ekran henüz kullanılamıyor."));
-        return;
-    }
     const QVariantMap chosen{{QStringLiteral("id"), category.id}, {QStringLiteral("name"), category.name}};
     navigator_->push(screen, {{QStringLiteral("client"), QVariant::fromValue<QObject *>(api_.data())},
                               {QStringLiteral("category"), chosen}});

@@ -15,7 +15,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <functional>
 #include <vector>
 
 class Navigator;
@@ -99,10 +98,6 @@ public:
 
     // Whether opening a category of this name asks for the PIN now.
     static bool needsPin(const QString &categoryName);
-
-    // Whether the navigator has a screen of this name to push; tests may stand in for it.
-    static bool screenExists(const QString &screen);
-    static void setScreenCheckForTesting(std::function<bool(const QString &)> check);
 
     explicit CategoryPageController(QObject *parent = nullptr);
     ~CategoryPageController() override;

@@ -122,10 +122,10 @@ class TestCategoryPages : public QObject
     // section's screen on top, or the message that it cannot open and the page unchanged.
     void expectOpened(const QString &screen, int depthBefore)
     {
-        if (CategoryPageController::screenExists(screen)) {
+        if (Navigator::hasScreen(screen)) {
             QTRY_COMPARE(w_.navigator().screens().last(), screen);
         } else {
-            QTRY_COMPARE(w_.toastText(), QStringLiteral("Bu ekran henüz kullanılamıyor."));
+            QTRY_COMPARE(w_.toastText(), Navigator::unavailableMessage);
             QCOMPARE(w_.navigator().depth(), depthBefore);
             QVERIFY(page());
         }
@@ -155,7 +155,7 @@ private slots:
 
     void cleanup()
     {
-        CategoryPageController::setScreenCheckForTesting({});
+        Navigator::setScreenCheckForTesting({});
         AppSettings::instance().setParentalLock(false);
     }
 
@@ -366,7 +366,7 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QString, id);
         QFETCH(QString, name);
-        CategoryPageController::setScreenCheckForTesting([](const QString &) { return true; });
+        Navigator::setScreenCheckForTesting([](const QString &) { return true; });
         AppSettings::instance().setParentalLock(true); // no PIN for these
         const auto api = client();
         Navigator navigator;
@@ -388,7 +388,7 @@ private slots:
 
     void adultCategoryOpensOnlyWithTheRightPin()
     {
-        CategoryPageController::setScreenCheckForTesting([](const QString &) { return true; });
+        Navigator::setScreenCheckForTesting([](const QString &) { return true; });
         const auto api = client();
         Navigator navigator;
         Prompts prompts;
@@ -433,20 +433,20 @@ private slots:
         Navigator navigator;
         Prompts prompts;
         QSignalSpy pushes(&navigator, &Navigator::pushRequested);
-        QSignalSpy messages(&prompts, &Prompts::messageShown);
-        CategoryPageController::setScreenCheckForTesting([](const QString &screen) { return screen != "LiveScreen"; });
+        QSignalSpy unavailable(&navigator, &Navigator::screenUnavailable);
+        Navigator::setScreenCheckForTesting([](const QString &screen) { return screen != "LiveScreen"; });
         CategoryPageController page;
         page.setClient(api.get());
         openAndLoad(page, &navigator, &prompts);
         page.choose(1);
         QCOMPARE(pushes.count(), 0);
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.first().at(0).toString(), "Bu ekran henüz kullanılamıyor.");
-        QCOMPARE(messages.first().at(1).toInt(), Prompts::errorMs);
+        QVERIFY(navigator.screens().isEmpty());
+        QCOMPARE(unavailable.count(), 1);
+        QCOMPARE(unavailable.first().at(0).toString(), "Bu ekran henüz kullanılamıyor.");
         // The real check knows the screens that are built in.
-        CategoryPageController::setScreenCheckForTesting({});
-        QVERIFY(CategoryPageController::screenExists(QStringLiteral("CategoryPage")));
-        QVERIFY(!CategoryPageController::screenExists(QStringLiteral("NoSuchScreen")));
+        Navigator::setScreenCheckForTesting({});
+        QVERIFY(Navigator::hasScreen(QStringLiteral("CategoryPage")));
+        QVERIFY(!Navigator::hasScreen(QStringLiteral("NoSuchScreen")));
     }
 
     // Filtering thousands of categories: figures only, no timing is asserted.
