@@ -22,3 +22,18 @@ private:
     QString message_;
     QByteArray utf8_;
 };
+
+// What a screen shows for anything a task threw: the service client's message, another
+// exception's own text, or "Bilinmeyen hata".
+inline QString failureMessage(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const XtreamException &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Bilinmeyen hata");
+    }
+}

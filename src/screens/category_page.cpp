@@ -1,6 +1,7 @@
 #include "category_page.h"
 
 #include "api/xtream_api.h"
+#include "api/xtream_exception.h"
 #include "app/navigator.h"
 #include "app/prompts.h"
 #include "player/still_shown.h"
@@ -271,12 +272,8 @@ QCoro::Task<> CategoryPageController::load_()
     QString failure;
     try {
         categories = co_await fetch();
-    } catch (const XtreamException &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("Bilinmeyen hata");
+        failure = failureMessage(std::current_exception());
     }
     // A later load (retry) has taken over, or the page is gone.
     if (!shown || round != loadRound_)

@@ -1,6 +1,7 @@
 #include "login_screen.h"
 
 #include "api/xtream_api.h"
+#include "api/xtream_exception.h"
 #include "app/navigator.h"
 #include "player/still_shown.h"
 #include "screens/home_screen.h"
@@ -217,12 +218,8 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
             co_return;
         openHomeScreen(*navigator, std::move(connection.api), std::move(connection.account));
         co_return;
-    } catch (const XtreamException &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("Bilinmeyen hata");
+        failure = failureMessage(std::current_exception());
     }
     if (shown)
         setState(false, false, failure);

@@ -1,6 +1,7 @@
 #include "users_screen.h"
 
 #include "api/xtream_api.h"
+#include "api/xtream_exception.h"
 #include "app/navigator.h"
 #include "app/prompts.h"
 #include "player/still_shown.h"
@@ -147,12 +148,8 @@ QCoro::Task<> UsersController::login_(Credentials c)
             co_return;
         openHomeScreen(*navigator, std::move(connection.api), std::move(connection.account));
         co_return;
-    } catch (const XtreamException &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("Bilinmeyen hata");
+        failure = failureMessage(std::current_exception());
     }
     if (!shown)
         co_return;
