@@ -267,6 +267,11 @@ void PlayerScreen::onError(const QString &message)
 {
     if (!isShown() || message.isEmpty())
         return;
+    reconnectOrGiveUp();
+}
+
+void PlayerScreen::reconnectOrGiveUp()
+{
     if (!live_ || retries_ >= maxRetries) {
         toast_(failedText);
         return;
@@ -275,7 +280,9 @@ void PlayerScreen::onError(const QString &message)
     toast_(reconnectText.arg(retries_));
     // Each error schedules its own reopening; it is not a move to another item, so the
     // per-item state (resume, preferences, the count) stays as it is.
+    ++pendingReopens_;
     QTimer::singleShot(timings_.reconnectDelay, this, [this] {
+        --pendingReopens_;
         if (isShown() && !url().isEmpty())
             player()->open(url());
     });
@@ -292,8 +299,16 @@ void PlayerScreen::onPosition(Micros position)
 
 void PlayerScreen::onCompleted(bool completed)
 {
-    if (!isShown() || !completed || live_)
+    if (!isShown() || !completed)
         return;
+    if (live_) {
+        // A channel has no end: a server that stops sending has dropped it, even when the
+        // engine saw no error. An end that follows an error already being retried is part
+        // of that failure, not another one.
+        if (pendingReopens_ == 0)
+            reconnectOrGiveUp();
+        return;
+    }
     savePosition_(true);
     if (settings().autoNext() && index_ < items_.size() - 1)
         openIndex_(index_ + 1, true);

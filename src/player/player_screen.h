@@ -142,6 +142,7 @@ signals:
 
 private:
     void onError(const QString &message);
+    void reconnectOrGiveUp();
     void onPosition(Micros position);
     void onCompleted(bool completed);
     void onDuration(Micros duration);
@@ -160,6 +161,7 @@ private:
     MpvEngine *player_ = nullptr;
     int index_ = 0;
     int retries_ = 0;
+    int pendingReopens_ = 0;
     bool resumed_ = false;
     bool prefsApplied_ = false;
     QList<QMetaObject::Connection> subs_;

@@ -27,6 +27,11 @@ QString MediaServer::liveUrl(const QString &file) const
     return QStringLiteral("http://127.0.0.1:%1/live/%2").arg(port_).arg(file);
 }
 
+QString MediaServer::droppingUrl(const QString &file, long bytes) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/drop/%2/%3").arg(port_).arg(bytes).arg(file);
+}
+
 void MediaServer::start(bool anyPort)
 {
     cutting_ = false;
@@ -59,6 +64,27 @@ void MediaServer::start(bool anyPort)
                 }
                 return !cutting_ && sink.write(buffer, size_t(in.gcount()));
             });
+    });
+    server_->Get("/drop/([0-9]+)/(.+)", [this, folder](const httplib::Request &request, httplib::Response &response) {
+        const std::string path = folder + "/" + request.matches[2].str();
+        const size_t limit = std::stoul(request.matches[1].str());
+        if (!std::ifstream(path)) {
+            response.status = 404;
+            return;
+        }
+        response.set_chunked_content_provider("video/mp2t", [this, path, limit](size_t offset, httplib::DataSink &sink) {
+            if (offset >= limit || cutting_)
+                return false; // the connection drops without an end
+            std::ifstream in(path, std::ios::binary);
+            in.seekg(std::streamoff(offset));
+            char buffer[16384];
+            in.read(buffer, std::streamsize(std::min(sizeof buffer, limit - offset)));
+            if (in.gcount() <= 0)
+                return false;
+            const auto pause = std::chrono::microseconds(1000000LL * long(in.gcount()) / std::max(1L, liveRate_.load()));
+            std::this_thread::sleep_for(pause);
+            return !cutting_ && sink.write(buffer, size_t(in.gcount()));
+        });
     });
     if (anyPort) {
         port_ = server_->bind_to_any_port("127.0.0.1");

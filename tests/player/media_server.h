@@ -25,6 +25,10 @@ public:
 
     QString url(const QString &file) const;     // e.g. http://127.0.0.1:40123/movie.mkv
     QString liveUrl(const QString &file) const; // the same file, sent at a throttled pace
+    // The same file as a live server sends a channel (chunked, no length, throttled),
+    // with the connection dropped after `bytes`; every new connection starts again from
+    // the beginning.
+    QString droppingUrl(const QString &file, long bytes) const;
 
     // Cuts every open connection and stops listening: new connections are refused.
     void refuse();

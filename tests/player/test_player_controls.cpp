@@ -108,6 +108,11 @@ class TestPlayerControls : public QObject
         QTest::mouseMove(window_, QPoint(600 + (++step % 2) * 10, 300));
         QTRY_VERIFY(shown("bottomBar"));
     }
+    // A stream's frames sit where its timestamps put them: a seek lands within a frame.
+    static bool near(MpvEngine *engine, std::chrono::seconds target)
+    {
+        return std::chrono::abs(engine->positionNow() - std::chrono::microseconds(target)) < 150ms;
+    }
     void waitForStack() const { QTRY_VERIFY(!item("navigationStack")->property("busy").toBool()); }
 
     // Pushes a player over the first screen and waits until it plays.
@@ -281,16 +286,19 @@ private slots:
         engine->setPaused(true);
         QTRY_VERIFY(engine->paused());
         engine->seek(20s);
-        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(20s));
+        QTRY_VERIFY(near(engine, 20s));
+        // The bar keeps the keys while its bars are faded out.
+        session->controls()->pointerLeft();
+        QTRY_VERIFY(!shown("bottomBar"));
         // Live too: the arrows and J/I still seek.
         key(Qt::Key_Left);
-        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(18s));
+        QTRY_VERIFY(near(engine, 18s));
         key(Qt::Key_J);
-        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(8s));
+        QTRY_VERIFY(near(engine, 8s));
         key(Qt::Key_I);
-        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(18s));
+        QTRY_VERIFY(near(engine, 18s));
         key(Qt::Key_Right);
-        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(20s));
+        QTRY_VERIFY(near(engine, 20s));
 
         QTRY_COMPARE(engine->volume(), 100.0);
         key(Qt::Key_Up);

@@ -180,12 +180,20 @@ private slots:
         settings().setAutoNext(true);
     }
 
-    void liveCompletionChangesNothing()
+    // A channel that ends (the server stopped sending, no error on the way) counts as a
+    // drop: reconnects, then the final message; no position is saved, no item is left.
+    void liveEndIsADrop()
     {
+        PlayerScreen::Timings quick;
+        quick.reconnectDelay = 300ms;
         const QString url = server().url(TestMedia::shortChannel);
-        Session session({item("Kanal 1", url, "live", "1"), item("Kanal 2", url + "?2", "live", "2")}, 0, true);
-        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->completedNow(), 15000);
-        QTest::qWait(300);
+        Session session({item("Kanal 1", url, "live", "1"), item("Kanal 2", url + "?2", "live", "2")}, 0, true, true,
+                        quick);
+        QSignalSpy errors(session.engine(), &MpvEngine::error);
+        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 40000);
+        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
+        QVERIFY2(errors.isEmpty(), "the file plays to its end without an error");
+        QCOMPARE(session.engine()->openCount(), 4);
         QCOMPARE(session.screen->index(), 0);
         QVERIFY(session.moves.isEmpty());
         session.screen->close();
@@ -203,6 +211,22 @@ private slots:
         QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
         // Three reopenings were made after the first open, none after.
         QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
+    }
+
+    // A live server that drops the connection mid-stream and takes the next one: libmpv
+    // reconnects by itself and splices the new answer on, which breaks audio frames; those
+    // errors are what the player sees.
+    void liveDropReconnects()
+    {
+        PlayerScreen::Timings quick;
+        quick.reconnectDelay = 300ms;
+        const QString url = server().droppingUrl(TestMedia::channel, 188 * 640);
+        Session session({item("Kanal", url, "live")}, 0, true, true, quick);
+        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 30000);
+        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
+        QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
+        QCOMPARE(session.screen->index(), 0);
+        QVERIFY(session.moves.isEmpty());
     }
 
     // A position past 15 s after a reconnect starts the count again.
