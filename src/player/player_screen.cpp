@@ -114,18 +114,16 @@ void PlayerScreen::setLive(bool live)
     emit itemsChanged();
 }
 
-void PlayerScreen::setIndexCallback(const QVariant &callback)
+void PlayerScreen::setIndexCallback(const QJSValue &callback)
 {
     if (!settable())
         return;
     indexCallback_ = callback;
-    const QJSValue script = callback.metaType() == QMetaType::fromType<QJSValue>() ? callback.value<QJSValue>()
-                                                                                  : QJSValue();
-    const QVariant plain = script.isUndefined() ? callback : script.toVariant();
-    if (plain.metaType() == QMetaType::fromType<IndexCallback>()) {
-        onIndexChanged_ = plain.value<IndexCallback>();
-    } else if (script.isCallable()) {
-        onIndexChanged_ = [function = script](int index) mutable { function.call({index}); };
+    const QVariant carried = callback.toVariant();
+    if (callback.isCallable()) {
+        onIndexChanged_ = [function = callback](int index) mutable { function.call({index}); };
+    } else if (carried.metaType() == QMetaType::fromType<IndexCallback>()) {
+        onIndexChanged_ = carried.value<IndexCallback>();
     } else {
         onIndexChanged_ = {};
     }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QJSValue>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,7 +34,7 @@ class PlayerScreen : public QObject
     Q_PROPERTY(QVariant items READ itemsVariant WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY itemsChanged)
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY itemsChanged)
-    Q_PROPERTY(QVariant indexCallback READ indexCallback WRITE setIndexCallback NOTIFY itemsChanged)
+    Q_PROPERTY(QJSValue indexCallback READ indexCallback WRITE setIndexCallback NOTIFY itemsChanged)
     Q_PROPERTY(MpvEngine *player READ player CONSTANT)
     Q_PROPERTY(PlayerControls *controls READ controls CONSTANT)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
@@ -80,9 +81,10 @@ public:
     int startIndex() const { return startIndex_; }
     void setStartIndex(int index);
     void setLive(bool live);
-    QVariant indexCallback() const { return indexCallback_; }
-    // A PlayerScreen::IndexCallback or a callable QJSValue; anything else means none.
-    void setIndexCallback(const QVariant &callback);
+    QJSValue indexCallback() const { return indexCallback_; }
+    // A script function, or a PlayerScreen::IndexCallback carried through QML as a
+    // variant; anything else means none.
+    void setIndexCallback(const QJSValue &callback);
 
     // The screen is shown for the first time: subscribe, start saving, start playing.
     Q_INVOKABLE void show();
@@ -154,7 +156,7 @@ private:
     int startIndex_ = 0;
     bool live_ = false;
     IndexCallback onIndexChanged_;
-    QVariant indexCallback_;
+    QJSValue indexCallback_;
     Timings timings_;
     PlayerControls *controls_ = nullptr;
 

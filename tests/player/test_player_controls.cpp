@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -371,6 +372,36 @@ private slots:
         QTRY_COMPARE(moves_, QList<int>({1, 2, 1, 0}));
         QCOMPARE(text("titleText"), QStringLiteral("Kanal 1"));
         settings().setAutoNext(true);
+    }
+
+    // A view may open the player with plain maps and a script function.
+    void openedWithMapsAndAScriptCallback()
+    {
+        QJSValue probe = app_->engine().evaluate(
+            "(function () { var told = []; return { told: told, call: function (i) { told.push(i) } } })()");
+        QVariantList items;
+        for (int i = 0; i < 2; ++i)
+            items << QVariantMap{{"title", QStringLiteral("Kanal %1").arg(i + 1)},
+                                 {"url", server().url(TestMedia::channel) + "?" + QString::number(i)},
+                                 {"kind", "live"},
+                                 {"id", QString::number(i + 10)},
+                                 {"data", QVariantMap{{"name", "Kanal"}, {"stream_id", i + 10}}}};
+        app_->navigator().push("PlayerScreen", {{"items", items},
+                                                {"startIndex", 1},
+                                                {"live", true},
+                                                {"indexCallback", QVariant::fromValue(probe.property("call"))}});
+        waitForStack();
+        auto *session = item("playerScreen")->findChild<PlayerScreen *>("playerController");
+        QVERIFY(session);
+        QCOMPARE(session->count(), 2);
+        QCOMPARE(session->index(), 1);
+        QVERIFY(session->live());
+        QCOMPARE(session->item()->id, QStringLiteral("11"));
+        QCOMPARE(json::serializeToQString(session->item()->data), QStringLiteral("{\"name\":\"Kanal\",\"stream_id\":11}"));
+        QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 15000);
+        key(Qt::Key_PageUp);
+        QTRY_COMPARE(session->index(), 0);
+        QTRY_COMPARE(probe.property("told").toVariant().toList(), QVariantList{0});
     }
 
     void playlistDialog_data()
