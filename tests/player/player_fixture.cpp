@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <mpv/client.h>
+
 #include <clocale>
 
 void preparePlayerTests()
@@ -44,4 +46,22 @@ MediaFixture::MediaFixture()
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QString mpvProperty(MpvEngine *engine, const char *name)
+{
+    char *text = mpv_get_property_string(engine->handle()->get(), name);
+    const QString value = QString::fromUtf8(text);
+    mpv_free(text);
+    return value;
+}
+
+AppSettings &settings()
+{
+    return AppSettings::instance();
+}
+
+PlayItem playItem(const QString &title, const QString &url, const QString &kind, const QString &id)
+{
+    return PlayItem{title, url, kind, id, JsonObject{{"name", title.toStdString()}}};
 }

@@ -7,6 +7,8 @@
 
 #include "player/mpv_engine.h"
 #include "player/mpv_video_item.h"
+#include "player/play_item.h"
+#include "settings/app_settings.h"
 
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -51,3 +53,11 @@ private:
 
 // Threads of this process right now.
 int threadCount();
+
+// An mpv property as libmpv itself reports it, as text.
+QString mpvProperty(MpvEngine *engine, const char *name);
+
+AppSettings &settings();
+
+// One entry of a play list; its saved data carries just the title.
+PlayItem playItem(const QString &title, const QString &url, const QString &kind = "vod", const QString &id = "1");

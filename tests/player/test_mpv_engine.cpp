@@ -16,14 +16,6 @@ using Micros = MpvEngine::Micros;
 
 namespace {
 
-QString mpvProperty(MpvEngine &engine, const char *name)
-{
-    char *text = mpv_get_property_string(engine.handle()->get(), name);
-    const QString value = QString::fromUtf8(text);
-    mpv_free(text);
-    return value;
-}
-
 QStringList ids(const QList<Track> &tracks)
 {
     QStringList list;
@@ -105,8 +97,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 5, 15000);
         QCOMPARE(done, QList<int>({1, 2, 3, 4, 5}));
         QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() >= 60s, 10000);
-        QCOMPARE(mpvProperty(engine, "aid"), "2");
-        QCOMPARE(mpvProperty(engine, "sid"), "2");
+        QCOMPARE(mpvProperty(&engine, "aid"), "2");
+        QCOMPARE(mpvProperty(&engine, "sid"), "2");
         QCOMPARE(engine.selectedAudio(), "2");
         engine.release();
     }
@@ -243,8 +235,8 @@ private slots:
         const QList<QPair<QString, QString>> expected = {{"yes", "0.000000"}, {"yes", "1.000000"}, {"no", "0.000000"}};
         for (int fit : {1, 2, 0}) {
             view.item()->setFit(fit);
-            QTRY_COMPARE(mpvProperty(engine, "keepaspect"), expected[fit].first);
-            QTRY_COMPARE(mpvProperty(engine, "panscan"), expected[fit].second);
+            QTRY_COMPARE(mpvProperty(&engine, "keepaspect"), expected[fit].first);
+            QTRY_COMPARE(mpvProperty(&engine, "panscan"), expected[fit].second);
         }
         engine.release();
     }

@@ -15,8 +15,8 @@
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
-#include "support/quick_items.h"
 #include "support/test_home.h"
+#include "support/window_driver.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -25,29 +25,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <mpv/client.h>
-
 using namespace std::chrono_literals;
 
 namespace {
-
-AppSettings &settings()
-{
-    return AppSettings::instance();
-}
-
-QString mpvProperty(MpvEngine *engine, const char *name)
-{
-    char *text = mpv_get_property_string(engine->handle()->get(), name);
-    const QString value = QString::fromUtf8(text);
-    mpv_free(text);
-    return value;
-}
-
-PlayItem playItem(const QString &title, const QString &url, const QString &kind = "vod", const QString &id = "1")
-{
-    return PlayItem{title, url, kind, id, JsonObject{{"name", title.toStdString()}}};
-}
 
 // Counts what the display guard asks of the platform.
 struct AwakeCalls
@@ -66,47 +46,29 @@ public:
 
 } // namespace
 
-class TestPlayerControls : public QObject
+class TestPlayerControls : public QObject, private WindowDriver
 {
     Q_OBJECT
     TestHome home_;
     std::unique_ptr<MediaFixture> media_;
     std::unique_ptr<ZarvioApp> app_;
-    QQuickWindow *window_ = nullptr;
     QList<int> moves_;
 
     MediaServer &server() { return media_->server(); }
 
-    QQuickItem *item(const QString &name) const { return findItem(window_->contentItem(), name); }
-    bool shown(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found && found->isVisible();
-    }
-    QString text(const QString &name) const
-    {
-        QQuickItem *found = item(name);
-        return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
-    }
-    void click(QQuickItem *target) const
-    {
-        QVERIFY(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
-    void click(const QString &name) const { click(item(name)); }
-    // Also the remote's keys, which have no character of their own.
-    void key(int key) const
+    // Unlike WindowDriver::key, also takes the remote's keys, which have no character of
+    // their own.
+    void remoteKey(int key) const
     {
         const QString text = key < 0x80 ? QString(QChar(key)).toLower() : QString();
-        QTest::sendKeyEvent(QTest::Press, window_, Qt::Key(key), text, Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, window_, Qt::Key(key), text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Press, window(), Qt::Key(key), text, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, window(), Qt::Key(key), text, Qt::NoModifier);
     }
     // Moves the pointer over the picture: the bars show.
     void showBars() const
     {
         static int step = 0;
-        QTest::mouseMove(window_, QPoint(600 + (++step % 2) * 10, 300));
+        QTest::mouseMove(window(), QPoint(600 + (++step % 2) * 10, 300));
         QTRY_VERIFY(shown("bottomBar"));
     }
     // A stream's frames sit where its timestamps put them: a seek lands within a frame.
@@ -114,7 +76,6 @@ class TestPlayerControls : public QObject
     {
         return std::chrono::abs(engine->positionNow() - std::chrono::microseconds(target)) < 150ms;
     }
-    void waitForStack() const { QTRY_VERIFY(!item("navigationStack")->property("busy").toBool()); }
 
     // Pushes a player over the first screen and waits until it plays.
     PlayerScreen *open(const QList<PlayItem> &items, int start, bool live, bool waitPlaying = true)
@@ -165,8 +126,8 @@ private slots:
         registerScreenTypes();
         app_ = std::make_unique<ZarvioApp>();
         QVERIFY(app_->start("LoginScreen", {{"autoLogin", false}}));
-        window_ = app_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        attach(app_->window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
         waitForStack();
         settings().setSubtitleLang("");
     }
@@ -174,7 +135,7 @@ private slots:
     void cleanup()
     {
         closePlayer();
-        window_->showNormal();
+        window()->showNormal();
     }
 
     void cleanupTestCase()
@@ -233,7 +194,7 @@ private slots:
         if (count == 1) {
             // Nothing to move to: the list keys do nothing.
             for (int key : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_ChannelDown, Qt::Key_ChannelUp})
-                this->key(key);
+                remoteKey(key);
             QTest::qWait(200);
             QCOMPARE(session->index(), 0);
             QCOMPARE(session->player()->openCount(), 1);
@@ -292,43 +253,43 @@ private slots:
         session->controls()->pointerLeft();
         QTRY_VERIFY(!shown("bottomBar"));
         // Live too: the arrows and J/I still seek.
-        key(Qt::Key_Left);
+        remoteKey(Qt::Key_Left);
         QTRY_VERIFY(near(engine, 18s));
-        key(Qt::Key_J);
+        remoteKey(Qt::Key_J);
         QTRY_VERIFY(near(engine, 8s));
-        key(Qt::Key_I);
+        remoteKey(Qt::Key_I);
         QTRY_VERIFY(near(engine, 18s));
-        key(Qt::Key_Right);
+        remoteKey(Qt::Key_Right);
         QTRY_VERIFY(near(engine, 20s));
 
         QTRY_COMPARE(engine->volume(), 100.0);
-        key(Qt::Key_Up);
+        remoteKey(Qt::Key_Up);
         QTest::qWait(100);
         QCOMPARE(engine->volume(), 100.0);
-        key(Qt::Key_Down);
-        key(Qt::Key_Down);
+        remoteKey(Qt::Key_Down);
+        remoteKey(Qt::Key_Down);
         QTRY_COMPARE(engine->volume(), 90.0);
-        QTest::mouseMove(window_, QPoint(640, 300));
+        QTest::mouseMove(window(), QPoint(640, 300));
         QWheelEvent down(QPointF(640, 300), QPointF(640, 300), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(window_, &down);
+        QGuiApplication::sendEvent(window(), &down);
         QTRY_COMPARE(engine->volume(), 85.0);
         QWheelEvent up(QPointF(640, 300), QPointF(640, 300), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                        Qt::NoScrollPhase, false);
-        QGuiApplication::sendEvent(window_, &up);
+        QGuiApplication::sendEvent(window(), &up);
         QTRY_COMPARE(engine->volume(), 90.0);
         // A drag down by three movements, then up by one.
-        QTest::mousePress(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
         for (int y : {310, 320, 330, 320})
-            QTest::mouseMove(window_, QPoint(640, y));
-        QTest::mouseRelease(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 320));
+            QTest::mouseMove(window(), QPoint(640, y));
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 320));
         QTRY_COMPARE(engine->volume(), 80.0);
 
-        key(Qt::Key_Space);
+        remoteKey(Qt::Key_Space);
         QTRY_VERIFY(!engine->paused());
-        key(Qt::Key_MediaPause);
+        remoteKey(Qt::Key_MediaPause);
         QTRY_VERIFY(engine->paused());
-        key(Qt::Key_MediaPlay);
+        remoteKey(Qt::Key_MediaPlay);
         QTRY_VERIFY(!engine->paused());
     }
 
@@ -365,7 +326,7 @@ private slots:
         const QList<QPair<int, int>> steps = {{Qt::Key_PageDown, 1},  {Qt::Key_ChannelDown, 2}, {Qt::Key_PageDown, 2},
                                               {Qt::Key_ChannelUp, 1}, {Qt::Key_PageUp, 0},      {Qt::Key_ChannelUp, 0}};
         for (const auto &[pressed, index] : steps) {
-            key(pressed);
+            remoteKey(pressed);
             QTRY_COMPARE(session->index(), index);
         }
         // The ends of the list do nothing: no move is told there.
@@ -399,7 +360,7 @@ private slots:
         QCOMPARE(session->item()->id, QStringLiteral("11"));
         QCOMPARE(json::serializeToQString(session->item()->data), QStringLiteral("{\"name\":\"Kanal\",\"stream_id\":11}"));
         QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 15000);
-        key(Qt::Key_PageUp);
+        remoteKey(Qt::Key_PageUp);
         QTRY_COMPARE(session->index(), 0);
         QTRY_COMPARE(probe.property("told").toVariant().toList(), QVariantList{0});
     }
@@ -426,30 +387,30 @@ private slots:
         QVERIFY(session);
         showBars();
         click("playlistButton");
-        QTRY_VERIFY(item("playlistDialog") || window_->findChild<QObject *>("playlistDialog"));
-        QObject *dialog = window_->findChild<QObject *>("playlistDialog");
+        QTRY_VERIFY(item("playlistDialog") || overlayObject("playlistDialog"));
+        QObject *dialog = overlayObject("playlistDialog");
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), title);
         QQuickItem *row2 = nullptr;
-        QTRY_VERIFY((row2 = findItem(window_->contentItem(), "playlistRow2")));
-        QVERIFY(findItem(window_->contentItem(), "playlistRow1")->property("highlighted").toBool());
+        QTRY_VERIFY((row2 = item("playlistRow2")));
+        QVERIFY(item("playlistRow1")->property("highlighted").toBool());
         QVERIFY(!row2->property("highlighted").toBool());
         click(row2);
         QTRY_COMPARE(session->index(), 2);
         QTRY_COMPARE(moves_, QList<int>{2});
-        QTRY_VERIFY(!window_->findChild<QObject *>("playlistDialog"));
+        QTRY_VERIFY(!overlayObject("playlistDialog"));
         // Keys reach the player again.
-        key(Qt::Key_PageUp);
+        remoteKey(Qt::Key_PageUp);
         QTRY_COMPARE(session->index(), 1);
 
         // Escape closes the dialog and changes nothing.
         showBars();
         click("playlistButton");
-        QTRY_VERIFY(window_->findChild<QObject *>("playlistDialog")
-                    && window_->findChild<QObject *>("playlistDialog")->property("opened").toBool());
-        key(Qt::Key_Escape);
-        QTRY_VERIFY(!window_->findChild<QObject *>("playlistDialog"));
+        QTRY_VERIFY(overlayObject("playlistDialog")
+                    && overlayObject("playlistDialog")->property("opened").toBool());
+        remoteKey(Qt::Key_Escape);
+        QTRY_VERIFY(!overlayObject("playlistDialog"));
         QCOMPARE(session->index(), 1);
         settings().setAutoNext(true);
     }
@@ -461,28 +422,28 @@ private slots:
         QTRY_VERIFY(session->player()->trackLists().sub.size() == 4);
         auto rows = [&](const QString &prefix) {
             QStringList labels;
-            for (int i = 0; QQuickItem *row = findItem(window_->contentItem(), prefix + QString::number(i)); ++i)
+            for (int i = 0; QQuickItem *row = item(prefix + QString::number(i)); ++i)
                 labels << row->property("track").toMap().value("label").toString()
                               + (row->property("track").toMap().value("selected").toBool() ? "*" : "");
             return labels;
         };
         showBars();
         click("tracksButton");
-        QTRY_VERIFY(window_->findChild<QObject *>("tracksDialog")
-                    && window_->findChild<QObject *>("tracksDialog")->property("opened").toBool());
-        QCOMPARE(window_->findChild<QObject *>("tracksDialog")->property("title").toString(), "Ses ve Altyazı");
+        QTRY_VERIFY(overlayObject("tracksDialog")
+                    && overlayObject("tracksDialog")->property("opened").toBool());
+        QCOMPARE(overlayObject("tracksDialog")->property("title").toString(), "Ses ve Altyazı");
         QCOMPARE(rows("audioRow"), QStringList({"Otomatik*", "Türkçe • TUR", "English • ENG"}));
         QCOMPARE(rows("subRow"), QStringList({"Otomatik*", "Kapalı", "TUR", "ENG"}));
-        click(findItem(window_->contentItem(), "subRow3"));
-        QTRY_VERIFY(!window_->findChild<QObject *>("tracksDialog"));
+        click(item("subRow3"));
+        QTRY_VERIFY(!overlayObject("tracksDialog"));
         QTRY_COMPARE(mpvProperty(session->player(), "sid"), "2");
 
         showBars();
         click("tracksButton");
-        QTRY_VERIFY(findItem(window_->contentItem(), "subRow3"));
+        QTRY_VERIFY(item("subRow3"));
         QCOMPARE(rows("subRow"), QStringList({"Otomatik", "Kapalı", "TUR", "ENG*"}));
-        click(findItem(window_->contentItem(), "audioRow2"));
-        QTRY_VERIFY(!window_->findChild<QObject *>("tracksDialog"));
+        click(item("audioRow2"));
+        QTRY_VERIFY(!overlayObject("tracksDialog"));
         QTRY_COMPARE(mpvProperty(session->player(), "aid"), "2");
     }
 
@@ -493,36 +454,36 @@ private slots:
         PlayerControls *controls = session->controls();
         showBars();
         QVERIFY(shown("playerBackButton"));
-        key(Qt::Key_F);
+        remoteKey(Qt::Key_F);
         QTRY_VERIFY(controls->fullscreen());
-        QTRY_COMPARE(window_->visibility(), QWindow::FullScreen);
+        QTRY_COMPARE(window()->visibility(), QWindow::FullScreen);
         showBars();
         QVERIFY(!shown("playerBackButton"));
         // Escape leaves fullscreen, not the player.
-        key(Qt::Key_Escape);
+        remoteKey(Qt::Key_Escape);
         QTRY_VERIFY(!controls->fullscreen());
-        QTRY_VERIFY(window_->visibility() != QWindow::FullScreen);
+        QTRY_VERIFY(window()->visibility() != QWindow::FullScreen);
         QVERIFY(item("playerScreen"));
         showBars();
         QVERIFY(shown("playerBackButton"));
 
         // Two clicks on the picture within 400 ms.
-        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
-        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
         QTRY_VERIFY(controls->fullscreen());
         // Clicks far apart do nothing.
-        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300), 0);
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300), 0);
         QTest::qWait(500);
-        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, QPoint(640, 300), 0);
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300), 0);
         QTest::qWait(100);
         QVERIFY(controls->fullscreen());
 
         // Backspace leaves the player from fullscreen; the window is restored.
-        key(Qt::Key_Backspace);
+        remoteKey(Qt::Key_Backspace);
         waitForStack();
         QTRY_VERIFY(!item("playerScreen"));
         QCOMPARE(app_->navigator().depth(), 1);
-        QTRY_VERIFY(window_->visibility() != QWindow::FullScreen);
+        QTRY_VERIFY(window()->visibility() != QWindow::FullScreen);
     }
 
     void backButtonLeaves()
@@ -572,7 +533,7 @@ private slots:
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTest::qWait(300);
         QVERIFY(engine->paused());
-        key(Qt::Key_Space);
+        remoteKey(Qt::Key_Space);
         QTRY_VERIFY(awake->held());
         QCOMPARE(awakeCalls.inhibits, 2);
         closePlayer();
@@ -600,7 +561,7 @@ private slots:
         QTest::qWait(300);
         showBars();
         QTest::qWait(200);
-        const QImage image = window_->grabWindow();
+        const QImage image = window()->grabWindow();
         QCOMPARE(image.size(), QSize(1280, 800));
         QVERIFY(image.save(folder + QStringLiteral("/player.png")));
     }

@@ -16,25 +16,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <mpv/client.h>
-
 using namespace std::chrono_literals;
 using Micros = std::chrono::microseconds;
 
 namespace {
-
-AppSettings &settings()
-{
-    return AppSettings::instance();
-}
-
-QString mpvProperty(MpvEngine *engine, const char *name)
-{
-    char *text = mpv_get_property_string(engine->handle()->get(), name);
-    const QString value = QString::fromUtf8(text);
-    mpv_free(text);
-    return value;
-}
 
 const QString resumeText = "Kaldığınız yerden devam ediliyor";
 const QString failedText = "Yayın açılamadı veya bağlantı kesildi.";
@@ -72,11 +57,6 @@ struct Session
     MpvEngine *engine() const { return screen->player(); }
     int reconnects() const { return int(toasts.filter("yeniden bağlanılıyor").size()); }
 };
-
-PlayItem item(const QString &title, const QString &url, const QString &kind = "vod", const QString &id = "1")
-{
-    return PlayItem{title, url, kind, id, JsonObject{{"name", title.toStdString()}}};
-}
 
 } // namespace
 
@@ -126,7 +106,7 @@ private slots:
         QFETCH(bool, resumes);
         const QString url = server().url(TestMedia::movie);
         {
-            Session first({item("Film", url)}, 0, false);
+            Session first({playItem("Film", url)}, 0, false);
             QTRY_VERIFY_WITH_TIMEOUT(first.engine()->durationNow() > 0s, 10000);
             QVERIFY(!first.toasts.contains(resumeText));
             first.engine()->seek(std::chrono::seconds(leftAt));
@@ -134,7 +114,7 @@ private slots:
         } // leaving saves the position
         QCOMPARE(settings().savedPosition(url).has_value(), resumes);
 
-        Session second({item("Film", url)}, 0, false);
+        Session second({playItem("Film", url)}, 0, false);
         QTRY_VERIFY_WITH_TIMEOUT(second.engine()->positionNow() > 1s, 10000);
         if (resumes) {
             QTRY_VERIFY_WITH_TIMEOUT(second.engine()->positionNow() >= std::chrono::seconds(leftAt - 1), 10000);
@@ -161,9 +141,9 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, endsOn);
         settings().setAutoNext(autoNext);
-        QList<PlayItem> episodes = {item("1. Bölüm", server().url(TestMedia::episode1), "series", "7"),
-                                    item("2. Bölüm", server().url(TestMedia::episode2), "series", "7"),
-                                    item("3. Bölüm", server().url(TestMedia::episode3), "series", "7")};
+        QList<PlayItem> episodes = {playItem("1. Bölüm", server().url(TestMedia::episode1), "series", "7"),
+                                    playItem("2. Bölüm", server().url(TestMedia::episode2), "series", "7"),
+                                    playItem("3. Bölüm", server().url(TestMedia::episode3), "series", "7")};
         Session session(episodes, start, false);
         QSignalSpy completed(session.engine(), &MpvEngine::completed);
         QTRY_VERIFY_WITH_TIMEOUT(completed.contains(QVariantList{true}), 15000);
@@ -187,7 +167,7 @@ private slots:
         PlayerScreen::Timings quick;
         quick.reconnectDelay = 300ms;
         const QString url = server().url(TestMedia::shortChannel);
-        Session session({item("Kanal 1", url, "live", "1"), item("Kanal 2", url + "?2", "live", "2")}, 0, true, true,
+        Session session({playItem("Kanal 1", url, "live", "1"), playItem("Kanal 2", url + "?2", "live", "2")}, 0, true, true,
                         quick);
         QSignalSpy errors(session.engine(), &MpvEngine::error);
         QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 40000);
@@ -206,7 +186,7 @@ private slots:
         MediaServer gone(media_->folder());
         const QString url = gone.url(TestMedia::channel);
         gone.refuse();
-        Session session({item("Kanal", url, "live")}, 0, true);
+        Session session({playItem("Kanal", url, "live")}, 0, true);
         QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 30000);
         QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
         // Three reopenings were made after the first open, none after.
@@ -221,7 +201,7 @@ private slots:
         PlayerScreen::Timings quick;
         quick.reconnectDelay = 300ms;
         const QString url = server().droppingUrl(TestMedia::channel, 188 * 640);
-        Session session({item("Kanal", url, "live")}, 0, true, true, quick);
+        Session session({playItem("Kanal", url, "live")}, 0, true, true, quick);
         QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 30000);
         QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
         QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
@@ -237,7 +217,7 @@ private slots:
         feed.refuse();
         PlayerScreen::Timings quick;
         quick.reconnectDelay = 300ms;
-        Session session({item("Kanal", url, "live")}, 0, true, true, quick);
+        Session session({playItem("Kanal", url, "live")}, 0, true, true, quick);
         QTRY_VERIFY_WITH_TIMEOUT(!session.toasts.isEmpty(), 15000);
         QCOMPARE(session.toasts[0], reconnectText(1));
         feed.accept();
@@ -277,7 +257,7 @@ private slots:
         QFETCH(QString, sid);
         settings().setAudioLang(audio);
         settings().setSubtitleLang(subtitles);
-        Session session({item("Film", server().url(TestMedia::movie))}, 0, false);
+        Session session({playItem("Film", server().url(TestMedia::movie))}, 0, false);
         MpvEngine *engine = session.engine();
         QTRY_VERIFY_WITH_TIMEOUT(engine->trackLists().audio.size() == 4 && engine->positionNow() > 300ms, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(mpvProperty(engine, "aid"), aid, 5000);
@@ -297,7 +277,7 @@ private slots:
     void preferencesWaitForTheFilesTracks()
     {
         settings().setSubtitleLang("off");
-        Session session({item("Film", server().url(TestMedia::movie))}, 0, false);
+        Session session({playItem("Film", server().url(TestMedia::movie))}, 0, false);
         // Reports of the built-in entries alone do not use up the item's one application.
         session.screen->applyTrackPrefs_(TrackLists::empty());
         QTRY_VERIFY_WITH_TIMEOUT(session.engine()->trackLists().sub.size() == 4, 10000);
@@ -306,7 +286,7 @@ private slots:
 
     void openIndexOutOfRange()
     {
-        const QList<PlayItem> items = {item("A", server().url(TestMedia::movie)), item("B", server().url(TestMedia::episode1))};
+        const QList<PlayItem> items = {playItem("A", server().url(TestMedia::movie)), playItem("B", server().url(TestMedia::episode1))};
         Session session(items, 1, false);
         QTRY_VERIFY_WITH_TIMEOUT(session.engine()->openCount() == 1, 10000);
         QSignalSpy moved(session.screen.get(), &PlayerScreen::indexChanged);
@@ -325,7 +305,7 @@ private slots:
 
     void controls()
     {
-        Session session({item("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false);
+        Session session({playItem("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false);
         MpvEngine *engine = session.engine();
         QTRY_VERIFY_WITH_TIMEOUT(engine->durationNow() > 0s, 10000);
 
@@ -357,7 +337,7 @@ private slots:
     void closedAtOnce()
     {
         for (int round = 0; round < 10; ++round) {
-            Session session({item("Film", server().url(TestMedia::movie))}, 0, false);
+            Session session({playItem("Film", server().url(TestMedia::movie))}, 0, false);
             if (round % 2)
                 QTest::qWait(20);
         }
@@ -366,7 +346,7 @@ private slots:
 
     void noFavouriteWithoutKind()
     {
-        Session session({item("Bölüm", server().url(TestMedia::episode1), "", "")}, 0, false);
+        Session session({playItem("Bölüm", server().url(TestMedia::episode1), "", "")}, 0, false);
         QCoro::waitFor(session.screen->toggleFav_());
         QVERIFY(session.toasts.isEmpty());
         QVERIFY(!session.screen->isFav());

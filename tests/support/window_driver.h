@@ -1,0 +1,103 @@
+#pragma once
+// Driving a running QML window the way a user does, for GUI tests: finding items by
+// name, the overlay's dialogs and messages, clicks, keys, typing, pasting and screenshots.
+
+#include "support/quick_items.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+class WindowDriver
+{
+public:
+    WindowDriver() = default;
+    explicit WindowDriver(QQuickWindow *window) : window_(window) {}
+    void attach(QQuickWindow *window) { window_ = window; }
+    QQuickWindow *window() const { return window_; }
+
+    QQuickItem *item(const QString &name) const { return findItem(window_->contentItem(), name); }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+    // Dialogs and messages live in the window's overlay, outside the screens' tree.
+    QObject *overlayObject(const char *name) const
+    {
+        for (QObject *found : window_->findChildren<QObject *>())
+            if (found->objectName() == QLatin1String(name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *overlayItem(const char *name) const
+    {
+        QObject *found = overlayObject(name);
+        if (!found)
+            return nullptr;
+        if (auto *quickItem = qobject_cast<QQuickItem *>(found))
+            return quickItem;
+        return found->property("contentItem").value<QQuickItem *>();
+    }
+    // The text of the transient bottom message once it shows.
+    QString toastText() const
+    {
+        QQuickItem *toast = overlayItem("toast");
+        return toast && toast->isVisible() ? toast->property("text").toString() : QString();
+    }
+    void waitForStack() const { QTRY_VERIFY(!item(QStringLiteral("navigationStack"))->property("busy").toBool()); }
+
+    void click(QQuickItem *target) const
+    {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    void click(const QString &name) const { click(item(name)); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(window_, Qt::Key(key), modifiers);
+    }
+    // Focuses a field and replaces its text by typing.
+    void type(const QString &field, const QString &typed) const
+    {
+        QQuickItem *input = item(field);
+        QVERIFY(input);
+        input->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(input->hasActiveFocus());
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Backspace);
+        for (const QChar c : typed)
+            QTest::keyClick(window_, c.toLatin1());
+    }
+    // Puts text on the clipboard and pastes it into a field at its end.
+    void paste(const QString &field, const QString &pasted) const
+    {
+        QQuickItem *input = item(field);
+        QVERIFY(input);
+        input->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(input->hasActiveFocus());
+        key(Qt::Key_End);
+        QGuiApplication::clipboard()->setText(pasted);
+        key(Qt::Key_V, Qt::ControlModifier);
+    }
+    // With ZARVIO_SCREENSHOTS set to a folder, saves the window there as <name>.png.
+    void snapshot(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("ZARVIO_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(300); // let animations settle
+        window_->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private:
+    QQuickWindow *window_ = nullptr;
+};
