@@ -2,8 +2,8 @@
 #include "app/zarvio_app.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
-#include "support/quick_items.h"
 #include "support/test_home.h"
+#include "support/window_driver.h"
 
 #include <QCoro/QCoroTask>
 #include <QQuickItem>
@@ -42,25 +42,14 @@ void typeText(QWindow *window, const QString &text)
 
 } // namespace
 
-class TestFrame : public QObject
+class TestFrame : public QObject, private WindowDriver
 {
     Q_OBJECT
     TestHome home_;
     std::unique_ptr<ZarvioApp> app_;
-    QQuickWindow *window_ = nullptr;
-
-    QQuickItem *item(const char *name) const { return findItem(window_->contentItem(), QLatin1String(name)); }
-    QQuickItem *overlayItem(const char *name) const
-    {
-        for (QObject *found : window_->findChildren<QObject *>())
-            if (found->objectName() == QLatin1String(name))
-                return qobject_cast<QQuickItem *>(found) ? qobject_cast<QQuickItem *>(found)
-                                                         : found->property("contentItem").value<QQuickItem *>();
-        return nullptr;
-    }
     QString focusedName() const
     {
-        return window_->activeFocusItem() ? window_->activeFocusItem()->objectName() : QString();
+        return window()->activeFocusItem() ? window()->activeFocusItem()->objectName() : QString();
     }
     QQuickItem *page() const { return item("testPage"); }
 
@@ -71,11 +60,11 @@ private slots:
         PreferenceStore::openShared();
         app_ = std::make_unique<ZarvioApp>();
         QVERIFY(app_->start(QStringLiteral("file://" TEST_PAGES "/TestPage.qml"), {{"objectName", "testPage"}}));
-        window_ = app_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
-        QCOMPARE(window_->title(), "Zarvio Player");
-        QCOMPARE(window_->size(), QSize(1280, 800));
-        QTRY_COMPARE(window_->opacity(), 1.0); // shown once a frame is drawn
+        attach(app_->window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QCOMPARE(window()->title(), "Zarvio Player");
+        QCOMPARE(window()->size(), QSize(1280, 800));
+        QTRY_COMPARE(window()->opacity(), 1.0); // shown once a frame is drawn
     }
 
     void init()
@@ -88,26 +77,26 @@ private slots:
 
     void firstArrowFocusesTheFirstControlThenMovesDirectionally()
     {
-        sendKey(window_, Qt::Key_Down);
+        sendKey(window(), Qt::Key_Down);
         QCOMPARE(focusedName(), "a1");
-        sendKey(window_, Qt::Key_Down);
+        sendKey(window(), Qt::Key_Down);
         QCOMPARE(focusedName(), "b1");
-        sendKey(window_, Qt::Key_Right);
+        sendKey(window(), Qt::Key_Right);
         QCOMPARE(focusedName(), "b2");
-        sendKey(window_, Qt::Key_Up);
+        sendKey(window(), Qt::Key_Up);
         QCOMPARE(focusedName(), "a2");
-        sendKey(window_, Qt::Key_Right, true); // repeats move too once a control has focus
+        sendKey(window(), Qt::Key_Right, true); // repeats move too once a control has focus
         QCOMPARE(focusedName(), "a3");
-        sendKey(window_, Qt::Key_Up);
+        sendKey(window(), Qt::Key_Up);
         QCOMPARE(focusedName(), "a3"); // nothing above: stays
     }
 
     void keyRepeatAloneDoesNotTakeFocus()
     {
-        sendKey(window_, Qt::Key_Down, true);
-        sendKey(window_, Qt::Key_Down, true);
+        sendKey(window(), Qt::Key_Down, true);
+        sendKey(window(), Qt::Key_Down, true);
         QCOMPARE(focusedName(), "testPage");
-        sendKey(window_, Qt::Key_Up);
+        sendKey(window(), Qt::Key_Up);
         QCOMPARE(focusedName(), "a1"); // any arrow: the first control in tab order
     }
 
@@ -116,13 +105,13 @@ private slots:
         QQuickItem *field = item("field");
         field->forceActiveFocus(Qt::TabFocusReason);
         field->setProperty("cursorPosition", 3);
-        sendKey(window_, Qt::Key_Left);
+        sendKey(window(), Qt::Key_Left);
         QCOMPARE(field->property("cursorPosition").toInt(), 2);
-        sendKey(window_, Qt::Key_Right);
-        sendKey(window_, Qt::Key_Right);
+        sendKey(window(), Qt::Key_Right);
+        sendKey(window(), Qt::Key_Right);
         QCOMPARE(field->property("cursorPosition").toInt(), 4);
         for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left})
-            sendKey(window_, key);
+            sendKey(window(), key);
         QCOMPARE(focusedName(), "field");
     }
 
@@ -138,13 +127,13 @@ private slots:
     void activationKeys()
     {
         QFETCH(int, key);
-        sendKey(window_, Qt::Key_Down);
-        sendKey(window_, Qt::Key_Right);
+        sendKey(window(), Qt::Key_Down);
+        sendKey(window(), Qt::Key_Right);
         QCOMPARE(focusedName(), "a2");
-        sendKey(window_, key);
+        sendKey(window(), key);
         QTRY_COMPARE(page()->property("activations").toInt(), 1);
         QCOMPARE(page()->property("lastActivated").toString(), "a2");
-        sendKey(window_, key, true); // repeats activate as well
+        sendKey(window(), key, true); // repeats activate as well
         QTRY_COMPARE(page()->property("activations").toInt(), 2);
     }
 
@@ -152,8 +141,8 @@ private slots:
     {
         const auto answer = runUntilDone(app_->prompts().confirm("Çıkış", "Emin misiniz?", "Çıkış yap"), [&] {
             QTRY_VERIFY(overlayItem("confirmDialog"));
-            QTRY_VERIFY(window_->activeFocusItem());
-            sendKey(window_, Qt::Key_Escape);
+            QTRY_VERIFY(window()->activeFocusItem());
+            sendKey(window(), Qt::Key_Escape);
         });
         QCOMPARE(answer, std::optional<bool>(false));
     }
@@ -181,14 +170,14 @@ private slots:
         QFETCH(bool, expected);
         const auto answer = runUntilDone(app_->prompts().askPin(), [&] {
             QTRY_COMPARE(focusedName(), "pinField");
-            typeText(window_, typed);
-            sendKey(window_, Qt::Key_Return);
+            typeText(window(), typed);
+            sendKey(window(), Qt::Key_Return);
             if (!expected) {
                 QTRY_VERIFY(overlayItem("pinError") && overlayItem("pinError")->isVisible());
                 QCOMPARE(overlayItem("pinError")->property("text").toString(), "PIN hatalı");
                 QCOMPARE(focusedName(), "pinField"); // still open, text kept
                 QCOMPARE(overlayItem("pinField")->property("text").toString(), typed);
-                sendKey(window_, Qt::Key_Escape);
+                sendKey(window(), Qt::Key_Escape);
             }
         });
         QCOMPARE(answer, std::optional<bool>(expected));
@@ -198,9 +187,9 @@ private slots:
     {
         const auto answer = runUntilDone(app_->prompts().askPin("Mevcut PIN"), [&] {
             QTRY_COMPARE(focusedName(), "pinField");
-            typeText(window_, "123456789");
+            typeText(window(), "123456789");
             QCOMPARE(overlayItem("pinField")->property("text").toString(), "12345678");
-            sendKey(window_, Qt::Key_Escape);
+            sendKey(window(), Qt::Key_Escape);
         });
         QCOMPARE(answer, std::optional<bool>(false));
     }

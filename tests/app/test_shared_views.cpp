@@ -1,8 +1,8 @@
 #include "app/zarvio_app.h"
 #include "storage/preference_store.h"
-#include "support/quick_items.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
+#include "support/window_driver.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -23,22 +23,14 @@ std::string pngBytes(QColor color)
     return bytes.toStdString();
 }
 
-void press(QWindow *window, int key)
-{
-    QTest::keyClick(window, Qt::Key(key));
-}
-
 } // namespace
 
-class TestSharedViews : public QObject
+class TestSharedViews : public QObject, private WindowDriver
 {
     Q_OBJECT
     TestHome home_;
     TestServer server_;
     std::unique_ptr<ZarvioApp> app_;
-    QQuickWindow *window_ = nullptr;
-
-    QQuickItem *item(const char *name) const { return findItem(window_->contentItem(), QLatin1String(name)); }
 
 private slots:
     void initTestCase()
@@ -52,8 +44,8 @@ private slots:
             server_.reply(path, png);
         app_ = std::make_unique<ZarvioApp>();
         QVERIFY(app_->start(QStringLiteral("file://" TEST_PAGES "/ViewsPage.qml"), {{"base", server_.base()}}));
-        window_ = app_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        attach(app_->window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTRY_VERIFY(item("posterCard"));
     }
 
@@ -96,8 +88,8 @@ private slots:
         QQuickItem *card = item("posterCard");
         QCOMPARE(card->property("highlighted").toBool(), false);
         item("unratedCard")->forceActiveFocus(Qt::TabFocusReason);
-        press(window_, Qt::Key_Left);
-        QCOMPARE(window_->activeFocusItem(), card);
+        key(Qt::Key_Left);
+        QCOMPARE(window()->activeFocusItem(), card);
         QVERIFY(card->property("highlighted").toBool());
         QTRY_COMPARE(card->scale(), 1.04);
         QTRY_COMPARE(findItem(card, "cardFrame")->property("border").value<QObject *>()->property("width").toReal(), 2.5);
@@ -107,9 +99,9 @@ private slots:
     {
         QQuickItem *field = item("searchField");
         field->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window_, 'k');
-        QTest::keyClick(window_, ' ');
-        QCOMPARE(window_->contentItem()->childItems().isEmpty(), false);
+        QTest::keyClick(window(), 'k');
+        QTest::keyClick(window(), ' ');
+        QCOMPARE(window()->contentItem()->childItems().isEmpty(), false);
         QQuickItem *page = item("searchField");
         while (page && !page->property("lastSearch").isValid())
             page = page->parentItem();
@@ -122,7 +114,7 @@ private slots:
         item("posterCard")->forceActiveFocus(Qt::TabFocusReason);
         auto pending = app_->prompts().askPin(); // answered "no" when the root goes away
         QTest::qWait(500);
-        const QImage shot = window_->grabWindow();
+        const QImage shot = window()->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(QStringLiteral("shared-views.png")));
     }
