@@ -269,17 +269,19 @@ QCoro::Task<> CategoryPageController::load_()
 
     const StillShown<CategoryPageController> shown(this);
     QList<Category> categories;
-    QString failure;
+    // Kept apart from the text: an error without text is still an error.
+    std::exception_ptr failure;
     try {
         categories = co_await fetch();
     } catch (...) {
-        failure = failureMessage(std::current_exception());
+        failure = std::current_exception();
     }
     // A later load (retry) has taken over, or the page is gone.
     if (!shown || round != loadRound_)
         co_return;
-    if (!failure.isEmpty()) {
-        setState(false, failure);
+    if (failure) {
+        const QString text = failureMessage(failure);
+        setState(false, text.isEmpty() ? QStringLiteral("Bilinmeyen hata") : text);
         co_return;
     }
     QList<Category> fixed{wholeSection()};
