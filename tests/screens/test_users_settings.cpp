@@ -542,6 +542,21 @@ private slots:
         QVERIFY(settings.parentalLock());
         QVERIFY(switchOn("parentalLockSetting"));
 
+        // "Tamam" on an empty field is a wrong PIN; a ninth character is dropped; Escape after
+        // a wrong attempt still answers no.
+        tap("parentalLockSetting");
+        QTRY_VERIFY(w_.overlayItem("pinField") && w_.overlayItem("pinField")->hasActiveFocus());
+        clickDialogButton("confirmButton");
+        QTRY_VERIFY(w_.overlayItem("pinError") && w_.overlayItem("pinError")->isVisible());
+        QCOMPARE(w_.overlayItem("pinError")->property("text").toString(), "PIN hatalı");
+        w_.overlayItem("pinField")->forceActiveFocus();
+        typeKeys(QStringLiteral("123456789"));
+        QCOMPARE(w_.overlayItem("pinField")->property("text").toString(), "12345678");
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.overlayObject("pinDialog"));
+        QVERIFY(settings.parentalLock());
+        QVERIFY(switchOn("parentalLockSetting"));
+
         // A wrong PIN keeps asking; the right one switches the lock off.
         tap("parentalLockSetting");
         enterPin(QStringLiteral("0000"));
