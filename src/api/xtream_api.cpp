@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -187,11 +188,18 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
 
     // The body is taken as it arrives, so the UI thread never copies a 100 MB answer in one go.
     Body body;
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&body, target = reply.get()] {
-        body.reserve(target->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    const QMetaObject::Connection sizing =
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&body, target = reply.get()] {
+            body.reserve(target->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        });
+    const QMetaObject::Connection reading = QObject::connect(
+        reply.get(), &QNetworkReply::readyRead, reply.get(), [&body, target = reply.get()] { body.readFrom(*target); });
+    // The reply is deleted later and may still signal after this frame is gone (an
+    // aborted or failed reply posts its last signals after "finished").
+    const auto unhook = qScopeGuard([&sizing, &reading] {
+        QObject::disconnect(sizing);
+        QObject::disconnect(reading);
     });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                     [&body, target = reply.get()] { body.readFrom(*target); });
 
     // Qt's own transfer time-out only measures silence; this deadline covers the whole exchange.
     bool timedOut = false;

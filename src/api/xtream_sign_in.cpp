@@ -6,6 +6,7 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -49,14 +50,17 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
             timedOut = true;
             QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
         });
-        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
-                         [&headersIn, &deadline, target = reply.get()] {
-                             if (!target->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-                                 return;
-                             headersIn = true;
-                             deadline.stop();
-                             QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
-                         });
+        const QMetaObject::Connection headers =
+            QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(),
+                             [&headersIn, &deadline, target = reply.get()] {
+                                 if (!target->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                                     return;
+                                 headersIn = true;
+                                 deadline.stop();
+                                 QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
+                             });
+        // The reply outlives this hop's locals (it is deleted later) and may still signal.
+        const auto unhook = qScopeGuard([&headers] { QObject::disconnect(headers); });
         deadline.start(durations().linkHeaders);
         co_await reply.get();
         deadline.stop();

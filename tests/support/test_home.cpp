@@ -5,10 +5,27 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
+
+namespace {
+
+// Mesa's software GL driver keeps a few bytes for good, and a window's last GL context
+// may unload it before the leak check runs; the report then names no module and no
+// suppression can match it. Kept loaded, the report names swrast_dri.so (lsan.supp).
+void keepGraphicsDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static void *driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+    Q_UNUSED(driver);
+#endif
+}
+
+} // namespace
 
 TestHome::TestHome()
 {
+    keepGraphicsDriverLoaded();
     setApplicationIdentity();
     qputenv("XDG_DATA_HOME", (dir_.path() + QLatin1String("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (dir_.path() + QLatin1String("/config")).toLocal8Bit());
