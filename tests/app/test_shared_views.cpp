@@ -51,12 +51,14 @@ private slots:
 
     void imagesLoadOnlyFromHttpAddresses()
     {
-        QTRY_COMPARE(server_.hits("/poster.png"), 1);
-        QTRY_COMPARE(server_.hits("/missing.png"), 1); // answered 404: placeholder, no error
+        // A slow first layout may ask for an image again at its final size.
+        QTRY_VERIFY(server_.hits("/poster.png") >= 1);
+        QTRY_VERIFY(server_.hits("/missing.png") >= 1); // answered 404: placeholder, no error
         QTest::qWait(200);
         QCOMPARE(server_.hits("/ftp.png"), 0);
         QCOMPARE(server_.hits("/upper.png"), 0);
-        QCOMPARE(int(server_.requests().size()), 2);
+        for (const SeenRequest &request : server_.requests())
+            QVERIFY2(request.path == "/poster.png" || request.path == "/missing.png", request.path.c_str());
         QQuickItem *broken = findItem(item("brokenCard"), "netImageSource");
         QTRY_COMPARE(broken->property("status").toInt(), 3); // Image.Error
         QVERIFY(!broken->isVisible());
