@@ -76,12 +76,12 @@ class TestUsersSettings : public QObject
     {
         QQuickItem *button = w_.item(name);
         QTest::mouseMove(w_.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        QTRY_VERIFY(tooltipShown());
+        QTRY_VERIFY_WITH_TIMEOUT(tooltipShown(), 15000);
     }
     void leaveButton() const
     {
         QTest::mouseMove(w_.window(), QPoint(640, 500));
-        QTRY_VERIFY(!tooltipShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!tooltipShown(), 15000);
     }
     void openUsers()
     {

@@ -168,7 +168,9 @@ private slots:
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {"--writer-child", path});
             QVERIFY(child.waitForStarted());
-            QTest::qWait(QRandomGenerator::global()->bounded(60, 400));
+            // Killed at a random moment once it writes (a slow, sanitized start is not the test).
+            QVERIFY(child.waitForReadyRead(60000));
+            QTest::qWait(QRandomGenerator::global()->bounded(0, 300));
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished());
             qint64 reported = -1;

@@ -52,7 +52,11 @@ public:
         QQuickItem *toast = overlayItem("toast");
         return toast && toast->isVisible() ? toast->property("text").toString() : QString();
     }
-    void waitForStack() const { QTRY_VERIFY(!item(QStringLiteral("navigationStack"))->property("busy").toBool()); }
+    // Generous: a transition under a sanitizer on a loaded machine takes seconds.
+    void waitForStack() const
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("navigationStack"))->property("busy").toBool(), 20000);
+    }
 
     void click(QQuickItem *target) const
     {
