@@ -1,5 +1,5 @@
 // Channel zapping: the time from asking for another channel to its first frame on screen,
-// for the player (PlayerScreen::openIndex_ through MpvEngine and MpvVideoItem) and, side
+// for the player (PlayerController::openIndex_ through MpvEngine and MpvVideoItem) and, side
 // by side in the same run, for a bare libmpv handle drawn through the same render API
 // (loadfile ... replace, nothing else). Both play the same MPEG-TS stream from a loopback
 // server, alternating between two addresses so that every zap is a fresh open.
@@ -18,7 +18,7 @@
 #include "player/handle_reaper.h"
 #include "player/mpv_engine.h"
 #include "player/mpv_video_item.h"
-#include "player/player_screen.h"
+#include "screens/player/player_controller.h"
 #include "settings/app_settings.h"
 
 #include <QCoro/QCoroTask>
@@ -231,7 +231,7 @@ int main(int argc, char **argv)
     QList<PlayItem> items;
     for (const QString &url : urls)
         items << PlayItem{"Kanal", url, "live", "1", {}};
-    PlayerScreen screen(items, 0, true);
+    PlayerController screen(items, 0, true);
     auto playerWindow = window(0);
     auto *video = new MpvVideoItem(playerWindow->contentItem());
     video->setSize(QSizeF(640, 360));

@@ -1,7 +1,7 @@
 #pragma once
 // The account status that a sign-in returns, read leniently from "user_info".
 
-#include "api/json.h"
+#include "core/json.h"
 
 #include <QDateTime>
 #include <QString>

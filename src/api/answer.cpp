@@ -1,6 +1,6 @@
 #include "answer.h"
 
-#include "api/json_text.h"
+#include "core/json_text.h"
 
 #include <QThread>
 

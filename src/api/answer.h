@@ -4,9 +4,9 @@
 // (RawJson), and the catalogue lists are built right there, on whatever thread decodes.
 // Any other answer becomes a Boost.JSON tree.
 
-#include "api/json.h"
+#include "core/json.h"
 #include "api/models.h"
-#include "api/raw_json.h"
+#include "core/raw_json.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,5 @@
 #include "credentials.h"
 
-#include "api/json.h"
-#include "storage/secret_box.h"
-
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -68,27 +65,4 @@ bool Credentials::looksLikeShortLink(const QString &text)
         return false;
     return !(path.endsWith(QLatin1String(".php")) || path.endsWith(QLatin1String(".m3u"))
              || path.endsWith(QLatin1String(".m3u8")));
-}
-
-QString Credentials::toJsonText() const
-{
-    JsonObject object;
-    object["server"] = json::utf8(server_);
-    object["link"] = json::utf8(link_);
-    object["username"] = json::utf8(username_);
-    object["password"] = json::utf8(SecretBox::protect(password_));
-    return json::serializeToQString(object);
-}
-
-std::optional<Credentials> Credentials::fromJsonText(std::string_view text)
-{
-    const auto object = json::parseObject(text);
-    if (!object)
-        return std::nullopt;
-    const QString server = str(*object, "server");
-    QString link = str(*object, "link");
-    if (link.isEmpty())
-        link = server;
-    return Credentials(server, link, str(*object, "username"),
-                       SecretBox::unprotect(str(*object, "password")));
 }

@@ -23,11 +23,6 @@ public:
     static QString normalizeServer(const QString &text);
     static bool looksLikeShortLink(const QString &text);
 
-    // The stored text form: {"server","link","username","password"} with the password protected.
-    QString toJsonText() const;
-    // Reads the stored form leniently; none when the text is not a JSON object.
-    static std::optional<Credentials> fromJsonText(std::string_view text);
-
     friend bool operator==(const Credentials &, const Credentials &) = default;
 
 private:

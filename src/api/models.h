@@ -3,8 +3,8 @@
 // wrongly typed value never fails a list. Channels, movies and series keep the server's
 // object as `raw` and can be rebuilt from it (favourites and history store it).
 
-#include "api/json.h"
-#include "api/raw_json.h"
+#include "core/json.h"
+#include "core/raw_json.h"
 
 #include <QList>
 #include <QString>

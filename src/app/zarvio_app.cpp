@@ -2,22 +2,30 @@
 
 #include "app/image_cache.h"
 #include "app/key_bindings.h"
-#include "player/mpv_engine.h"
-#include "player/mpv_video_item.h"
-#include "player/player_screen.h"
-#include "screens/screen_types.h"
 #include "settings/app_settings.h"
+#include "storage/preference_store.h"
 #include "theme/color_tokens.h"
-#include "views/list_toolkit_object.h"
 
 #include <QFontDatabase>
 #include <QLocale>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The layers' QML modules are static plugins.
+Q_IMPORT_QML_PLUGIN(Zarvio_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Zarvio_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Zarvio_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Zarvio_ViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Zarvio_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zarvio_ScreensPlugin)
 
 ZarvioApp::ZarvioApp(QObject *parent)
     : QObject(parent)
+    , navigator_(nullptr)
+    , prompts_(nullptr)
+    , colorTokens_(nullptr)
 {
 }
 
@@ -35,19 +43,13 @@ void ZarvioApp::prepareGraphics()
 bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
 {
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-    qmlRegisterSingletonInstance("Zarvio", 1, 0, "Navigator", &navigator_);
-    qmlRegisterSingletonInstance("Zarvio", 1, 0, "Prompts", &prompts_);
-    qmlRegisterSingletonInstance("Zarvio", 1, 0, "Settings", &AppSettings::instance());
-    static ColorTokens *colorTokens = new ColorTokens(qApp);
-    qmlRegisterSingletonInstance("Zarvio", 1, 0, "Tokens", colorTokens);
-    static ListToolkitObject *lists = new ListToolkitObject(qApp);
-    qmlRegisterSingletonInstance("Zarvio", 1, 0, "Lists", lists);
+    Navigator::provide(&navigator_);
+    Prompts::provide(&prompts_);
+    ColorTokens::provide(&colorTokens_);
+    followOledSetting();
     engine_.setNetworkAccessManagerFactory(&imageNetwork_);
-    registerScreenTypes();
-    qmlRegisterType<MpvVideoItem>("Zarvio", 1, 0, "MpvVideoItem");
-    qmlRegisterType<PlayerScreen>("Zarvio", 1, 0, "PlayerController");
-
-    engine_.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Zarvio/Main.qml")));
     if (engine_.rootObjects().isEmpty())
         return false;
     window_ = qobject_cast<QQuickWindow *>(engine_.rootObjects().constFirst());
@@ -63,4 +65,12 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     connect(window_, &QQuickWindow::frameSwapped, this, [this] { window_->setOpacity(1.0); },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
+}
+
+void ZarvioApp::followOledSetting()
+{
+    // Before the store is open (tests of single views) the setting keeps its default.
+    auto apply = [this] { colorTokens_.setOled(PreferenceStore::hasShared() && AppSettings::instance().oled()); };
+    apply();
+    connect(&AppSettings::instance(), &AppSettings::changed, this, apply);
 }

@@ -3,8 +3,9 @@
 // with its key bindings, the navigation stack and the first screen.
 
 #include "app/image_cache.h"
-#include "app/navigator.h"
-#include "app/prompts.h"
+#include "theme/color_tokens.h"
+#include "ui/navigator.h"
+#include "ui/prompts.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -33,8 +34,11 @@ public:
     static void prepareGraphics();
 
 private:
+    void followOledSetting();
+
     Navigator navigator_;
     Prompts prompts_;
+    ColorTokens colorTokens_;
     CachingNetworkFactory imageNetwork_; // must outlive the engine
     QQmlApplicationEngine engine_;
     QQuickWindow *window_ = nullptr;

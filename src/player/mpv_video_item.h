@@ -6,6 +6,8 @@
 // renderer; libmpv's threads reach this item only through a relay that the item clears
 // in its destructor, so the item can go while the window and the engine stay.
 
+#include "player/mpv_engine.h"
+
 #include <QPointer>
 #include <QQuickFramebufferObject>
 #include <QString>
@@ -14,7 +16,6 @@
 #include <atomic>
 #include <memory>
 
-class MpvEngine;
 class PostRelay;
 
 class MpvVideoItem : public QQuickFramebufferObject

@@ -2,6 +2,7 @@
 
 #include "storage/preference_store.h"
 
+#include <QJSEngine>
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QPointer>
@@ -63,6 +64,12 @@ AppSettings &AppSettings::instance()
 {
     static AppSettings *settings = new AppSettings; // lives for the process, like the store
     return *settings;
+}
+
+AppSettings *AppSettings::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
 }
 
 AppSettings::AppSettings(QObject *parent)

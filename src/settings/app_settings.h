@@ -3,6 +3,7 @@
 // getter reads the preference store, so a value is never stale. After each completed
 // settings write it emits changed(), which the views bind to.
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QObject>
@@ -11,9 +12,14 @@
 #include <chrono>
 #include <optional>
 
+class QJSEngine;
+class QQmlEngine;
+
 class AppSettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool oled READ oled WRITE setOled NOTIFY changed)
     Q_PROPERTY(bool autoNext READ autoNext WRITE setAutoNext NOTIFY changed)
     Q_PROPERTY(bool rememberPosition READ rememberPosition WRITE setRememberPosition NOTIFY changed)
@@ -31,6 +37,7 @@ public:
 
     // The one instance of the program.
     static AppSettings &instance();
+    static AppSettings *create(QQmlEngine *, QJSEngine *);
 
     QCoro::Task<> init();
 

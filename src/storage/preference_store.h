@@ -7,7 +7,7 @@
 // finishes when that content is on disk (or fails with StoreError). Writes land in the
 // order they were made; when several wait, only the newest snapshot is written.
 
-#include "api/json.h"
+#include "core/json.h"
 
 #include <QFuture>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"
+#include "storage/stored_credentials.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
@@ -120,7 +121,7 @@ QList<Credentials> Storage::accounts()
 {
     QList<Credentials> result;
     for (const QString &text : store().getStringList(accountsKey).value_or(QStringList())) {
-        if (auto credentials = Credentials::fromJsonText(json::utf8(text)))
+        if (auto credentials = credentialsFromStoredText(json::utf8(text)))
             result.append(*credentials);
     }
     return result;
@@ -152,7 +153,7 @@ QCoro::Task<> Storage::saveAccounts_(QList<Credentials> list)
 {
     QStringList texts;
     for (const Credentials &credentials : list)
-        texts.append(credentials.toJsonText());
+        texts.append(storedCredentialsText(credentials));
     co_await store().setStringList(accountsKey, texts);
 }
 
@@ -162,7 +163,7 @@ std::optional<Credentials> Storage::savedCredentials()
         const auto text = store().getString(credentialsKey);
         if (!text)
             return std::nullopt;
-        return Credentials::fromJsonText(json::utf8(*text));
+        return credentialsFromStoredText(json::utf8(*text));
     } catch (const StoreError &) {
         return std::nullopt; // a value of the wrong kind counts as unreadable, and stays
     }
@@ -170,7 +171,7 @@ std::optional<Credentials> Storage::savedCredentials()
 
 QCoro::Task<> Storage::saveCredentials(Credentials credentials)
 {
-    co_await store().setString(credentialsKey, credentials.toJsonText());
+    co_await store().setString(credentialsKey, storedCredentialsText(credentials));
 }
 
 QCoro::Task<> Storage::clearCredentials()

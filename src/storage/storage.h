@@ -5,7 +5,7 @@
 // when their writes are on disk (callers may drop the task and not wait).
 
 #include "api/credentials.h"
-#include "api/json.h"
+#include "core/json.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

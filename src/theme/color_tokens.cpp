@@ -1,8 +1,5 @@
 #include "color_tokens.h"
 
-#include "settings/app_settings.h"
-#include "storage/preference_store.h"
-
 #include <algorithm>
 
 namespace {
@@ -62,9 +59,7 @@ QRadialGradient BackgroundDecoration::gradient(const QSizeF &box) const
 
 ColorTokens::ColorTokens(QObject *parent)
     : QObject(parent)
-    , shownOled_(oled())
 {
-    connect(&AppSettings::instance(), &AppSettings::changed, this, &ColorTokens::settingsChanged);
 }
 
 const Theme &ColorTokens::theme() const
@@ -73,17 +68,10 @@ const Theme &ColorTokens::theme() const
     return built;
 }
 
-bool ColorTokens::oled() const
+void ColorTokens::setOled(bool oled)
 {
-    // Before the store is open (start-up, tests of single views) the setting has its default.
-    return PreferenceStore::hasShared() && AppSettings::instance().oled();
-}
-
-void ColorTokens::settingsChanged()
-{
-    const bool now = oled();
-    if (now == shownOled_)
-        return; // another setting changed
-    shownOled_ = now;
+    if (oled == oled_)
+        return;
+    oled_ = oled;
     emit tokensChanged();
 }

@@ -5,7 +5,10 @@
 #include "theme/theme.h"
 
 #include <QColor>
+#include "core/provided_singleton.h"
+
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointF>
 #include <QRadialGradient>
 #include <QSizeF>
@@ -48,12 +51,15 @@ QColor panelColor(bool oled);
 BackgroundDecoration homeBackground(bool oled);
 } // namespace tokens
 
-// The tokens as the views bind to them: each read answers from the current setting, and
-// tokensChanged() tells bindings to read again after oled has changed. The theme and the
+// The tokens as the views bind to them: each read answers for the current look, and
+// tokensChanged() tells bindings to read again after the look has changed. Whoever owns
+// the settings tells it the look with setOled(). The theme and the
 // shared palette ride along as constants, so the views need this one object.
-class ColorTokens : public QObject
+class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(Theme theme READ theme CONSTANT)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor muted READ muted CONSTANT)
@@ -71,7 +77,7 @@ class ColorTokens : public QObject
     Q_PROPERTY(BackgroundDecoration homeBackground READ homeBackground NOTIFY tokensChanged)
 
 public:
-    explicit ColorTokens(QObject *parent = nullptr);
+    explicit ColorTokens(QObject *parent);
 
     const Theme &theme() const;
     QColor accent() const { return palette::accent; }
@@ -81,7 +87,8 @@ public:
     QColor raisedSurface() const { return palette::raisedSurface; }
     QColor selectedRow() const { return palette::selectedRow; }
 
-    bool oled() const;
+    bool oled() const { return oled_; }
+    void setOled(bool oled);
     QColor gridBackground() const { return tokens::gridBackground(oled()); }
     QColor gridBar() const { return tokens::gridBar(oled()); }
     QColor sectionBackground() const { return tokens::sectionBackground(oled()); }
@@ -94,6 +101,5 @@ signals:
     void tokensChanged();
 
 private:
-    void settingsChanged();
-    bool shownOled_ = false; // the look the bindings were last told about
+    bool oled_ = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The list toolkit for the views: the same functions, callable from QML once the
-// application registers this object (e.g. as a singleton "ListToolkit").
+// The list toolkit for the views: the same functions, callable from QML as the
+// singleton ListToolkit.
 
 #include <QDateTime>
 #include <QMarginsF>
@@ -8,10 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
-class ListToolkitObject : public QObject
+class ListToolkit : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     // The sort menu's labels, in the order of SortMode.
     Q_PROPERTY(QStringList sortModeLabels READ sortModeLabels CONSTANT)
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import "qrc:/qml/views"
+import Zarvio.Views
 
 // Shared views side by side: a section page with search, grid cards and list rows.
 SectionPage {

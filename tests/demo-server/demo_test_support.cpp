@@ -1,6 +1,6 @@
 #include "demo_test_support.h"
 
-#include "api/json.h"
+#include "core/json.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>

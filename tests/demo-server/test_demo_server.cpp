@@ -3,7 +3,7 @@
 
 #include "demo_test_support.h"
 
-#include "api/json.h"
+#include "core/json.h"
 #include "support/test_home.h"
 
 #include <QDateTime>

@@ -7,7 +7,7 @@
 
 #include "player/mpv_engine.h"
 #include "player/mpv_video_item.h"
-#include "player/play_item.h"
+#include "screens/player/play_item.h"
 #include "settings/app_settings.h"
 
 #include <QQuickWindow>

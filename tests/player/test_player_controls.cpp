@@ -9,9 +9,8 @@
 #include "player/display_awake.h"
 #include "player/engine_options.h"
 #include "player/handle_reaper.h"
-#include "player/player_controls.h"
-#include "player/player_screen.h"
-#include "screens/screen_types.h"
+#include "screens/player/player_controls.h"
+#include "screens/player/player_controller.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
@@ -78,16 +77,16 @@ class TestPlayerControls : public QObject, private WindowDriver
     }
 
     // Pushes a player over the first screen and waits until it plays.
-    PlayerScreen *open(const QList<PlayItem> &items, int start, bool live, bool waitPlaying = true)
+    PlayerController *open(const QList<PlayItem> &items, int start, bool live, bool waitPlaying = true)
     {
         moves_.clear();
         app_->navigator().push("PlayerScreen",
-                               PlayerScreen::parameters(items, start, live, [this](int index) { moves_ << index; }));
+                               PlayerController::parameters(items, start, live, [this](int index) { moves_ << index; }));
         waitForStack();
         QQuickItem *screen = item("playerScreen");
         if (!screen)
             return nullptr;
-        auto *session = screen->findChild<PlayerScreen *>("playerController");
+        auto *session = screen->findChild<PlayerController *>("playerController");
         if (session && waitPlaying) {
             // Empty on success; the QTRY macros return from this function on failure.
             [&] { QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 15000); }();
@@ -123,7 +122,6 @@ private slots:
         QCoro::waitFor(Storage::init());
         QCoro::waitFor(settings().init());
         QCoro::waitFor(Storage::setAccount(Credentials("http://tv.example", "http://tv.example", "ali", "sifre")));
-        registerScreenTypes();
         app_ = std::make_unique<ZarvioApp>();
         QVERIFY(app_->start("LoginScreen", {{"autoLogin", false}}));
         attach(app_->window());
@@ -176,7 +174,7 @@ private slots:
             items << playItem(QStringLiteral("Yayın %1").arg(i + 1),
                           server().url(live ? TestMedia::channel : TestMedia::movie) + "?" + QString::number(i), kind,
                           QString::number(i));
-        PlayerScreen *session = open(items, 0, live);
+        PlayerController *session = open(items, 0, live);
         QVERIFY(session);
         showBars();
         const QStringList all = {"positionText", "liveBadge", "seekBar", "previousButton", "back10Button",
@@ -204,7 +202,7 @@ private slots:
 
     void barsHideAfterThePointerLeaves()
     {
-        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false);
+        PlayerController *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false);
         QVERIFY(session);
         showBars();
         QVERIFY(session->controls()->barsVisible());
@@ -217,7 +215,7 @@ private slots:
 
     void tenSecondButtonsClamp()
     {
-        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        PlayerController *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
         QVERIFY(session);
         MpvEngine *engine = session->player();
         engine->setPaused(true);
@@ -242,7 +240,7 @@ private slots:
 
     void keyboardSeeksAndVolume()
     {
-        PlayerScreen *session = open({playItem("Kanal", server().url(TestMedia::channel), "live")}, 0, true);
+        PlayerController *session = open({playItem("Kanal", server().url(TestMedia::channel), "live")}, 0, true);
         QVERIFY(session);
         MpvEngine *engine = session->player();
         engine->setPaused(true);
@@ -295,9 +293,9 @@ private slots:
 
     void fitCyclesThroughThreeModes()
     {
-        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        PlayerController *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
         QVERIFY(session);
-        QSignalSpy toasts(session, &PlayerScreen::toastShown);
+        QSignalSpy toasts(session, &PlayerController::toastShown);
         QQuickItem *video = item("playerVideo");
         const QStringList labels = {"Ekranı Doldur", "Uzat", "Orijinal"};
         const QStringList panscan = {"1.000000", "0.000000", "0.000000"};
@@ -321,7 +319,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             items << playItem(QStringLiteral("Kanal %1").arg(i + 1), server().url(TestMedia::channel) + "?" + QString::number(i),
                           "live", QString::number(i));
-        PlayerScreen *session = open(items, 0, true);
+        PlayerController *session = open(items, 0, true);
         QVERIFY(session);
         const QList<QPair<int, int>> steps = {{Qt::Key_PageDown, 1},  {Qt::Key_ChannelDown, 2}, {Qt::Key_PageDown, 2},
                                               {Qt::Key_ChannelUp, 1}, {Qt::Key_PageUp, 0},      {Qt::Key_ChannelUp, 0}};
@@ -352,7 +350,7 @@ private slots:
                                                 {"live", true},
                                                 {"indexCallback", QVariant::fromValue(probe.property("call"))}});
         waitForStack();
-        auto *session = item("playerScreen")->findChild<PlayerScreen *>("playerController");
+        auto *session = item("playerScreen")->findChild<PlayerController *>("playerController");
         QVERIFY(session);
         QCOMPARE(session->count(), 2);
         QCOMPARE(session->index(), 1);
@@ -383,7 +381,7 @@ private slots:
             items << playItem(QStringLiteral("Öğe %1").arg(i + 1),
                           server().url(live ? TestMedia::channel : TestMedia::movie) + "?" + QString::number(i),
                           live ? "live" : "series", "7");
-        PlayerScreen *session = open(items, 1, live);
+        PlayerController *session = open(items, 1, live);
         QVERIFY(session);
         showBars();
         click("playlistButton");
@@ -417,7 +415,7 @@ private slots:
 
     void tracksDialog()
     {
-        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        PlayerController *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
         QVERIFY(session);
         QTRY_VERIFY(session->player()->trackLists().sub.size() == 4);
         auto rows = [&](const QString &prefix) {
@@ -449,7 +447,7 @@ private slots:
 
     void fullscreenAndLeaving()
     {
-        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false);
+        PlayerController *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false);
         QVERIFY(session);
         PlayerControls *controls = session->controls();
         showBars();
@@ -498,9 +496,9 @@ private slots:
 
     void favouriteToggles()
     {
-        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false, false);
+        PlayerController *session = open({playItem("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false, false);
         QVERIFY(session);
-        QSignalSpy toasts(session, &PlayerScreen::toastShown);
+        QSignalSpy toasts(session, &PlayerController::toastShown);
         QVERIFY(!Storage::isFavorite("vod", "42"));
         showBars();
         click("favButton");
@@ -519,7 +517,7 @@ private slots:
     void suspendPausesAndDisplayStaysAwakeWhilePlaying()
     {
         awakeCalls = {};
-        PlayerScreen *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
+        PlayerController *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false);
         QVERIFY(session);
         MpvEngine *engine = session->player();
         DisplayAwake *awake = session->controls()->displayAwake();
@@ -543,7 +541,7 @@ private slots:
     void screenshot()
     {
         settings().setSubtitleLang("tur");
-        PlayerScreen *session = open({playItem("Dünya Belgeseli: Anadolu'nun Renkleri", server().url(TestMedia::movie)),
+        PlayerController *session = open({playItem("Dünya Belgeseli: Anadolu'nun Renkleri", server().url(TestMedia::movie)),
                                       playItem("İkinci Bölüm", server().url(TestMedia::movie) + "?2")},
                                      0, false);
         settings().setSubtitleLang("");

@@ -2,7 +2,7 @@
 // clamping, fit labels, which log lines are stream errors, and the engine's options.
 
 #include "player/engine_options.h"
-#include "player/player_screen.h"
+#include "screens/player/player_controller.h"
 #include "player/track_prefs.h"
 #include "player/tracks.h"
 
@@ -40,7 +40,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, lang);
         QFETCH(QString, label);
-        QCOMPARE(PlayerScreen::trackLabel(id, title, lang), label);
+        QCOMPARE(PlayerController::trackLabel(id, title, lang), label);
     }
 
     void langMatches_data()
@@ -73,7 +73,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, pref);
         QFETCH(bool, matches);
-        QCOMPARE(PlayerScreen::langMatches_(lang, title, pref), matches);
+        QCOMPARE(PlayerController::langMatches_(lang, title, pref), matches);
     }
 
     void aliasesKeepTheirOrder()
@@ -107,14 +107,14 @@ private slots:
         QFETCH(qint64, duration);
         QFETCH(int, seconds);
         QFETCH(qint64, target);
-        QCOMPARE(PlayerScreen::seekTarget(Micros(position), Micros(duration), seconds), Micros(target));
+        QCOMPARE(PlayerController::seekTarget(Micros(position), Micros(duration), seconds), Micros(target));
     }
 
     void fitLabels()
     {
-        QCOMPARE(PlayerScreen::fitLabel(0), "Orijinal");
-        QCOMPARE(PlayerScreen::fitLabel(1), "Ekranı Doldur");
-        QCOMPARE(PlayerScreen::fitLabel(2), "Uzat");
+        QCOMPARE(PlayerController::fitLabel(0), "Orijinal");
+        QCOMPARE(PlayerController::fitLabel(1), "Ekranı Doldur");
+        QCOMPARE(PlayerController::fitLabel(2), "Uzat");
     }
 
     void streamErrors_data()

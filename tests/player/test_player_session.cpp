@@ -5,7 +5,7 @@
 
 #include "player/engine_options.h"
 #include "player/handle_reaper.h"
-#include "player/player_screen.h"
+#include "screens/player/player_controller.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
@@ -31,20 +31,20 @@ QString reconnectText(int n)
 // One player screen with its video view, shown.
 struct Session
 {
-    std::unique_ptr<PlayerScreen> screen;
+    std::unique_ptr<PlayerController> screen;
     std::unique_ptr<VideoWindow> view;
     QStringList toasts;
     QList<int> moves;
 
     Session(QList<PlayItem> items, int start, bool live, bool withCallback = true,
-            PlayerScreen::Timings timings = {})
+            PlayerController::Timings timings = {})
     {
-        PlayerScreen::IndexCallback callback;
+        PlayerController::IndexCallback callback;
         if (withCallback)
             callback = [this](int index) { moves << index; };
-        screen = std::make_unique<PlayerScreen>(std::move(items), start, live, callback);
+        screen = std::make_unique<PlayerController>(std::move(items), start, live, callback);
         screen->setTimings(timings);
-        QObject::connect(screen.get(), &PlayerScreen::toastShown, [this](const QString &text) { toasts << text; });
+        QObject::connect(screen.get(), &PlayerController::toastShown, [this](const QString &text) { toasts << text; });
         view = std::make_unique<VideoWindow>(screen->player());
         screen->show();
     }
@@ -164,7 +164,7 @@ private slots:
     // drop: reconnects, then the final message; no position is saved, no item is left.
     void liveEndIsADrop()
     {
-        PlayerScreen::Timings quick;
+        PlayerController::Timings quick;
         quick.reconnectDelay = 300ms;
         const QString url = server().url(TestMedia::shortChannel);
         Session session({playItem("Kanal 1", url, "live", "1"), playItem("Kanal 2", url + "?2", "live", "2")}, 0, true, true,
@@ -198,7 +198,7 @@ private slots:
     // errors are what the player sees.
     void liveDropReconnects()
     {
-        PlayerScreen::Timings quick;
+        PlayerController::Timings quick;
         quick.reconnectDelay = 300ms;
         const QString url = server().droppingUrl(TestMedia::channel, 188 * 640);
         Session session({playItem("Kanal", url, "live")}, 0, true, true, quick);
@@ -215,7 +215,7 @@ private slots:
         MediaServer feed(media_->folder());
         const QString url = feed.url(TestMedia::channel);
         feed.refuse();
-        PlayerScreen::Timings quick;
+        PlayerController::Timings quick;
         quick.reconnectDelay = 300ms;
         Session session({playItem("Kanal", url, "live")}, 0, true, true, quick);
         QTRY_VERIFY_WITH_TIMEOUT(!session.toasts.isEmpty(), 15000);
@@ -289,7 +289,7 @@ private slots:
         const QList<PlayItem> items = {playItem("A", server().url(TestMedia::movie)), playItem("B", server().url(TestMedia::episode1))};
         Session session(items, 1, false);
         QTRY_VERIFY_WITH_TIMEOUT(session.engine()->openCount() == 1, 10000);
-        QSignalSpy moved(session.screen.get(), &PlayerScreen::indexChanged);
+        QSignalSpy moved(session.screen.get(), &PlayerController::indexChanged);
         for (int index : {-1, 2, 99}) {
             QCoro::waitFor(session.screen->openIndex_(index));
             QCOMPARE(session.screen->index(), 1);

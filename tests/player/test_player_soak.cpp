@@ -5,7 +5,7 @@
 
 #include "player/engine_options.h"
 #include "player/handle_reaper.h"
-#include "player/player_screen.h"
+#include "screens/player/player_controller.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "support/test_home.h"
@@ -44,7 +44,7 @@ private slots:
         QVERIFY2(media_->ok(), qPrintable(media_->error()));
         // Warm up once: the first engine loads libraries and starts process-wide threads.
         {
-            PlayerScreen screen({PlayItem{"Film", media_->server().url(TestMedia::movie), "vod", "1", {}}}, 0, false);
+            PlayerController screen({PlayItem{"Film", media_->server().url(TestMedia::movie), "vod", "1", {}}}, 0, false);
             VideoWindow view(screen.player());
             screen.show();
             QTRY_VERIFY_WITH_TIMEOUT(view.item()->renderedFrames() > 0, 10000);
@@ -57,7 +57,7 @@ private slots:
         const PlayItem movie{"Film", media_->server().url(TestMedia::movie), "vod", "1", {}};
         QList<int> counts;
         for (int round = 1; round <= 50; ++round) {
-            auto screen = std::make_unique<PlayerScreen>(QList<PlayItem>{movie}, 0, false);
+            auto screen = std::make_unique<PlayerController>(QList<PlayItem>{movie}, 0, false);
             auto view = std::make_unique<VideoWindow>(screen->player());
             screen->show();
             QTRY_VERIFY_WITH_TIMEOUT(screen->player()->positionNow() > 0ms, 10000);
@@ -84,7 +84,7 @@ private slots:
                                  media_->server().url(TestMedia::channel) + "?ch=" + QString::number(i), "live",
                                  QString::number(i), {}};
         int told = 0;
-        PlayerScreen screen(channels, 0, true, [&](int) { ++told; });
+        PlayerController screen(channels, 0, true, [&](int) { ++told; });
         VideoWindow view(screen.player());
         screen.show();
         QTRY_VERIFY_WITH_TIMEOUT(screen.player()->openCount() == 1, 10000);

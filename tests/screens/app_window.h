@@ -4,7 +4,6 @@
 
 #include "api/xtream_api.h"
 #include "app/zarvio_app.h"
-#include "screens/screen_types.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
 #include "support/demo_server_process.h"
@@ -36,7 +35,6 @@ public:
         ZarvioApp::prepareGraphics();
         QCoro::waitFor(Storage::init());
         QCoro::waitFor(AppSettings::instance().init());
-        registerScreenTypes();
         app_ = std::make_unique<ZarvioApp>();
         QVERIFY(app_->start());
         attach(app_->window());

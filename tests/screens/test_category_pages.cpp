@@ -3,7 +3,7 @@
 // opens), then the real program in a window against the demo server.
 
 #include "app_window.h"
-#include "screens/category_page.h"
+#include "screens/categories/category_page.h"
 #include "support/await_task.h"
 #include "support/json_fixture.h"
 #include "support/test_server.h"
@@ -369,8 +369,8 @@ private slots:
         Navigator::setScreenCheckForTesting([](const QString &) { return true; });
         AppSettings::instance().setParentalLock(true); // no PIN for these
         const auto api = client();
-        Navigator navigator;
-        Prompts prompts;
+        Navigator navigator(nullptr);
+        Prompts prompts(nullptr);
         QSignalSpy pushes(&navigator, &Navigator::pushRequested);
         QSignalSpy pins(&prompts, &Prompts::pinRequested);
         CategoryPageController page;
@@ -390,8 +390,8 @@ private slots:
     {
         Navigator::setScreenCheckForTesting([](const QString &) { return true; });
         const auto api = client();
-        Navigator navigator;
-        Prompts prompts;
+        Navigator navigator(nullptr);
+        Prompts prompts(nullptr);
         QSignalSpy pushes(&navigator, &Navigator::pushRequested);
         QSignalSpy pins(&prompts, &Prompts::pinRequested);
         CategoryPageController page;
@@ -430,8 +430,8 @@ private slots:
     void missingScreenShowsAMessage()
     {
         const auto api = client();
-        Navigator navigator;
-        Prompts prompts;
+        Navigator navigator(nullptr);
+        Prompts prompts(nullptr);
         QSignalSpy pushes(&navigator, &Navigator::pushRequested);
         QSignalSpy unavailable(&navigator, &Navigator::screenUnavailable);
         Navigator::setScreenCheckForTesting([](const QString &screen) { return screen != "LiveScreen"; });

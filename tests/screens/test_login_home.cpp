@@ -3,8 +3,8 @@
 // run in order and carry their state over, the way one user's sessions would.
 
 #include "app_window.h"
-#include "screens/home_screen.h"
-#include "screens/login_screen.h"
+#include "screens/home/home_screen.h"
+#include "screens/login/login_screen.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // prefilling and the form's checks.
 
 #include "api/xtream_api.h"
-#include "screens/home_screen.h"
-#include "screens/login_screen.h"
+#include "screens/home/home_screen.h"
+#include "screens/login/login_screen.h"
 #include "storage/storage.h"
 #include "support/test_home.h"
 

@@ -1,49 +1,19 @@
-#include "settings/app_settings.h"
-#include "storage/preference_store.h"
-#include "support/test_home.h"
 #include "theme/color_tokens.h"
 #include "theme/theme.h"
 
-#include <QCoro/QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-AppSettings &settings()
-{
-    return AppSettings::instance();
-}
-
-void setOledAndWait(bool value)
-{
-    if (settings().oled() == value)
-        return;
-    QSignalSpy written(&settings(), &AppSettings::changed);
-    settings().setOled(value);
-    QVERIFY(written.wait());
-}
-
-} // namespace
 
 class TestTheme : public QObject
 {
     Q_OBJECT
-    TestHome home_;
 
 private slots:
-    void initTestCase()
+    void startsWithTheNormalLook()
     {
-        // A view may be built before the store is open; it gets the normal look.
-        QVERIFY(!PreferenceStore::hasShared());
-        ColorTokens early;
+        ColorTokens early(nullptr);
+        QVERIFY(!early.oled());
         QCOMPARE(early.gridBackground(), QColor(0x0B, 0x10, 0x20));
-        QCoro::waitFor(settings().init());
-    }
-
-    void init()
-    {
-        setOledAndWait(false);
     }
 
     void schemeKeepsGeneratedRolesAndOverridesTwo()
@@ -63,7 +33,7 @@ private slots:
 
     void viewsReadThemeAndPaletteFromTheTokens()
     {
-        const ColorTokens tokens;
+        const ColorTokens tokens(nullptr);
         QVERIFY(tokens.property("theme").value<Theme>() == buildTheme());
         QCOMPARE(tokens.property("theme").value<Theme>().colorScheme.primary, QColor(0x9D, 0xB4, 0xFF));
         QCOMPARE(tokens.property("accent").value<QColor>(), QColor(0x9D, 0xB4, 0xFF));
@@ -76,17 +46,18 @@ private slots:
 
     void listScreensMatchTheScreenBackgroundUnlessOled()
     {
-        ColorTokens tokens;
+        ColorTokens tokens(nullptr);
         QCOMPARE(tokens.gridBackground(), buildTheme().screenBackground);
-        setOledAndWait(true);
+        tokens.setOled(true);
         QCOMPARE(tokens.gridBackground(), QColor(Qt::black));
     }
 
     void themeDoesNotFollowOled()
     {
-        const Theme normal = buildTheme();
-        setOledAndWait(true);
-        QVERIFY(buildTheme() == normal);
+        ColorTokens tokens(nullptr);
+        const Theme normal = tokens.theme();
+        tokens.setOled(true);
+        QVERIFY(tokens.theme() == normal);
     }
 
     void errorOutlineWithAndWithoutFocus()
@@ -115,24 +86,25 @@ private slots:
         QFETCH(QByteArray, token);
         QFETCH(QColor, normal);
         QFETCH(QColor, oled);
-        ColorTokens tokens;
+        ColorTokens tokens(nullptr);
         QCOMPARE(tokens.property(token).value<QColor>(), normal);
 
         QSignalSpy notified(&tokens, &ColorTokens::tokensChanged);
-        settings().setOled(true);
-        QVERIFY(notified.wait());
+        tokens.setOled(true);
+        QCOMPARE(notified.size(), 1);
         QCOMPARE(tokens.property(token).value<QColor>(), oled);
         QCOMPARE(tokens.property("oled").toBool(), true);
 
-        settings().setOled(false);
-        QVERIFY(notified.wait());
+        tokens.setOled(true); // the same look again redraws nothing
+        QCOMPARE(notified.size(), 1);
+        tokens.setOled(false);
         QCOMPARE(notified.size(), 2);
         QCOMPARE(tokens.property(token).value<QColor>(), normal);
     }
 
     void homeBackgroundGradientOrBlack()
     {
-        ColorTokens tokens;
+        ColorTokens tokens(nullptr);
         const auto gradient = tokens.property("homeBackground").value<BackgroundDecoration>();
         QVERIFY(gradient.isGradient);
         QCOMPARE(gradient.centerColor, QColor(0x12, 0x3E, 0x73));
@@ -146,20 +118,10 @@ private slots:
         QCOMPARE(painted.stops().first().second, QColor(0x12, 0x3E, 0x73));
         QCOMPARE(painted.stops().last().second, QColor(0x0A, 0x1B, 0x3D));
 
-        setOledAndWait(true);
+        tokens.setOled(true);
         const auto plain = tokens.property("homeBackground").value<BackgroundDecoration>();
         QVERIFY(!plain.isGradient);
         QCOMPARE(plain.color, QColor(Qt::black));
-    }
-
-    void otherSettingsDoNotRedrawTokens()
-    {
-        ColorTokens tokens;
-        QSignalSpy notified(&tokens, &ColorTokens::tokensChanged);
-        QSignalSpy written(&settings(), &AppSettings::changed);
-        settings().setAutoNext(!settings().autoNext());
-        QVERIFY(written.wait());
-        QCOMPARE(notified.size(), 0);
     }
 };
 

@@ -298,13 +298,13 @@ private slots:
     {
         QFETCH(QVariant, instant);
         QFETCH(QString, ago);
-        const ListToolkitObject toolkit;
+        const ListToolkit toolkit;
         QCOMPARE(toolkit.timeAgo(instant), ago);
     }
 
     void viewsGetDmyAndLabels()
     {
-        const ListToolkitObject toolkit;
+        const ListToolkit toolkit;
         QCOMPARE(toolkit.dmy(QVariant()), "Sınırsız");
         QCOMPARE(toolkit.dmy(QVariant::fromValue(nullptr)), "Sınırsız");
         QCOMPARE(toolkit.dmy(QDateTime(QDate(2025, 3, 5), QTime(9, 7))), "05.03.2025");

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zarvio.Ui
+import Zarvio.Theme
+import Zarvio.Views
+
+ApplicationWindow {
+    id: window
+    title: "Zarvio Player"
+    x: 10
+    y: 10
+    width: 1280
+    height: 800
+    visible: false
+    color: ColorTokens.sectionBackground
+
+    Material.theme: Material.Dark
+    Material.accent: "#9DB4FF"
+    Material.primary: "#9DB4FF"
+    Material.background: ColorTokens.sectionBackground
+    // Texts show as written: Material's upper-casing knows no Turkish ("Sil" became "SIL").
+    font.capitalization: Font.MixedCase
+
+    StackView {
+        id: stack
+        objectName: "navigationStack"
+        anchors.fill: parent
+        focus: true
+        // A freshly shown screen holds focus as a scope; the first arrow press then
+        // focuses its first control.
+        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
+    }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(url, properties) { stack.push(url, properties) }
+        function onPopRequested() { stack.pop() }
+        function onReplaceAllRequested(url, properties) {
+            stack.clear(StackView.Immediate)
+            stack.push(url, properties, StackView.Immediate)
+        }
+        function onPopToFirstRequested() { stack.pop(null) }
+    }
+
+    Component { id: pinDialog; PinDialog {} }
+    Component { id: confirmDialog; ConfirmDialog {} }
+
+    Connections {
+        target: Prompts
+        function onPinRequested(request, title) {
+            pinDialog.createObject(window.contentItem, { request: request, title: title }).open()
+        }
+        function onConfirmRequested(request, title, text, confirmText, destructive) {
+            confirmDialog.createObject(window.contentItem, {
+                request: request, title: title, text: text, confirmText: confirmText,
+                destructive: destructive }).open()
+        }
+        function onMessageShown(text, durationMs) { toast.show(text, durationMs) }
+    }
+
+    Toast { id: toast }
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zarvio.Ui
+import Zarvio.Theme
+import Zarvio.Views
+import Zarvio.Screens
+
+// The category list of one section (live TV, movies or series) with its search field.
+// CategoryPageController loads, filters, checks the parental lock and opens; this file
+// draws it.
+SectionPage {
+    id: page
+    objectName: "categoryPage"
+    property QtObject client
+    property string section: "live"
+
+    title: controller.title
+    searchable: true
+    onSearch: (text) => controller.query = text
+
+    CategoryPageController {
+        id: controller
+        objectName: "categoryController"
+        client: page.client
+        section: page.section
+    }
+
+    Component.onCompleted: controller.open(page, Navigator, Prompts)
+    Component.onDestruction: controller.close()
+    StackView.onRemoved: controller.close()
+
+    // Down from the top bar, or on a freshly shown page, goes to the list.
+    Keys.onDownPressed: (event) => {
+        if (list.visible && list.count > 0 && !list.activeFocus) {
+            if (list.currentIndex < 0)
+                list.currentIndex = 0
+            list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+            list.currentItem.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        } else {
+            event.accepted = false
+        }
+    }
+
+    BusyIndicator {
+        objectName: "categoryBusy"
+        anchors.centerIn: parent
+        running: controller.loading
+        visible: running
+    }
+
+    ErrorView {
+        objectName: "categoryError"
+        anchors.fill: parent
+        visible: controller.error !== ""
+        message: controller.error
+        onRetry: controller.reload()
+    }
+
+    EmptyView {
+        objectName: "categoryEmpty"
+        anchors.fill: parent
+        visible: controller.loaded && controller.count === 0
+        message: "Kategori bulunamadı"
+        icon: "inbox"
+    }
+
+    ListView {
+        id: list
+        objectName: "categoryList"
+        anchors.fill: parent
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        visible: controller.loaded && controller.count > 0
+        model: controller.model
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        highlightMoveDuration: 0
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Pressable {
+            id: row
+            required property int index
+            required property string name
+            required property bool locked
+            objectName: "categoryRow"
+            width: ListView.view.width
+            height: 48
+            onActivated: controller.choose(index)
+            // The list's own Up/Down move the current row, which takes the focus; the
+            // focused row is kept in view.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                ListView.view.currentIndex = index
+                ListView.view.positionViewAtIndex(index, ListView.Contain)
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                radius: 8
+                color: row.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                border.width: row.focusHighlight ? 2 : 0
+                border.color: ColorTokens.accent
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                height: 1
+                color: ColorTokens.cardBorder
+                visible: !row.highlighted
+            }
+            Label {
+                objectName: "categoryName"
+                anchors.left: parent.left
+                anchors.right: trailing.left
+                anchors.leftMargin: 24
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.name
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Row {
+                id: trailing
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Icon {
+                    objectName: "lockIcon"
+                    visible: row.locked
+                    name: "lock"
+                    size: 16
+                    color: "#9E9E9E"
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Icon {
+                    name: "chevron_right"
+                    size: 24
+                    color: ColorTokens.muted
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+}

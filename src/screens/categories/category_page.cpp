@@ -1,0 +1,347 @@
+#include "category_page.h"
+
+#include "api/xtream_api.h"
+#include "api/xtream_exception.h"
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+#include "core/still_shown.h"
+#include "settings/app_settings.h"
+#include "views/norm.h"
+
+#include <QQuickItem>
+
+#include <exception>
+
+// --- rows
+
+void CategoryListModel::setEntries(QList<Category> fixed, QList<Category> loaded)
+{
+    const auto entries = [](QList<Category> categories) {
+        std::vector<Entry> out;
+        out.reserve(size_t(categories.size()));
+        for (Category &category : categories) {
+            QString folded = norm(category.name);
+            const bool adult = AppSettings::isAdultCategory(category.name);
+            out.push_back({std::move(category), std::move(folded), adult});
+        }
+        return out;
+    };
+    beginResetModel();
+    fixed_ = entries(std::move(fixed));
+    loaded_ = entries(std::move(loaded));
+    refilter();
+    endResetModel();
+}
+
+void CategoryListModel::clear()
+{
+    beginResetModel();
+    fixed_.clear();
+    loaded_.clear();
+    rows_.clear();
+    endResetModel();
+}
+
+void CategoryListModel::setQuery(const QString &query)
+{
+    QString folded = norm(query);
+    if (folded == foldedQuery_)
+        return; // e.g. a lone combining dot added to the query: nothing changes
+    beginResetModel();
+    foldedQuery_ = std::move(folded);
+    refilter();
+    endResetModel();
+}
+
+void CategoryListModel::setLockOn(bool on)
+{
+    if (on == lockOn_)
+        return;
+    lockOn_ = on;
+    if (!rows_.empty())
+        emit dataChanged(index(0), index(int(rows_.size()) - 1), {LockedRole});
+}
+
+void CategoryListModel::refilter()
+{
+    rows_.clear();
+    if (foldedQuery_.isEmpty()) {
+        rows_.reserve(fixed_.size() + loaded_.size());
+        for (const Entry &entry : fixed_)
+            rows_.push_back(&entry);
+        for (const Entry &entry : loaded_)
+            rows_.push_back(&entry);
+        return;
+    }
+    for (const Entry &entry : loaded_)
+        if (normContains(entry.folded, foldedQuery_))
+            rows_.push_back(&entry);
+}
+
+const Category &CategoryListModel::at(int row) const
+{
+    return rows_.at(size_t(row))->category;
+}
+
+QStringList CategoryListModel::names() const
+{
+    QStringList names;
+    names.reserve(qsizetype(rows_.size()));
+    for (const Entry *entry : rows_)
+        names.append(entry->category.name);
+    return names;
+}
+
+int CategoryListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant CategoryListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    const Entry &entry = *rows_[size_t(index.row())];
+    switch (role) {
+    case NameRole:
+    case Qt::DisplayRole:
+        return entry.category.name;
+    case IdRole:
+        return entry.category.id;
+    case LockedRole:
+        return lockOn_ && entry.adult;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CategoryListModel::roleNames() const
+{
+    return {{NameRole, "name"}, {IdRole, "categoryId"}, {LockedRole, "locked"}};
+}
+
+// --- the page
+
+CategoryPageController::SectionSetup CategoryPageController::setupFor(Section section)
+{
+    switch (section) {
+    case Section::Vod:
+        return {QStringLiteral("Film Kategorileri"),
+                {Category{Category::recentId, QStringLiteral("Son Eklenen 30 Film")}},
+                QStringLiteral("VodScreen")};
+    case Section::Series:
+        return {QStringLiteral("Dizi Kategorileri"),
+                {Category{Category::recentId, QStringLiteral("Son Eklenen 30 Dizi")}},
+                QStringLiteral("SeriesScreen")};
+    case Section::Live:
+        break;
+    }
+    return {QStringLiteral("Canlı TV Kategorileri"), {}, QStringLiteral("LiveScreen")};
+}
+
+CategoryPageController::Section CategoryPageController::sectionNamed(const QString &name)
+{
+    if (name == QLatin1String("vod"))
+        return Section::Vod;
+    if (name == QLatin1String("series"))
+        return Section::Series;
+    return Section::Live;
+}
+
+QString CategoryPageController::sectionName(Section section)
+{
+    switch (section) {
+    case Section::Vod:
+        return QStringLiteral("vod");
+    case Section::Series:
+        return QStringLiteral("series");
+    case Section::Live:
+        break;
+    }
+    return QStringLiteral("live");
+}
+
+Category CategoryPageController::wholeSection()
+{
+    return {Category::allId, QStringLiteral("Tüm İçerik")};
+}
+
+bool CategoryPageController::needsPin(const QString &categoryName)
+{
+    return AppSettings::instance().parentalLock() && AppSettings::isAdultCategory(categoryName);
+}
+
+CategoryPageController::CategoryPageController(QObject *parent)
+    : QObject(parent)
+{
+    model_.setLockOn(AppSettings::instance().parentalLock());
+    // The lock icons follow the settings while the page is open.
+    connect(&AppSettings::instance(), &AppSettings::changed, this,
+            [this] { model_.setLockOn(AppSettings::instance().parentalLock()); });
+}
+
+CategoryPageController::~CategoryPageController() = default;
+
+QObject *CategoryPageController::client() const
+{
+    return api_.data();
+}
+
+void CategoryPageController::setClient(QObject *client)
+{
+    auto *api = qobject_cast<XtreamApi *>(client);
+    if (api == api_)
+        return;
+    api_ = api;
+    emit parametersChanged();
+}
+
+void CategoryPageController::setSection(const QString &name)
+{
+    const Section section = sectionNamed(name);
+    if (section == section_)
+        return;
+    section_ = section;
+    emit parametersChanged();
+}
+
+void CategoryPageController::setQuery(const QString &query)
+{
+    if (query == query_)
+        return;
+    query_ = query;
+    const int before = count();
+    model_.setQuery(query);
+    emit queryChanged();
+    if (count() != before)
+        emit countChanged();
+}
+
+void CategoryPageController::open(QQuickItem *view, Navigator *navigator, Prompts *prompts)
+{
+    if (opened_)
+        return;
+    opened_ = true;
+    Q_UNUSED(view);
+    navigator_ = navigator;
+    prompts_ = prompts;
+    load_();
+}
+
+void CategoryPageController::close()
+{
+    closed_ = true;
+}
+
+void CategoryPageController::setState(bool loaded, const QString &error)
+{
+    if (loaded == loaded_ && error == error_)
+        return;
+    loaded_ = loaded;
+    error_ = error;
+    emit stateChanged();
+}
+
+QCoro::Task<QList<Category>> CategoryPageController::fetch()
+{
+    XtreamApi *api = api_.data();
+    if (!api)
+        throw XtreamException(QStringLiteral("Oturum kapalı."));
+    switch (section_) {
+    case Section::Vod:
+        return api->vodCategories();
+    case Section::Series:
+        return api->seriesCategories();
+    case Section::Live:
+        break;
+    }
+    return api->liveCategories();
+}
+
+QCoro::Task<> CategoryPageController::load_()
+{
+    const int round = ++loadRound_;
+    const int before = count();
+    model_.clear();
+    setState(false, QString());
+    if (before != 0)
+        emit countChanged();
+
+    const StillShown<CategoryPageController> shown(this);
+    QList<Category> categories;
+    // Kept apart from the text: an error without text is still an error.
+    std::exception_ptr failure;
+    try {
+        categories = co_await fetch();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A later load (retry) has taken over, or the page is gone.
+    if (!shown || round != loadRound_)
+        co_return;
+    if (failure) {
+        const QString text = failureMessage(failure);
+        setState(false, text.isEmpty() ? QStringLiteral("Bilinmeyen hata") : text);
+        co_return;
+    }
+    QList<Category> fixed{wholeSection()};
+    fixed.append(setupFor(section_).extraEntries);
+    model_.setEntries(std::move(fixed), std::move(categories));
+    setState(true, QString());
+    emit countChanged();
+}
+
+QCoro::Task<> CategoryPageController::choose_(int row)
+{
+    if (!isShown() || row < 0 || row >= count())
+        co_return;
+    // A copy: the rows may be rebuilt while the PIN prompt is open.
+    const Category category = model_.at(row);
+    if (needsPin(category.name)) {
+        if (!prompts_)
+            co_return;
+        const StillShown<CategoryPageController> shown(this);
+        const bool right = co_await prompts_->askPin();
+        if (!right || !shown)
+            co_return;
+    }
+    openCategory(category);
+}
+
+void CategoryPageController::openCategory(const Category &category)
+{
+    if (!navigator_)
+        return;
+    const QString screen = setupFor(section_).screen;
+    const QVariantMap chosen{{QStringLiteral("id"), category.id}, {QStringLiteral("name"), category.name}};
+    navigator_->push(screen, {{QStringLiteral("client"), QVariant::fromValue<QObject *>(api_.data())},
+                              {QStringLiteral("category"), chosen}});
+}
+
+// --- openers
+
+namespace {
+
+void openCategories(Navigator &navigator, XtreamApi *api, CategoryPageController::Section section)
+{
+    navigator.push(QStringLiteral("CategoryPage"),
+                   {{QStringLiteral("client"), QVariant::fromValue<QObject *>(api)},
+                    {QStringLiteral("section"), CategoryPageController::sectionName(section)}});
+}
+
+} // namespace
+
+void openLiveCategories(Navigator &navigator, XtreamApi *api)
+{
+    openCategories(navigator, api, CategoryPageController::Section::Live);
+}
+
+void openVodCategories(Navigator &navigator, XtreamApi *api)
+{
+    openCategories(navigator, api, CategoryPageController::Section::Vod);
+}
+
+void openSeriesCategories(Navigator &navigator, XtreamApi *api)
+{
+    openCategories(navigator, api, CategoryPageController::Section::Series);
+}

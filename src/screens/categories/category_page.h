@@ -1,0 +1,165 @@
+#pragma once
+// The category pages of the three sections (live TV, movies, series): loading the
+// section's categories, the whole-section and recently-added entries, the folded search,
+// the parental lock in front of adult categories and opening the section's list screen.
+// CategoryPage.qml only draws it.
+
+#include "api/models.h"
+
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <vector>
+
+class XtreamApi;
+
+// The rows of a category page: the fixed entries (only while there is no query), then the
+// loaded categories whose folded name holds the folded query, in the server's order.
+// Names are folded once per load, so a key stroke over thousands of categories only
+// compares ready strings.
+class CategoryListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { NameRole = Qt::UserRole + 1, IdRole, LockedRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // Replaces the entries; the query stays.
+    void setEntries(QList<Category> fixed, QList<Category> loaded);
+    void clear();
+    void setQuery(const QString &query);
+    // Whether the parental lock is on: adult rows then show the lock.
+    void setLockOn(bool on);
+
+    const Category &at(int row) const;
+    // The names of the rows in their order.
+    QStringList names() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    struct Entry
+    {
+        Category category;
+        QString folded;
+        bool adult = false;
+    };
+    void refilter();
+
+    std::vector<Entry> fixed_;
+    std::vector<Entry> loaded_;
+    std::vector<const Entry *> rows_;
+    QString foldedQuery_;
+    bool lockOn_ = false;
+};
+
+class CategoryPageController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Set by the view before open().
+    Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY parametersChanged)
+    Q_PROPERTY(QString section READ section WRITE setSection NOTIFY parametersChanged)
+    Q_PROPERTY(QString title READ title NOTIFY parametersChanged)
+
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    Q_PROPERTY(CategoryListModel *model READ model CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum class Section { Live, Vod, Series };
+
+    // What a section's page shows and opens.
+    struct SectionSetup
+    {
+        QString title;
+        QList<Category> extraEntries; // after the whole-section entry
+        QString screen;               // the list screen a chosen category opens
+    };
+    static SectionSetup setupFor(Section section);
+    // "live", "vod" or "series"; anything else counts as live.
+    static Section sectionNamed(const QString &name);
+    static QString sectionName(Section section);
+    static Category wholeSection();
+
+    // Whether opening a category of this name asks for the PIN now.
+    static bool needsPin(const QString &categoryName);
+
+    explicit CategoryPageController(QObject *parent = nullptr);
+    ~CategoryPageController() override;
+
+    QObject *client() const;
+    void setClient(QObject *client);
+    QString section() const { return sectionName(section_); }
+    void setSection(const QString &name);
+    QString title() const { return setupFor(section_).title; }
+
+    const QString &query() const { return query_; }
+    void setQuery(const QString &query);
+    bool loading() const { return error_.isEmpty() && !loaded_; }
+    bool loaded() const { return loaded_; }
+    const QString &error() const { return error_; }
+    CategoryListModel *model() { return &model_; }
+    int count() const { return model_.rowCount(); }
+
+    // The page is shown: it loads its categories. Navigator and prompts may be absent
+    // (tests of the rules); then choosing loads nothing further and opens nothing.
+    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
+    // The page has left the stack: late answers and PIN results are dropped.
+    Q_INVOKABLE void close();
+    bool isShown() const { return opened_ && !closed_; }
+
+    // "Tekrar dene".
+    Q_INVOKABLE void reload() { load_(); }
+    // A row was clicked or activated.
+    Q_INVOKABLE void choose(int row) { choose_(row); }
+
+    QCoro::Task<> load_();
+    QCoro::Task<> choose_(int row);
+
+signals:
+    void parametersChanged();
+    void queryChanged();
+    void stateChanged();
+    void countChanged();
+
+private:
+    QCoro::Task<QList<Category>> fetch();
+    void openCategory(const Category &category);
+    void setState(bool loaded, const QString &error);
+
+    QPointer<XtreamApi> api_;
+    Section section_ = Section::Live;
+    QString query_;
+    bool loaded_ = false;
+    QString error_;
+    int loadRound_ = 0;
+    CategoryListModel model_;
+    bool opened_ = false;
+    bool closed_ = false;
+    QPointer<Navigator> navigator_;
+    QPointer<Prompts> prompts_;
+};
+
+// The three openers: each pushes the section's category page with the session's client
+// and returns at once.
+void openLiveCategories(Navigator &navigator, XtreamApi *api);
+void openVodCategories(Navigator &navigator, XtreamApi *api);
+void openSeriesCategories(Navigator &navigator, XtreamApi *api);

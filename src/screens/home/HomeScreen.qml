@@ -1,0 +1,345 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Zarvio.Ui
+import Zarvio.Theme
+import Zarvio.Views
+import Zarvio.Screens
+
+// The hub of a session: section tiles, the top bar, the pill buttons and the account
+// line. HomeController holds the session and does everything; this file draws it.
+FocusScope {
+    id: root
+    objectName: "homeScreen"
+    property HomeController controller
+
+    readonly property bool compact: controller ? controller.isCompact(width) : width < 700
+    readonly property var background: ColorTokens.homeBackground
+    readonly property color lightGrey: "#B8BCC8"
+
+    Component.onCompleted: if (controller) controller.open(root, Navigator, Prompts)
+    Component.onDestruction: if (controller) controller.close()
+    StackView.onRemoved: if (controller) controller.close()
+
+    // --- background: the radial blue, or plain black with the OLED option
+    Rectangle {
+        anchors.fill: parent
+        color: root.background.isGradient ? root.background.edgeColor : root.background.color
+    }
+    Shape {
+        id: glow
+        objectName: "homeGradient"
+        anchors.fill: parent
+        visible: root.background.isGradient
+        ShapePath {
+            strokeWidth: -1
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: glow.width / 2 * (1 + root.background.alignment.x)
+                centerY: glow.height / 2 * (1 + root.background.alignment.y)
+                centerRadius: root.background.radiusFactor * Math.min(glow.width, glow.height)
+                focalX: centerX
+                focalY: centerY
+                focalRadius: 0
+                spread: ShapeGradient.PadSpread
+                GradientStop { position: 0; color: root.background.centerColor }
+                GradientStop { position: 1; color: root.background.edgeColor }
+            }
+            startX: 0; startY: 0
+            PathLine { x: glow.width; y: 0 }
+            PathLine { x: glow.width; y: glow.height }
+            PathLine { x: 0; y: glow.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    ColumnLayout {
+        id: body
+        anchors.fill: parent
+        anchors.leftMargin: root.controller ? root.controller.sideMargin(root.width) : 32
+        anchors.rightMargin: anchors.leftMargin
+        anchors.topMargin: root.compact ? 8 : 20
+        anchors.bottomMargin: root.compact ? 10 : 16
+        spacing: root.compact ? 12 : 18
+
+        // --- top bar
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                text: "Zarvio Player"
+                font.bold: true
+                font.pixelSize: root.compact ? 19 : 22
+                color: "white"
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "clockText"
+                visible: !root.compact
+                text: root.controller ? root.controller.clockText : ""
+                color: root.lightGrey
+                font.pixelSize: 15
+                Layout.rightMargin: 10
+            }
+            BarButton {
+                objectName: "settingsButton"
+                iconName: "settings"
+                tip: "Ayarlar"
+                onClicked: root.controller.openSettings()
+            }
+            BarButton {
+                objectName: "usersButton"
+                iconName: "contacts"
+                tip: "Kullanıcılar"
+                onClicked: root.controller.openUsers()
+            }
+            BarButton {
+                objectName: "refreshButton"
+                iconName: "refresh"
+                tip: "İçeriği Yenile"
+                onClicked: root.controller.refresh()
+            }
+        }
+
+        // --- the three sections
+        Item {
+            id: tiles
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            readonly property real gap: root.compact ? 14 : 24
+            readonly property real rightGap: root.compact ? 14 : 22
+            readonly property real liveHeight: root.compact ? (height - gap) * 5 / 9 : height
+
+            Tile {
+                objectName: "liveTile"
+                title: "Canlı TV"
+                iconName: "live_tv"
+                fromColor: "#26D0CE"
+                toColor: "#1E2F86"
+                x: 0
+                y: 0
+                width: root.compact ? tiles.width : (tiles.width - tiles.gap) / 2
+                height: tiles.liveHeight
+                onClicked: root.controller.openLive()
+            }
+            Tile {
+                objectName: "vodTile"
+                title: "Film"
+                iconName: "movie"
+                fromColor: "#FC2C7F"
+                toColor: "#F58A25"
+                x: root.compact ? 0 : (tiles.width + tiles.gap) / 2
+                y: root.compact ? tiles.liveHeight + tiles.gap : 0
+                width: root.compact ? (tiles.width - tiles.rightGap) / 2 : (tiles.width - tiles.gap) / 2
+                height: root.compact ? tiles.height - tiles.liveHeight - tiles.gap
+                                     : (tiles.height - tiles.rightGap) / 2
+                onClicked: root.controller.openVod()
+            }
+            Tile {
+                objectName: "seriesTile"
+                title: "Dizi"
+                iconName: "video_library"
+                fromColor: "#8A2BE2"
+                toColor: "#4F00E3"
+                x: root.compact ? (tiles.width + tiles.rightGap) / 2 : (tiles.width + tiles.gap) / 2
+                y: root.compact ? tiles.liveHeight + tiles.gap : (tiles.height + tiles.rightGap) / 2
+                width: root.compact ? (tiles.width - tiles.rightGap) / 2 : (tiles.width - tiles.gap) / 2
+                height: root.compact ? tiles.height - tiles.liveHeight - tiles.gap
+                                     : (tiles.height - tiles.rightGap) / 2
+                onClicked: root.controller.openSeries()
+            }
+        }
+
+        // --- history, favourites, logout
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: root.compact ? 10 : 20
+            PillButton {
+                objectName: "historyButton"
+                iconName: "history"
+                label: root.compact ? "Geçmiş" : "Son İzlenenler"
+                onClicked: root.controller.openHistory()
+            }
+            PillButton {
+                objectName: "favoritesButton"
+                iconName: "favorite"
+                label: "Favoriler"
+                onClicked: root.controller.openFavorites()
+            }
+            PillButton {
+                objectName: "logoutButton"
+                iconName: "logout"
+                label: root.compact ? "Çıkış" : "Çıkış Yap"
+                onClicked: root.controller.logout()
+            }
+        }
+
+        // --- account line
+        RowLayout {
+            visible: !root.compact
+            Layout.fillWidth: true
+            Label {
+                objectName: "expiryLine"
+                text: "Bitiş Tarihi: " + (root.controller ? root.controller.expiryText : "")
+                color: root.lightGrey
+                font.pixelSize: 13
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "userLine"
+                text: "Giriş Yapan Kullanıcı: " + (root.controller ? root.controller.username : "")
+                color: root.lightGrey
+                font.pixelSize: 13
+            }
+        }
+        ColumnLayout {
+            visible: root.compact
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "compactExpiryLine"
+                text: "Bitiş Tarihi: " + (root.controller ? root.controller.expiryText : "")
+                color: root.lightGrey
+                font.pixelSize: 13
+            }
+            Label {
+                objectName: "compactUserLine"
+                text: "Kullanıcı: " + (root.controller ? root.controller.username : "")
+                color: root.lightGrey
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    // An icon button of the top bar with its tooltip.
+    component BarButton: ToolButton {
+        id: barButton
+        property string iconName
+        property string tip
+        activeFocusOnTab: true
+        contentItem: Icon { name: barButton.iconName; size: 24; color: "white" }
+        ToolTip.visible: hovered || visualFocus
+        ToolTip.delay: 400
+        ToolTip.text: tip
+    }
+
+    // A section tile: a rounded diagonal gradient that grows and gets a white edge and a
+    // deeper shadow while it is focused or under the pointer.
+    component Tile: AbstractButton {
+        id: tile
+        property string title
+        property string iconName
+        property color fromColor
+        property color toColor
+        readonly property bool lit: hovered || activeFocus
+
+        activeFocusOnTab: true
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+        scale: lit ? 1.025 : 1.0
+        z: lit ? 1 : 0
+        Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
+
+        background: Item {
+            // A soft shadow from stacked translucent layers, 6 px down.
+            Repeater {
+                model: 6
+                Rectangle {
+                    readonly property real spread: (tile.lit ? 22 : 14) * (index + 1) / 6 / 2
+                    x: -spread
+                    y: 6 - spread
+                    width: tile.width + 2 * spread
+                    height: tile.height + 2 * spread
+                    radius: 20 + spread
+                    color: "black"
+                    opacity: (tile.lit ? 0.45 : 0.30) / 4.5
+                }
+            }
+            Shape {
+                id: face
+                anchors.fill: parent
+                readonly property real r: 20
+                ShapePath {
+                    strokeWidth: tile.lit ? 3 : 0
+                    strokeColor: tile.lit ? "white" : "transparent"
+                    fillGradient: LinearGradient {
+                        x1: 0; y1: 0
+                        x2: face.width; y2: face.height
+                        GradientStop { position: 0; color: tile.fromColor }
+                        GradientStop { position: 1; color: tile.toColor }
+                    }
+                    startX: face.r; startY: 0
+                    PathLine { x: face.width - face.r; y: 0 }
+                    PathArc { x: face.width; y: face.r; radiusX: face.r; radiusY: face.r }
+                    PathLine { x: face.width; y: face.height - face.r }
+                    PathArc { x: face.width - face.r; y: face.height; radiusX: face.r; radiusY: face.r }
+                    PathLine { x: face.r; y: face.height }
+                    PathArc { x: 0; y: face.height - face.r; radiusX: face.r; radiusY: face.r }
+                    PathLine { x: 0; y: face.r }
+                    PathArc { x: face.r; y: 0; radiusX: face.r; radiusY: face.r }
+                }
+            }
+        }
+        contentItem: Item {
+            Column {
+                anchors.centerIn: parent
+                spacing: root.compact ? 10 : 18
+                Icon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: tile.iconName
+                    size: root.compact ? 40 : 60
+                    color: "white"
+                }
+                Label {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: tile.title
+                    color: "white"
+                    font.weight: Font.ExtraBold
+                    font.pixelSize: root.compact ? 18 : 22
+                }
+            }
+        }
+    }
+
+    // A rounded translucent button of the bottom row.
+    component PillButton: AbstractButton {
+        id: pill
+        property string iconName
+        property string label
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: 46
+        activeFocusOnTab: true
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
+
+        background: Rectangle {
+            radius: height / 2
+            color: Qt.rgba(1, 1, 1, pill.down ? 0.24 : pill.hovered ? 0.18 : 0.12)
+            border.width: pill.activeFocus ? 2 : 0
+            border.color: "white"
+        }
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: pill.iconName
+                    size: 18
+                    color: "white"
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: pill.label
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,193 @@
+#include "home_screen.h"
+
+#include "api/xtream_api.h"
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+#include "core/still_shown.h"
+#include "storage/storage.h"
+#include "views/time_text.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <algorithm>
+
+namespace {
+
+const char *const weekdays[] = {"Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"};
+const char *const months[] = {"Oca", "Şub", "Mar", "Nis", "May", "Haz",
+                              "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
+
+QString monthName(int month)
+{
+    return QString::fromUtf8(months[std::clamp(month, 1, 12) - 1]);
+}
+
+QString weekdayName(int dayOfWeek)
+{
+    return QString::fromUtf8(weekdays[std::clamp(dayOfWeek, 1, 7) - 1]);
+}
+
+} // namespace
+
+QString HomeController::expiryText(const std::optional<QDateTime> &end)
+{
+    if (!end || !end->isValid())
+        return QStringLiteral("Sınırsız");
+    const QDate date = end->toLocalTime().date();
+    return QStringLiteral("%1 %2, %3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(monthName(date.month()))
+        .arg(date.year());
+}
+
+QString HomeController::clockText(const QDateTime &now)
+{
+    const QDate date = now.date();
+    return QStringLiteral("%1 | %2, %3 %4 %5")
+        .arg(hhmm(now), weekdayName(date.dayOfWeek()))
+        .arg(date.day())
+        .arg(monthName(date.month()))
+        .arg(date.year());
+}
+
+bool HomeController::isCompact(qreal width)
+{
+    return width < 700;
+}
+
+qreal HomeController::sideMargin(qreal width)
+{
+    if (isCompact(width))
+        return 14;
+    return width < 1100 ? 32 : 60;
+}
+
+HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo account, QObject *parent)
+    : QObject(parent), api_(api.release()), account_(std::move(account)), now_(QDateTime::currentDateTime())
+{
+    api_->setParent(this);
+    clock_.setInterval(clockInterval);
+    connect(&clock_, &QTimer::timeout, this, &HomeController::tick);
+}
+
+HomeController::~HomeController() = default;
+
+QObject *HomeController::client() const
+{
+    return api_;
+}
+
+QVariantMap HomeController::accountMap() const
+{
+    return {
+        {QStringLiteral("username"), account_.username},
+        {QStringLiteral("status"), account_.status},
+        {QStringLiteral("expDate"), account_.expDate ? QVariant(*account_.expDate) : QVariant()},
+        {QStringLiteral("maxConnections"), account_.maxConnections},
+        {QStringLiteral("activeCons"), account_.activeCons},
+        {QStringLiteral("isTrial"), account_.isTrial},
+    };
+}
+
+void HomeController::open(QQuickItem *view, Navigator *navigator, Prompts *prompts)
+{
+    if (opened_)
+        return;
+    opened_ = true;
+    // The screen's view owns this controller, and with it the client.
+    if (view)
+        setParent(view);
+    navigator_ = navigator;
+    prompts_ = prompts;
+
+    now_ = QDateTime::currentDateTime();
+    emit nowChanged();
+    // The namespace switches at once; the one-time move of old lists may finish later.
+    Storage::setAccount(api_->credentials());
+    clock_.start();
+}
+
+void HomeController::close()
+{
+    closed_ = true;
+    clock_.stop();
+}
+
+void HomeController::tick()
+{
+    if (!isShown())
+        return;
+    now_ = QDateTime::currentDateTime();
+    emit nowChanged();
+}
+
+void HomeController::open_(const QString &screen, const QVariantMap &properties)
+{
+    if (navigator_)
+        navigator_->push(screen, properties);
+}
+
+void HomeController::openSection(const QString &section)
+{
+    open_(QStringLiteral("CategoryPage"),
+          {{QStringLiteral("client"), QVariant::fromValue(client())}, {QStringLiteral("section"), section}});
+}
+
+void HomeController::openHistory()
+{
+    open_(QStringLiteral("HistoryScreen"), {{QStringLiteral("client"), QVariant::fromValue(client())}});
+}
+
+void HomeController::openFavorites()
+{
+    open_(QStringLiteral("FavoritesScreen"), {{QStringLiteral("client"), QVariant::fromValue(client())}});
+}
+
+void HomeController::openSettings()
+{
+    open_(QStringLiteral("SettingsScreen"),
+          {{QStringLiteral("client"), QVariant::fromValue(client())}, {QStringLiteral("account"), accountMap()}});
+}
+
+void HomeController::openUsers()
+{
+    // The users screen reads the running account from the client's credentials.
+    open_(QStringLiteral("UsersScreen"), {{QStringLiteral("client"), QVariant::fromValue(client())}});
+}
+
+void HomeController::refresh()
+{
+    api_->clearCache();
+    if (prompts_)
+        prompts_->notice(QStringLiteral("Kanal ve içerik listeleri yenilenecek."));
+}
+
+QCoro::Task<> HomeController::logout_()
+{
+    if (!prompts_)
+        co_return;
+    const QPointer<HomeController> alive(this);
+    const bool yes = co_await prompts_->confirm(QStringLiteral("Çıkış Yap"),
+                                                QStringLiteral("Hesaptan çıkış yapmak istediğinize emin misiniz?"),
+                                                QStringLiteral("Çıkış Yap"));
+    if (!yes || !alive)
+        co_return;
+    co_await Storage::clearCredentials();
+    if (!alive)
+        co_return;
+    api_->dispose();
+    if (!isShown() || !navigator_)
+        co_return;
+    navigator_->replaceAll(QStringLiteral("LoginScreen"),
+                           {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), false}});
+}
+
+void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, AccountInfo account)
+{
+    // Held by the navigator until the new screen's view takes it over.
+    auto *controller = new HomeController(std::move(api), std::move(account), &navigator);
+    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(controller->api(), QQmlEngine::CppOwnership);
+    navigator.replaceAll(QStringLiteral("HomeScreen"), {{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The home screen's behaviour: it owns the session's client and hands it to every screen
+// it opens, keeps the clock, writes the end date, refreshes the lists and logs out.
+// HomeScreen.qml only draws it.
+
+#include "api/account_info.h"
+
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class XtreamApi;
+
+class HomeController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the sign-in that opens the home screen")
+    Q_PROPERTY(QObject *client READ client CONSTANT)
+    Q_PROPERTY(QString username READ username CONSTANT)
+    Q_PROPERTY(QString expiryText READ expiryText CONSTANT)
+    Q_PROPERTY(QString clockText READ clockText NOTIFY nowChanged)
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+
+public:
+    static constexpr std::chrono::milliseconds clockInterval{15000};
+
+    // The end date: "05 Oca, 2026", or "Sınırsız" without one.
+    static QString expiryText(const std::optional<QDateTime> &end);
+    // "14:07 | Pzt, 5 Oca 2026".
+    static QString clockText(const QDateTime &now);
+    // Below 700 px of body width the screen takes its compact arrangement.
+    Q_INVOKABLE static bool isCompact(qreal width);
+    // Left and right margins of the body for a screen width.
+    Q_INVOKABLE static qreal sideMargin(qreal width);
+
+    HomeController(std::unique_ptr<XtreamApi> api, AccountInfo account, QObject *parent = nullptr);
+    ~HomeController() override;
+
+    XtreamApi *api() const { return api_; }
+    QObject *client() const;
+    const AccountInfo &account() const { return account_; }
+    QString username() const { return account_.username; }
+    QString expiryText() const { return expiryText(account_.expDate); }
+    QString clockText() const { return clockText(now_); }
+    QDateTime now() const { return now_; }
+    // The account status as the screens opened from here read it.
+    QVariantMap accountMap() const;
+
+    // The screen is shown: it takes this controller as its child, switches the per-account
+    // lists to this account and starts the clock.
+    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
+    Q_INVOKABLE void close();
+    bool isShown() const { return opened_ && !closed_; }
+
+    Q_INVOKABLE void openLive() { openSection(QStringLiteral("live")); }
+    Q_INVOKABLE void openVod() { openSection(QStringLiteral("vod")); }
+    Q_INVOKABLE void openSeries() { openSection(QStringLiteral("series")); }
+    Q_INVOKABLE void openHistory();
+    Q_INVOKABLE void openFavorites();
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openUsers();
+    // Empties the client's answer cache so that lists come from the server again.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void logout() { logout_(); }
+    QCoro::Task<> logout_();
+
+    void setClockIntervalForTesting(std::chrono::milliseconds interval) { clock_.setInterval(interval); }
+
+signals:
+    void nowChanged();
+
+private:
+    void open_(const QString &screen, const QVariantMap &properties);
+    void openSection(const QString &section);
+    void tick();
+
+    XtreamApi *api_; // a child of this object
+    const AccountInfo account_;
+    QDateTime now_;
+    QTimer clock_;
+    bool opened_ = false;
+    bool closed_ = false;
+    QPointer<Navigator> navigator_;
+    QPointer<Prompts> prompts_;
+};
+
+// Replaces the whole navigation stack with a new home screen that takes over the client.
+void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, AccountInfo account);

@@ -1,0 +1,360 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zarvio.Ui
+import Zarvio.Theme
+import Zarvio.Views
+import Zarvio.Screens
+
+// The login screen: the signing-in view while the remembered account signs in, the form
+// otherwise. LoginController decides everything; this file draws it.
+FocusScope {
+    id: root
+    objectName: "loginScreen"
+    property bool autoLogin: false
+    property bool addAccountMode: false
+
+    readonly property var fieldTheme: ColorTokens.theme.textField
+
+    LoginController {
+        id: controller
+        objectName: "loginController"
+        autoLogin: root.autoLogin
+        addAccountMode: root.addAccountMode
+    }
+
+    Component.onCompleted: controller.open(root, Navigator)
+    Component.onDestruction: controller.close()
+    StackView.onRemoved: controller.close()
+
+    Rectangle {
+        anchors.fill: parent
+        color: ColorTokens.theme.screenBackground
+    }
+
+    // --- signing-in view
+    Column {
+        objectName: "signingInView"
+        visible: controller.autoSigning
+        anchors.centerIn: parent
+        spacing: 20
+
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Zarvio Player"
+            font.pixelSize: 34
+            font.bold: true
+        }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: parent.visible
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Giriş yapılıyor..."
+            color: ColorTokens.muted
+        }
+    }
+
+    // --- form view
+    ToolBar {
+        id: titleBar
+        objectName: "addAccountBar"
+        visible: root.addAccountMode && !controller.autoSigning
+        height: visible ? implicitHeight : 0
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        Material.background: ColorTokens.gridBar
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            ToolButton {
+                objectName: "backButton"
+                activeFocusOnTab: true
+                contentItem: Icon { name: "arrow_back"; size: 24 }
+                onClicked: Navigator.pop()
+            }
+            Label {
+                text: "Yeni Kullanıcı"
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "loginForm"
+        visible: !controller.autoSigning
+        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
+        contentWidth: width
+        contentHeight: Math.max(height, form.implicitHeight + 48)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: form
+            width: Math.min(flick.width - 48, 830)
+            x: (flick.width - width) / 2
+            y: Math.max(24, (flick.contentHeight - implicitHeight) / 2)
+            spacing: 14
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Zarvio Player"
+                font.pixelSize: 34
+                font.bold: true
+            }
+
+            Rectangle {
+                objectName: "xtreamBadge"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 10
+                implicitWidth: badgeRow.implicitWidth + 24
+                implicitHeight: badgeRow.implicitHeight + 10
+                radius: height / 2
+                color: Qt.rgba(0.616, 0.706, 1.0, 0.16)
+                border.color: Qt.rgba(0.616, 0.706, 1.0, 0.45)
+                border.width: 1
+
+                Row {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon { name: "check_circle"; size: 16; color: ColorTokens.accent; anchors.verticalCenter: parent.verticalCenter }
+                    Label {
+                        text: "Xtream Codes"
+                        font.bold: true
+                        font.pixelSize: 13
+                        color: ColorTokens.accent
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+
+            LoginField {
+                id: serverField
+                objectName: "serverBlock"
+                inputName: "serverField"
+                field: LoginController.Server
+                value: controller.server
+                errorText: controller.serverError
+                hint: "Sunucu URL"
+                iconName: "dns"
+                onAccepted: userField.input.forceActiveFocus()
+            }
+            LoginField {
+                id: userField
+                objectName: "userBlock"
+                inputName: "userField"
+                field: LoginController.User
+                value: controller.user
+                errorText: controller.userError
+                hint: "Kullanıcı Adı"
+                iconName: "person"
+                onAccepted: passwordField.input.forceActiveFocus()
+            }
+            LoginField {
+                id: passwordField
+                objectName: "passwordBlock"
+                inputName: "passwordField"
+                field: LoginController.Password
+                value: controller.password
+                errorText: controller.passwordError
+                hint: "Şifre"
+                iconName: "lock"
+                masked: controller.obscure
+                trailingRoom: 44
+                onAccepted: controller.login()
+
+                // A sibling of the input, so it stays usable while the input is disabled.
+                ToolButton {
+                    id: visibilityButton
+                    objectName: "visibilityButton"
+                    parent: passwordField.input.parent
+                    x: passwordField.input.x + passwordField.input.width - width - 2
+                    y: passwordField.input.y + (passwordField.input.height - height) / 2
+                    width: 40
+                    height: 40
+                    topInset: 0
+                    bottomInset: 0
+                    padding: 0
+                    activeFocusOnTab: true
+                    contentItem: Icon {
+                        name: controller.obscure ? "visibility" : "visibility_off"
+                        size: 22
+                        color: root.fieldTheme.iconColor
+                    }
+                    ToolTip.visible: hovered || visualFocus
+                    ToolTip.delay: 400
+                    ToolTip.text: controller.obscure ? "Şifreyi göster" : "Şifreyi gizle"
+                    onClicked: controller.toggleObscure()
+                }
+            }
+
+            Row {
+                spacing: 2
+                CheckBox {
+                    id: rememberBox
+                    objectName: "rememberBox"
+                    checked: controller.remember
+                    enabled: !controller.busy
+                    activeFocusOnTab: true
+                    anchors.verticalCenter: parent.verticalCenter
+                    onToggled: controller.remember = checked
+                }
+                Label {
+                    text: "Beni hatırla"
+                    color: ColorTokens.muted
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            Rectangle {
+                objectName: "errorBox"
+                visible: controller.error !== ""
+                Layout.fillWidth: true
+                implicitHeight: errorRow.implicitHeight + 24
+                radius: 8
+                color: Qt.rgba(1.0, 0.322, 0.322, 0.14)
+                border.color: Qt.rgba(1.0, 0.322, 0.322, 0.55)
+                border.width: 1
+
+                RowLayout {
+                    id: errorRow
+                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                    spacing: 10
+                    Icon {
+                        name: "error_outline"
+                        size: 22
+                        color: "#FF5252"
+                        Layout.alignment: Qt.AlignTop
+                    }
+                    Label {
+                        objectName: "errorText"
+                        text: controller.error
+                        wrapMode: Text.Wrap
+                        color: "#FFDAD6"
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            Button {
+                id: signInButton
+                objectName: "signInButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                implicitHeight: 38
+                topInset: 0
+                bottomInset: 0
+                highlighted: true
+                enabled: !controller.busy
+                activeFocusOnTab: true
+                text: controller.busy ? "" : "Giriş Yap"
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                Material.background: ColorTokens.accent
+                Material.foreground: "#0B1020"
+                onClicked: controller.login()
+
+                BusyIndicator {
+                    objectName: "signInProgress"
+                    anchors.centerIn: parent
+                    width: 26
+                    height: 26
+                    visible: controller.busy
+                    running: visible
+                }
+            }
+        }
+    }
+
+    // One field of the form with its icon and the message under it.
+    component LoginField: ColumnLayout {
+        id: block
+        property alias input: input
+        property string inputName
+        property int field
+        property string value
+        property string errorText
+        property string hint
+        property string iconName
+        property bool masked: false
+        property real trailingRoom: 0
+        signal accepted()
+
+        Layout.fillWidth: true
+        spacing: 4
+
+        // The controller's text goes into the field when the controller changes it.
+        onValueChanged: if (input.text !== value) input.text = value
+        Component.onCompleted: input.text = value
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: input.implicitHeight
+
+            TextField {
+                id: input
+                objectName: block.inputName
+                anchors.left: parent.left
+                anchors.right: parent.right
+                enabled: !controller.busy
+                activeFocusOnTab: true
+                placeholderText: block.hint
+                placeholderTextColor: root.fieldTheme.hintColor
+                echoMode: block.masked ? TextInput.Password : TextInput.Normal
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                leftPadding: 48
+                rightPadding: root.fieldTheme.paddingHorizontal + block.trailingRoom
+                topPadding: root.fieldTheme.paddingVertical
+                bottomPadding: root.fieldTheme.paddingVertical
+                topInset: 0
+                bottomInset: 0
+                font.pixelSize: 15
+                selectByMouse: true
+
+                background: Rectangle {
+                    color: root.fieldTheme.fill
+                    radius: root.fieldTheme.outlineRadius
+                    border.width: input.activeFocus ? 2 : root.fieldTheme.outlineWidth
+                    border.color: block.errorText !== ""
+                                  ? (input.activeFocus ? root.fieldTheme.outlineFocusedError : root.fieldTheme.outlineError)
+                                  : !input.enabled ? root.fieldTheme.outlineDefault
+                                  : input.activeFocus ? root.fieldTheme.outlineFocused
+                                  : root.fieldTheme.outlineEnabled
+                }
+
+                // Whitespace never gets in, whether typed or pasted.
+                onTextEdited: {
+                    const caret = controller.edit(block.field, text, cursorPosition)
+                    if (text !== block.value)
+                        text = block.value
+                    cursorPosition = caret
+                }
+                onAccepted: block.accepted()
+            }
+            Icon {
+                name: block.iconName
+                size: 22
+                color: root.fieldTheme.iconColor
+                opacity: input.enabled ? 1 : 0.5
+                x: 14
+                anchors.verticalCenter: input.verticalCenter
+            }
+        }
+        Label {
+            objectName: block.inputName + "Error"
+            visible: block.errorText !== ""
+            text: block.errorText
+            color: "#FF5252"
+            font.pixelSize: 12
+            leftPadding: 14
+        }
+    }
+}

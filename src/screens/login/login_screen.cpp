@@ -1,0 +1,226 @@
+#include "login_screen.h"
+
+#include "api/xtream_api.h"
+#include "api/xtream_exception.h"
+#include "ui/navigator.h"
+#include "core/still_shown.h"
+#include "screens/home/home_screen.h"
+#include "storage/storage.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// The characters of the regular-expression class \s: white space and line terminators.
+bool isWhitespace(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020:
+    case 0x00A0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
+    case 0x3000: case 0xFEFF:
+        return true;
+    default:
+        return c.unicode() >= 0x2000 && c.unicode() <= 0x200A;
+    }
+}
+
+} // namespace
+
+LoginController::Validation LoginController::validate(const QString &server, const QString &user,
+                                                      const QString &password)
+{
+    Validation result;
+    if (server.trimmed().isEmpty())
+        result.server = QStringLiteral("Sunucu adresini girin");
+    if (user.trimmed().isEmpty())
+        result.user = QStringLiteral("Kullanıcı adını girin");
+    if (password.isEmpty())
+        result.password = QStringLiteral("Şifreyi girin");
+    return result;
+}
+
+LoginController::Edit LoginController::dropWhitespace(const QString &text, int cursor)
+{
+    Edit result;
+    result.text.reserve(text.size());
+    result.cursor = cursor;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isWhitespace(text[i])) {
+            if (i < cursor)
+                --result.cursor;
+        } else {
+            result.text.append(text[i]);
+        }
+    }
+    result.cursor = std::clamp(result.cursor, 0, int(result.text.size()));
+    return result;
+}
+
+LoginController::LoginController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LoginController::~LoginController() = default;
+
+void LoginController::setAutoLogin(bool on)
+{
+    if (autoLogin_ == on)
+        return;
+    autoLogin_ = on;
+    emit parametersChanged();
+}
+
+void LoginController::setAddAccountMode(bool on)
+{
+    if (addAccountMode_ == on)
+        return;
+    addAccountMode_ = on;
+    emit parametersChanged();
+}
+
+void LoginController::setRemember(bool on)
+{
+    if (remember_ == on)
+        return;
+    remember_ = on;
+    emit rememberChanged();
+}
+
+void LoginController::toggleObscure()
+{
+    obscure_ = !obscure_;
+    emit obscureChanged();
+}
+
+void LoginController::setField(Field field, const QString &text)
+{
+    switch (field) {
+    case Server:
+        if (server_ != text) {
+            server_ = text;
+            emit serverChanged();
+        }
+        break;
+    case User:
+        if (user_ != text) {
+            user_ = text;
+            emit userChanged();
+        }
+        break;
+    case Password:
+        if (password_ != text) {
+            password_ = text;
+            emit passwordChanged();
+        }
+        break;
+    }
+}
+
+int LoginController::edit(Field field, const QString &text, int cursor)
+{
+    const Edit edited = dropWhitespace(text, cursor);
+    setField(field, edited.text);
+    return edited.cursor;
+}
+
+void LoginController::setState(bool busy, bool autoSigning, const QString &error)
+{
+    if (busy_ == busy && autoSigning_ == autoSigning && error_ == error)
+        return;
+    busy_ = busy;
+    autoSigning_ = autoSigning;
+    error_ = error;
+    emit stateChanged();
+}
+
+void LoginController::open(QQuickItem *view, Navigator *navigator)
+{
+    if (opened_)
+        return;
+    opened_ = true;
+    navigator_ = navigator;
+
+    // The form is prefilled without filtering: what the program stored is taken as it is.
+    if (!addAccountMode_) {
+        setField(Server, Storage::lastServer());
+        setField(User, Storage::lastUsername());
+    }
+    const std::optional<Credentials> saved = Storage::savedCredentials();
+    if (autoLogin_ && saved) {
+        setField(Server, saved->link());
+        setField(User, saved->username());
+        setField(Password, saved->password());
+        setState(busy_, true, error_);
+        startSavedLogin(view, *saved);
+    }
+}
+
+void LoginController::startSavedLogin(QQuickItem *view, Credentials saved)
+{
+    auto start = [guard = QPointer<LoginController>(this), saved] {
+        if (guard && guard->isShown())
+            guard->login_(saved);
+    };
+    // Signing in starts once the signing-in view is on screen.
+    if (QQuickWindow *window = view ? view->window() : nullptr)
+        connect(window, &QQuickWindow::frameSwapped, this, start,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    else
+        QTimer::singleShot(0, this, start);
+}
+
+void LoginController::close()
+{
+    closed_ = true;
+}
+
+QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
+{
+    if (!fromSaved) {
+        const Validation validation = validate(server_, user_, password_);
+        const bool changed = validation.server != validation_.server || validation.user != validation_.user
+                             || validation.password != validation_.password;
+        validation_ = validation;
+        if (changed)
+            emit validationChanged();
+        if (!validation.ok())
+            co_return;
+    }
+    setState(true, autoSigning_, QString());
+
+    const Credentials credentials = fromSaved
+        ? *fromSaved
+        : Credentials(server_.trimmed(), server_.trimmed(), user_.trimmed(), password_.trimmed());
+    const bool remember = remember_;
+    const QPointer<Navigator> navigator = navigator_;
+    const StillShown<LoginController> shown(this);
+
+    QString failure;
+    try {
+        XtreamApi::Connection connection = co_await XtreamApi::connect(credentials);
+        // The client's credentials carry the server a short link resolved to.
+        const Credentials c = connection.api->credentials();
+        co_await Storage::saveLastLogin(c);
+        co_await Storage::addAccount(c);
+        if (fromSaved || remember)
+            co_await Storage::saveCredentials(c);
+        else
+            co_await Storage::clearCredentials();
+        if (!shown || !navigator)
+            co_return;
+        openHomeScreen(*navigator, std::move(connection.api), std::move(connection.account));
+        co_return;
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
+    if (shown)
+        setState(false, false, failure);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The login screen's behaviour: prefilling the form, dropping whitespace as it is typed,
+// validating, signing in (by hand or with the remembered credentials), recording the
+// account and handing the new session to a home screen. LoginScreen.qml only draws it.
+
+#include "api/credentials.h"
+
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+
+class LoginController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Fixed for the life of the screen; set before open().
+    Q_PROPERTY(bool autoLogin READ autoLogin WRITE setAutoLogin NOTIFY parametersChanged)
+    Q_PROPERTY(bool addAccountMode READ addAccountMode WRITE setAddAccountMode NOTIFY parametersChanged)
+
+    Q_PROPERTY(QString server READ server NOTIFY serverChanged)
+    Q_PROPERTY(QString user READ user NOTIFY userChanged)
+    Q_PROPERTY(QString password READ password NOTIFY passwordChanged)
+    Q_PROPERTY(QString serverError READ serverError NOTIFY validationChanged)
+    Q_PROPERTY(QString userError READ userError NOTIFY validationChanged)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY validationChanged)
+    Q_PROPERTY(bool obscure READ obscure NOTIFY obscureChanged)
+    Q_PROPERTY(bool remember READ remember WRITE setRemember NOTIFY rememberChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(bool autoSigning READ autoSigning NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+
+public:
+    enum Field { Server, User, Password };
+    Q_ENUM(Field)
+
+    // The messages under the fields; empty where the field is fine.
+    struct Validation
+    {
+        QString server;
+        QString user;
+        QString password;
+        bool ok() const { return server.isEmpty() && user.isEmpty() && password.isEmpty(); }
+    };
+    static Validation validate(const QString &server, const QString &user, const QString &password);
+
+    // A field's text with every whitespace character removed, and where the caret lands.
+    struct Edit
+    {
+        QString text;
+        int cursor = 0;
+    };
+    static Edit dropWhitespace(const QString &text, int cursor);
+
+    explicit LoginController(QObject *parent = nullptr);
+    ~LoginController() override;
+
+    bool autoLogin() const { return autoLogin_; }
+    void setAutoLogin(bool on);
+    bool addAccountMode() const { return addAccountMode_; }
+    void setAddAccountMode(bool on);
+
+    const QString &server() const { return server_; }
+    const QString &user() const { return user_; }
+    const QString &password() const { return password_; }
+    const QString &serverError() const { return validation_.server; }
+    const QString &userError() const { return validation_.user; }
+    const QString &passwordError() const { return validation_.password; }
+    bool obscure() const { return obscure_; }
+    bool remember() const { return remember_; }
+    void setRemember(bool on);
+    bool busy() const { return busy_; }
+    bool autoSigning() const { return autoSigning_; }
+    const QString &error() const { return error_; }
+
+    // The screen is shown: fill the form and, when asked to, sign in by itself once the
+    // view's first frame is on screen. The navigator receives the home screen.
+    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator);
+    // The screen has left the stack: a sign-in still running neither navigates nor shows anything.
+    Q_INVOKABLE void close();
+    bool isShown() const { return opened_ && !closed_; }
+
+    // The user typed or pasted into a field; answers the caret position after the
+    // whitespace is gone.
+    Q_INVOKABLE int edit(Field field, const QString &text, int cursor);
+    Q_INVOKABLE void toggleObscure();
+    // Enter in the password field or the sign-in button.
+    Q_INVOKABLE void login() { login_(); }
+
+    // Signs in with the form (no credentials given) or with remembered credentials.
+    QCoro::Task<> login_(std::optional<Credentials> fromSaved = {});
+
+signals:
+    void parametersChanged();
+    void serverChanged();
+    void userChanged();
+    void passwordChanged();
+    void validationChanged();
+    void obscureChanged();
+    void rememberChanged();
+    void stateChanged();
+
+private:
+    void setField(Field field, const QString &text);
+    void setState(bool busy, bool autoSigning, const QString &error);
+    void startSavedLogin(QQuickItem *view, Credentials saved);
+
+    bool autoLogin_ = false;
+    bool addAccountMode_ = false;
+    QString server_;
+    QString user_;
+    QString password_;
+    Validation validation_;
+    bool obscure_ = true;
+    bool remember_ = true;
+    bool busy_ = false;
+    bool autoSigning_ = false;
+    QString error_;
+    bool opened_ = false;
+    bool closed_ = false;
+    QPointer<Navigator> navigator_;
+};

@@ -1,0 +1,380 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zarvio.Ui
+import Zarvio.Views
+import Zarvio.Player
+import Zarvio.Screens
+
+// The full-window player: the picture, the subtitle text, the top and bottom bars, the
+// busy indicator, the messages and the two dialogs. PlayerController (the session) and
+// its controls decide everything; this file draws them and hands them keys and pointer.
+FocusScope {
+    id: root
+    objectName: "playerScreen"
+
+    // Opened with Navigator.push("PlayerScreen", { items, startIndex, live, indexCallback }).
+    property var items: []
+    property int startIndex: 0
+    property bool live: false
+    property var indexCallback
+
+    readonly property var controls: session.controls
+    readonly property var engine: session.player
+
+    function has(control) { return root.controls.bottomBar.indexOf(control) >= 0 }
+    function openDialog(component) {
+        const dialog = component.createObject(root, { controller: session })
+        dialog.closed.connect(() => controlBar.forceActiveFocus())
+        dialog.open()
+    }
+
+    PlayerController {
+        id: session
+        objectName: "playerController"
+        items: root.items
+        startIndex: root.startIndex
+        live: root.live
+        indexCallback: root.indexCallback
+    }
+
+    Component.onCompleted: {
+        session.controls.attach(root, Navigator)
+        session.show()
+    }
+    Component.onDestruction: session.close()
+    StackView.onRemoved: session.close()
+
+    // The screen's own keys, after the bar's.
+    Keys.onPressed: (event) => { event.accepted = root.controls.screenKey(event.key) }
+
+    HoverHandler {
+        onPointChanged: root.controls.pointerMoved(point.scenePosition)
+        onHoveredChanged: if (!hovered) root.controls.pointerLeft()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    MpvVideoItem {
+        id: video
+        objectName: "playerVideo"
+        anchors.fill: parent
+        engine: root.engine
+        fit: session.fit
+    }
+
+    MouseArea {
+        id: videoArea
+        objectName: "videoArea"
+        anchors.fill: parent
+        property real lastY: 0
+        onPressed: (mouse) => { lastY = mouse.y }
+        onPositionChanged: (mouse) => {
+            if (pressed) {
+                root.controls.dragMoved(mouse.y - lastY)
+                lastY = mouse.y
+            }
+        }
+        onClicked: root.controls.videoClicked()
+        onWheel: (wheel) => root.controls.wheel(wheel.angleDelta.y)
+    }
+
+    // Subtitles from the engine's text, over the picture and under the bars.
+    Rectangle {
+        objectName: "subtitleBox"
+        visible: subtitle.text !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: subtitle.width
+        height: subtitle.contentHeight
+        color: "#AA000000"
+        Label {
+            id: subtitle
+            objectName: "subtitleText"
+            text: video.subText
+            textFormat: Text.PlainText
+            width: Math.min(implicitWidth, root.width - 32)
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            color: "white"
+            font.pixelSize: 32
+            font.weight: Font.Normal
+            font.letterSpacing: 0
+            font.wordSpacing: 0
+            lineHeightMode: Text.ProportionalHeight
+            lineHeight: 1.4
+        }
+    }
+
+    BusyIndicator {
+        objectName: "bufferingIndicator"
+        anchors.centerIn: parent
+        running: root.engine.buffering
+        visible: running
+        Material.accent: "white"
+    }
+
+    component BarButton: ToolButton {
+        property string glyph
+        property real glyphSize: 28
+        property color glyphColor: "white"
+        focusPolicy: Qt.NoFocus
+        implicitWidth: glyphSize + 16
+        implicitHeight: glyphSize + 16
+        contentItem: Icon {
+            name: parent.glyph
+            size: parent.glyphSize
+            color: parent.glyphColor
+        }
+    }
+
+    // The control bar: it holds the keyboard focus and takes its keys first, also while
+    // its bars are faded out (a hidden item could not keep the focus).
+    Item {
+        id: controlBar
+        objectName: "controlBar"
+        anchors.fill: parent
+        focus: true
+        Keys.onPressed: (event) => { event.accepted = root.controls.barKey(event.key) }
+
+        Item {
+            id: bars
+            objectName: "playerBars"
+            anchors.fill: parent
+            opacity: root.controls.barsVisible ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+
+            // --- top bar
+            Rectangle {
+                id: topBar
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: 64
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "#99000000" }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+                RowLayout {
+                    id: topRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 16
+                    spacing: 8
+                    BarButton {
+                        id: backButton
+                        objectName: "playerBackButton"
+                        visible: root.controls.topBar.indexOf("back") >= 0
+                        glyph: "arrow_back"
+                        onClicked: root.controls.leave()
+                    }
+                    Item { Layout.fillWidth: true }
+                    Rectangle {
+                        objectName: "titleChip"
+                        readonly property real gap: (topRow.width - (backButton.visible ? backButton.width + topRow.spacing : 0)
+                                                     - topRow.spacing) / 2
+                        Layout.preferredWidth: Math.min(titleText.implicitWidth + 24, gap)
+                        Layout.preferredHeight: titleText.implicitHeight + 12
+                        radius: height / 2
+                        color: "#99000000"
+                        visible: titleText.text !== ""
+                        Label {
+                            id: titleText
+                            objectName: "titleText"
+                            anchors.centerIn: parent
+                            width: parent.width - 24
+                            text: session.title
+                            color: "white"
+                            font.bold: true
+                            font.pixelSize: 13
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                    }
+                }
+            }
+
+            // --- bottom: seek bar over the bottom bar
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: bottomBar.height + (seekBar.visible ? seekBar.height : 0) + 24
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: "#99000000" }
+                }
+            }
+
+            Slider {
+                id: seekBar
+                objectName: "seekBar"
+                visible: !session.live
+                anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: 16; rightMargin: 16 }
+                height: 28
+                focusPolicy: Qt.NoFocus
+                from: 0
+                to: Math.max(root.engine.durationSeconds, 0.001)
+                value: root.engine.positionSeconds
+                onMoved: root.controls.seekTo(value)
+                background: Item {
+                    x: seekBar.leftPadding
+                    y: seekBar.topPadding + seekBar.availableHeight / 2 - 2
+                    width: seekBar.availableWidth
+                    height: 4
+                    Rectangle { anchors.fill: parent; radius: 2; color: "#4DFFFFFF" }
+                    Rectangle {
+                        objectName: "bufferedRange"
+                        height: parent.height
+                        radius: 2
+                        color: "#99FFFFFF"
+                        width: parent.width * Math.min(1, root.engine.cachedSeconds / seekBar.to)
+                    }
+                    Rectangle {
+                        height: parent.height
+                        radius: 2
+                        color: Material.accent
+                        width: seekBar.visualPosition * parent.width
+                    }
+                }
+            }
+
+            RowLayout {
+                id: bottomBar
+                objectName: "bottomBar"
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 16 }
+                height: 64
+                spacing: 2
+
+                Label {
+                    objectName: "positionText"
+                    visible: root.has("position")
+                    text: root.controls.timeText(root.engine.positionSeconds) + " / "
+                          + root.controls.timeText(root.engine.durationSeconds)
+                    color: "white"
+                    font.pixelSize: 14
+                }
+                Rectangle {
+                    objectName: "liveBadge"
+                    visible: root.has("live")
+                    implicitWidth: liveText.implicitWidth + 12
+                    implicitHeight: liveText.implicitHeight + 6
+                    radius: 3
+                    color: "#E53935"
+                    Label {
+                        id: liveText
+                        anchors.centerIn: parent
+                        text: "CANLI"
+                        color: "white"
+                        font.bold: true
+                        font.pixelSize: 11
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                BarButton {
+                    objectName: "muteButton"
+                    glyph: root.controls.muted ? "volume_off" : "volume_up"
+                    onClicked: root.controls.toggleMute()
+                }
+                Slider {
+                    objectName: "volumeSlider"
+                    Layout.preferredWidth: 90
+                    focusPolicy: Qt.NoFocus
+                    from: 0
+                    to: 100
+                    value: root.engine.volume
+                    onMoved: root.controls.setVolume(value)
+                }
+                BarButton {
+                    objectName: "previousButton"
+                    visible: root.has("previous")
+                    glyph: "skip_previous"
+                    onClicked: session.previous()
+                }
+                BarButton {
+                    objectName: "back10Button"
+                    visible: root.has("back10")
+                    glyph: "replay_10"
+                    onClicked: session.seekBy(-10)
+                }
+                BarButton {
+                    objectName: "playPauseButton"
+                    glyph: root.engine.paused ? "play_arrow" : "pause"
+                    glyphSize: 36
+                    onClicked: root.controls.togglePause()
+                }
+                BarButton {
+                    objectName: "forward10Button"
+                    visible: root.has("forward10")
+                    glyph: "forward_10"
+                    onClicked: session.seekBy(10)
+                }
+                BarButton {
+                    objectName: "nextButton"
+                    visible: root.has("next")
+                    glyph: "skip_next"
+                    onClicked: session.next()
+                }
+                BarButton {
+                    objectName: "favButton"
+                    visible: root.has("favourite")
+                    glyph: session.isFav ? "favorite" : "favorite_border"
+                    glyphColor: session.isFav ? "#E53935" : "white"
+                    onClicked: session.toggleFav()
+                }
+                BarButton {
+                    objectName: "tracksButton"
+                    glyph: "closed_caption"
+                    onClicked: root.openDialog(tracksDialog)
+                }
+                BarButton {
+                    objectName: "playlistButton"
+                    visible: root.has("playlist")
+                    glyph: "playlist_play"
+                    onClicked: root.openDialog(playlistDialog)
+                }
+                BarButton {
+                    objectName: "fitButton"
+                    glyph: "aspect_ratio"
+                    onClicked: session.cycleFit()
+                }
+                BarButton {
+                    objectName: "fullscreenButton"
+                    glyph: root.controls.fullscreen ? "fullscreen_exit" : "fullscreen"
+                    onClicked: root.controls.toggleFullscreen()
+                }
+                Item { Layout.fillWidth: true }
+                Item { Layout.preferredWidth: 90 }
+            }
+        }
+    }
+
+    // The player's own messages, one at a time.
+    Rectangle {
+        objectName: "playerToast"
+        visible: session.toast !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 112
+        width: Math.min(toastText.implicitWidth + 32, root.width - 48)
+        height: toastText.implicitHeight + 24
+        radius: 8
+        color: "#323844"
+        Label {
+            id: toastText
+            objectName: "playerToastText"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            text: session.toast
+            color: "white"
+        }
+    }
+
+    Component { id: playlistDialog; PlaylistDialog {} }
+    Component { id: tracksDialog; TracksDialog {} }
+}

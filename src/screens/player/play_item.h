@@ -1,0 +1,15 @@
+#pragma once
+// One entry of the player's list, built by the screen that opens the player.
+
+#include "core/json.h"
+
+#include <QString>
+
+struct PlayItem
+{
+    QString title;
+    QString url;  // opened as is; also the key of the item's saved position
+    QString kind; // favourites kind: "live", "vod", "series", or empty when it cannot be one
+    QString id;   // id within that kind
+    JsonObject data; // what is stored when the item is made a favourite
+};

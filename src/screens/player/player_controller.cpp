@@ -1,0 +1,475 @@
+#include "screens/player/player_controller.h"
+
+#include "player/mpv_engine.h"
+#include "player/mpv_names.h"
+#include "screens/player/player_controls.h"
+#include "settings/app_settings.h"
+#include "core/still_shown.h"
+#include "storage/storage.h"
+#include "player/track_prefs.h"
+
+#include <QCoro/QCoroFuture>
+#include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace std::chrono;
+
+namespace {
+
+const QString reconnectText = QStringLiteral("Bağlantı koptu, yeniden bağlanılıyor... (%1/3)");
+const QString failedText = QStringLiteral("Yayın açılamadı veya bağlantı kesildi.");
+const QString resumeText = QStringLiteral("Kaldığınız yerden devam ediliyor");
+constexpr int maxRetries = 3;
+
+AppSettings &settings()
+{
+    return AppSettings::instance();
+}
+
+} // namespace
+
+PlayerController::PlayerController(QObject *parent) : QObject(parent)
+{
+    toastTimer_.setSingleShot(true);
+    connect(&toastTimer_, &QTimer::timeout, this, [this] {
+        toastText_.clear();
+        emit toastChanged();
+    });
+    controls_ = new PlayerControls(this);
+}
+
+PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
+                           QObject *parent)
+    : PlayerController(parent)
+{
+    items_ = std::move(items);
+    startIndex_ = index_ = startIndex;
+    live_ = live;
+    onIndexChanged_ = std::move(onIndexChanged);
+}
+
+QVariantMap PlayerController::parameters(const QList<PlayItem> &items, int startIndex, bool live,
+                                     IndexCallback onIndexChanged)
+{
+    QVariantMap map{{QStringLiteral("items"), QVariant::fromValue(items)},
+                    {QStringLiteral("startIndex"), startIndex},
+                    {QStringLiteral("live"), live}};
+    if (onIndexChanged)
+        map.insert(QStringLiteral("indexCallback"), QVariant::fromValue(std::move(onIndexChanged)));
+    return map;
+}
+
+QList<PlayItem> PlayerController::itemsFrom(const QVariant &value)
+{
+    // Through a QML property the value arrives wrapped in a QJSValue.
+    const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant()
+                                                                               : value;
+    if (plain.metaType() == QMetaType::fromType<QList<PlayItem>>())
+        return plain.value<QList<PlayItem>>();
+    QList<PlayItem> items;
+    for (const QVariant &entry : plain.toList()) {
+        // QML hands a C++ list on as a sequence of its elements.
+        if (entry.metaType() == QMetaType::fromType<PlayItem>()) {
+            items << entry.value<PlayItem>();
+            continue;
+        }
+        const QVariantMap map = entry.toMap();
+        PlayItem item{map.value("title").toString(), map.value("url").toString(), map.value("kind").toString(),
+                      map.value("id").toString(), {}};
+        const QVariant data = map.value("data");
+        const QByteArray text = data.typeId() == QMetaType::QString
+                                    ? data.toString().toUtf8()
+                                    : QJsonDocument(QJsonObject::fromVariantMap(data.toMap())).toJson(QJsonDocument::Compact);
+        if (auto object = json::parseObject(std::string_view(text.constData(), size_t(text.size()))))
+            item.data = std::move(*object);
+        items << std::move(item);
+    }
+    return items;
+}
+
+void PlayerController::setItems(const QVariant &items)
+{
+    if (!settable())
+        return;
+    items_ = itemsFrom(items);
+    emit itemsChanged();
+    emit indexChanged();
+}
+
+void PlayerController::setStartIndex(int index)
+{
+    if (!settable() || index == startIndex_)
+        return;
+    startIndex_ = index_ = index;
+    emit itemsChanged();
+    emit indexChanged();
+}
+
+void PlayerController::setLive(bool live)
+{
+    if (!settable() || live == live_)
+        return;
+    live_ = live;
+    emit itemsChanged();
+}
+
+void PlayerController::setIndexCallback(const QJSValue &callback)
+{
+    if (!settable())
+        return;
+    indexCallback_ = callback;
+    const QVariant carried = callback.toVariant();
+    if (callback.isCallable()) {
+        onIndexChanged_ = [function = callback](int index) mutable { function.call({index}); };
+    } else if (carried.metaType() == QMetaType::fromType<IndexCallback>()) {
+        onIndexChanged_ = carried.value<IndexCallback>();
+    } else {
+        onIndexChanged_ = {};
+    }
+    emit itemsChanged();
+}
+
+PlayerController::~PlayerController()
+{
+    close();
+}
+
+MpvEngine *PlayerController::player()
+{
+    if (!player_)
+        player_ = new MpvEngine(settings().bufferBytes(), this);
+    return player_;
+}
+
+void PlayerController::show()
+{
+    if (shown_ || closed_)
+        return;
+    shown_ = true;
+    MpvEngine *engine = player();
+    subs_ = {
+        connect(engine, &MpvEngine::error, this, &PlayerController::onError),
+        connect(engine, &MpvEngine::position, this, &PlayerController::onPosition),
+        connect(engine, &MpvEngine::completed, this, &PlayerController::onCompleted),
+        connect(engine, &MpvEngine::duration, this, &PlayerController::onDuration),
+        connect(engine, &MpvEngine::tracks, this, &PlayerController::applyTrackPrefs_),
+    };
+    if (!live_) {
+        saveTimer_ = new QTimer(this);
+        connect(saveTimer_, &QTimer::timeout, this, [this] { savePosition_(false); });
+        saveTimer_->start(timings_.saveInterval);
+    }
+    start_();
+}
+
+void PlayerController::close()
+{
+    if (closed_)
+        return;
+    // Still counts as shown while the position is saved; not afterwards.
+    if (saveTimer_) {
+        saveTimer_->stop();
+        delete saveTimer_;
+        saveTimer_ = nullptr;
+    }
+    if (shown_)
+        savePosition_(false);
+    closed_ = true;
+    for (const auto &sub : std::as_const(subs_))
+        disconnect(sub);
+    subs_.clear();
+    toastTimer_.stop();
+    controls_->close();
+    if (player_)
+        player_->release();
+}
+
+// The current item -----------------------------------------------------------------
+
+const PlayItem *PlayerController::item() const
+{
+    return index_ >= 0 && index_ < items_.size() ? &items_[index_] : nullptr;
+}
+
+QString PlayerController::url() const
+{
+    const PlayItem *current = item();
+    return current ? current->url : QString();
+}
+
+QString PlayerController::title() const
+{
+    const PlayItem *current = item();
+    return current ? current->title : QString();
+}
+
+QString PlayerController::kind() const
+{
+    const PlayItem *current = item();
+    return current ? current->kind : QString();
+}
+
+QStringList PlayerController::titles() const
+{
+    QStringList list;
+    for (const PlayItem &entry : items_)
+        list << entry.title;
+    return list;
+}
+
+bool PlayerController::isFav() const
+{
+    const PlayItem *current = item();
+    return current && !current->kind.isEmpty() && Storage::isFavorite(current->kind, current->id);
+}
+
+// Playing ---------------------------------------------------------------------------
+
+QCoro::Task<> PlayerController::start_()
+{
+    StillShown<PlayerController> shown(this);
+    MpvEngine *engine = player();
+    // A failure is of no consequence: the item is opened all the same.
+    if (co_await engine->setOption(mpvname::networkTimeout, "20")) {
+        if (!shown)
+            co_return;
+        co_await engine->setOption(mpvname::streamLavfO, "reconnect=1,reconnect_streamed=1,reconnect_delay_max=5");
+    }
+    if (!shown)
+        co_return;
+    co_await openIndex_(startIndex_, false);
+}
+
+QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
+{
+    if (index < 0 || index >= items_.size())
+        co_return;
+    if (notify)
+        savePosition_(false);
+    index_ = index;
+    setRetries(0);
+    resumed_ = false;
+    prefsApplied_ = false;
+    emit indexChanged();
+    emit favChanged();
+    StillShown<PlayerController> shown(this);
+    co_await player()->open(items_[index].url);
+    if (!shown)
+        co_return;
+    if (notify && onIndexChanged_)
+        onIndexChanged_(index);
+}
+
+void PlayerController::onError(const QString &message)
+{
+    if (!isShown() || message.isEmpty())
+        return;
+    reconnectOrGiveUp();
+}
+
+void PlayerController::reconnectOrGiveUp()
+{
+    if (!live_ || retries_ >= maxRetries) {
+        toast_(failedText);
+        return;
+    }
+    setRetries(retries_ + 1);
+    toast_(reconnectText.arg(retries_));
+    // Each error schedules its own reopening; it is not a move to another item, so the
+    // per-item state (resume, preferences, the count) stays as it is.
+    ++pendingReopens_;
+    QTimer::singleShot(timings_.reconnectDelay, this, [this] {
+        --pendingReopens_;
+        if (isShown() && !url().isEmpty())
+            player()->open(url());
+    });
+}
+
+void PlayerController::onPosition(Micros position)
+{
+    if (!isShown())
+        return;
+    // Playing on for a while means the connection holds again.
+    if (retries_ > 0 && duration_cast<seconds>(position).count() > 15)
+        setRetries(0);
+}
+
+void PlayerController::onCompleted(bool completed)
+{
+    if (!isShown() || !completed)
+        return;
+    if (live_) {
+        // A channel has no end: a server that stops sending has dropped it, even when the
+        // engine saw no error. An end that follows an error already being retried is part
+        // of that failure, not another one.
+        if (pendingReopens_ == 0)
+            reconnectOrGiveUp();
+        return;
+    }
+    savePosition_(true);
+    if (settings().autoNext() && index_ < items_.size() - 1)
+        openIndex_(index_ + 1, true);
+}
+
+void PlayerController::onDuration(Micros duration)
+{
+    if (!isShown() || live_ || resumed_ || duration.count() <= 0)
+        return;
+    resumed_ = true;
+    if (!settings().rememberPosition())
+        return;
+    const auto saved = settings().savedPosition(url());
+    if (saved && duration_cast<Micros>(*saved) < duration) {
+        player()->seek(duration_cast<Micros>(*saved));
+        toast_(resumeText);
+    }
+}
+
+void PlayerController::savePosition_(bool finished)
+{
+    if (live_ || !settings().rememberPosition() || url().isEmpty() || !player_)
+        return;
+    const Micros duration = player_->durationNow();
+    const Micros position = finished ? duration : player_->positionNow();
+    if (duration.count() > 0)
+        settings().savePosition(url(), position, duration);
+}
+
+void PlayerController::applyTrackPrefs_(const TrackLists &lists)
+{
+    if (!isShown() || prefsApplied_)
+        return;
+    // Only the built-in entries: the file's tracks are not known yet.
+    if (lists.audio.size() <= 2 && lists.sub.size() <= 2)
+        return;
+    prefsApplied_ = true;
+
+    const QString audioPref = settings().audioLang();
+    if (!audioPref.isEmpty()) {
+        for (const Track &track : lists.audio) {
+            if (langMatches_(track.lang, track.title, audioPref)) {
+                player()->selectAudio(track.id);
+                break;
+            }
+        }
+    }
+    const QString subPref = settings().subtitleLang();
+    if (subPref == QLatin1String("off")) {
+        player()->selectSubtitle(QStringLiteral("no"));
+    } else if (!subPref.isEmpty()) {
+        for (const Track &track : lists.sub) {
+            if (langMatches_(track.lang, track.title, subPref)) {
+                player()->selectSubtitle(track.id);
+                break;
+            }
+        }
+    }
+}
+
+bool PlayerController::langMatches_(const QString &lang, const QString &title, const QString &pref)
+{
+    return langMatches(lang, title, pref);
+}
+
+void PlayerController::toast_(const QString &text)
+{
+    if (!isShown())
+        return;
+    toastText_ = text;
+    toastTimer_.start(timings_.toastTime);
+    emit toastChanged();
+    emit toastShown(text);
+}
+
+void PlayerController::setRetries(int retries)
+{
+    if (retries_ == retries)
+        return;
+    retries_ = retries;
+    emit retriesChanged();
+}
+
+// Controls ----------------------------------------------------------------------------
+
+PlayerController::Micros PlayerController::seekTarget(Micros position, Micros duration, int seconds)
+{
+    Micros target = position + duration_cast<Micros>(std::chrono::seconds(seconds));
+    if (target.count() < 0)
+        target = Micros(0);
+    if (duration.count() > 0 && target > duration)
+        target = duration;
+    return target;
+}
+
+void PlayerController::seekBy(int seconds)
+{
+    MpvEngine *engine = player();
+    engine->seek(seekTarget(engine->positionNow(), engine->durationNow(), seconds));
+}
+
+QString PlayerController::fitLabel(int fit)
+{
+    switch (fit) {
+    case 1:
+        return QStringLiteral("Ekranı Doldur");
+    case 2:
+        return QStringLiteral("Uzat");
+    default:
+        return QStringLiteral("Orijinal");
+    }
+}
+
+void PlayerController::cycleFit()
+{
+    fit_ = (fit_ + 1) % 3;
+    emit fitChanged();
+    toast_(QStringLiteral("Görüntü: ") + fitLabel(fit_));
+}
+
+QString PlayerController::trackLabel(const QString &id, const QString &title, const QString &lang)
+{
+    return ::trackLabel(id, title, lang);
+}
+
+void PlayerController::selectAudio(const QString &id)
+{
+    player()->selectAudio(id);
+}
+
+void PlayerController::selectSubtitle(const QString &id)
+{
+    player()->selectSubtitle(id);
+}
+
+QVariantMap PlayerController::trackSnapshot()
+{
+    MpvEngine *engine = player();
+    auto rows = [](const QList<Track> &tracks, const QString &selected, bool withOff) {
+        QVariantList list;
+        for (const Track &track : tracks) {
+            if (!withOff && track.id == QLatin1String("no"))
+                continue;
+            list << QVariantMap{{"id", track.id},
+                                {"label", trackLabel(track.id, track.title, track.lang)},
+                                {"selected", track.id == selected}};
+        }
+        return list;
+    };
+    const TrackLists &lists = engine->trackLists();
+    return {{"audio", rows(lists.audio, engine->selectedAudio(), false)},
+            {"sub", rows(lists.sub, engine->selectedSubtitle(), true)}};
+}
+
+QCoro::Task<> PlayerController::toggleFav_()
+{
+    const PlayItem *current = item();
+    if (!current || current->kind.isEmpty())
+        co_return;
+    StillShown<PlayerController> shown(this);
+    const bool added = co_await Storage::toggleFavorite(current->kind, current->id, current->data);
+    if (!shown)
+        co_return;
+    emit favChanged();
+    toast_(added ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The player behind the full-window player screen: one engine for the screen's whole
+// life, the current item of a list, and the reactions to the engine's reports (resume,
+// moving on to the next episode, reconnecting live channels, language preferences,
+// position saving). The view binds to the properties and invokables here; everything it
+// does not draw is decided here so it can be tested without a window.
+
+#include "screens/player/play_item.h"
+#include "screens/player/player_controls.h"
+#include "player/mpv_engine.h"
+#include "player/tracks.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QJSValue>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+
+
+Q_DECLARE_METATYPE(PlayItem)
+
+class PlayerController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The four opening parameters; the view sets them once, before show().
+    Q_PROPERTY(QVariant items READ itemsVariant WRITE setItems NOTIFY itemsChanged)
+    Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY itemsChanged)
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY itemsChanged)
+    Q_PROPERTY(QJSValue indexCallback READ indexCallback WRITE setIndexCallback NOTIFY itemsChanged)
+    Q_PROPERTY(MpvEngine *player READ player CONSTANT)
+    Q_PROPERTY(PlayerControls *controls READ controls CONSTANT)
+    Q_PROPERTY(int index READ index NOTIFY indexChanged)
+    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    Q_PROPERTY(QString title READ title NOTIFY indexChanged)
+    Q_PROPERTY(QString kind READ kind NOTIFY indexChanged)
+    Q_PROPERTY(QStringList titles READ titles NOTIFY itemsChanged)
+    Q_PROPERTY(bool isFav READ isFav NOTIFY favChanged)
+    Q_PROPERTY(int fit READ fit NOTIFY fitChanged)
+    Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
+    Q_PROPERTY(int retries READ retries NOTIFY retriesChanged)
+
+public:
+    using Micros = std::chrono::microseconds;
+    using IndexCallback = std::function<void(int)>;
+
+    // The program's timings; tests shorten the ones they would otherwise sit through.
+    struct Timings
+    {
+        std::chrono::milliseconds reconnectDelay{2000};
+        std::chrono::milliseconds saveInterval{10000};
+        std::chrono::milliseconds toastTime{2000};
+    };
+
+    PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged = {},
+                 QObject *parent = nullptr);
+    // For the view, which sets the parameters as properties.
+    explicit PlayerController(QObject *parent = nullptr);
+    ~PlayerController() override;
+    void setTimings(const Timings &timings) { timings_ = timings; }
+    const Timings &timings() const { return timings_; }
+
+    // What a screen that plays something pushes: Navigator.push("PlayerScreen",
+    // PlayerController::parameters(...)). `onIndexChanged` travels as "indexCallback" since a
+    // QML property cannot be named like a change handler.
+    static QVariantMap parameters(const QList<PlayItem> &items, int startIndex, bool live,
+                                  IndexCallback onIndexChanged = {});
+    // Items from the view: a QList<PlayItem>, or a list of maps with title, url, kind, id
+    // and data (a map or JSON text).
+    static QList<PlayItem> itemsFrom(const QVariant &value);
+
+    QVariant itemsVariant() const { return QVariant::fromValue(items_); }
+    void setItems(const QVariant &items);
+    int startIndex() const { return startIndex_; }
+    void setStartIndex(int index);
+    void setLive(bool live);
+    QJSValue indexCallback() const { return indexCallback_; }
+    // A script function, or a PlayerController::IndexCallback carried through QML as a
+    // variant; anything else means none.
+    void setIndexCallback(const QJSValue &callback);
+
+    // The screen is shown for the first time: subscribe, start saving, start playing.
+    Q_INVOKABLE void show();
+    // The screen is closed: save, unsubscribe, release the engine. Also done on deletion.
+    Q_INVOKABLE void close();
+    bool isShown() const { return shown_ && !closed_; }
+
+    // The engine, created on first use.
+    MpvEngine *player();
+    PlayerControls *controls() const { return controls_; }
+
+    int index() const { return index_; }
+    int count() const { return int(items_.size()); }
+    bool live() const { return live_; }
+    const PlayItem *item() const; // none when the index lies outside the list
+    QString url() const;
+    QString title() const;
+    QString kind() const;
+    QStringList titles() const;
+    bool isFav() const;
+    int fit() const { return fit_; }
+    QString toast() const { return toastText_; }
+    int retries() const { return retries_; }
+
+    QCoro::Task<> start_();
+    QCoro::Task<> openIndex_(int index, bool notify = true);
+    void savePosition_(bool finished = false);
+    void applyTrackPrefs_(const TrackLists &lists);
+    static bool langMatches_(const QString &lang, const QString &title, const QString &pref);
+    void toast_(const QString &text);
+
+    // The controls.
+    Q_INVOKABLE void openIndex(int index) { openIndex_(index, true); }
+    Q_INVOKABLE void previous() { openIndex(index_ - 1); }
+    Q_INVOKABLE void next() { openIndex(index_ + 1); }
+    Q_INVOKABLE void seekBy(int seconds);
+    static Micros seekTarget(Micros position, Micros duration, int seconds);
+    Q_INVOKABLE void cycleFit();
+    static QString fitLabel(int fit);
+    Q_INVOKABLE static QString trackLabel(const QString &id, const QString &title, const QString &lang);
+    Q_INVOKABLE void selectAudio(const QString &id);
+    Q_INVOKABLE void selectSubtitle(const QString &id);
+    // The track dialog's rows, taken once when it opens: {audio: [...], sub: [...]}, each
+    // row {id, label, selected}. Audio leaves out "no": sound cannot be switched off there.
+    Q_INVOKABLE QVariantMap trackSnapshot();
+    Q_INVOKABLE void toggleFav() { toggleFav_(); }
+    QCoro::Task<> toggleFav_();
+
+signals:
+    void itemsChanged();
+    void indexChanged();
+    void favChanged();
+    void fitChanged();
+    void toastChanged();
+    void toastShown(const QString &text); // every message, also one that repeats
+    void retriesChanged();
+
+private:
+    void onError(const QString &message);
+    void reconnectOrGiveUp();
+    void onPosition(Micros position);
+    void onCompleted(bool completed);
+    void onDuration(Micros duration);
+    void setRetries(int retries);
+
+    bool settable() const { return !shown_ && !closed_; }
+
+    QList<PlayItem> items_;
+    int startIndex_ = 0;
+    bool live_ = false;
+    IndexCallback onIndexChanged_;
+    QJSValue indexCallback_;
+    Timings timings_;
+    PlayerControls *controls_ = nullptr;
+
+    MpvEngine *player_ = nullptr;
+    int index_ = 0;
+    int retries_ = 0;
+    int pendingReopens_ = 0;
+    bool resumed_ = false;
+    bool prefsApplied_ = false;
+    QList<QMetaObject::Connection> subs_;
+    QTimer *saveTimer_ = nullptr;
+    int fit_ = 0;
+    QString toastText_;
+    QTimer toastTimer_;
+    bool shown_ = false;
+    bool closed_ = false;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// The control bar of the player screen: which controls it shows, when the bars show,
+// the keys of the bar and of the screen, the pointer actions over the picture, volume,
+// fullscreen and keeping the display awake while the engine plays. PlayerScreen.qml
+// draws it and hands it every key and pointer event.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWindow>
+
+#include <chrono>
+#include <optional>
+
+class DisplayAwake;
+class MpvEngine;
+class Navigator;
+class PlayerController;
+class QQuickItem;
+class QQuickWindow;
+
+class PlayerControls : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool barsVisible READ barsVisible NOTIFY barsVisibleChanged)
+    Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY fullscreenChanged)
+    Q_PROPERTY(QStringList topBar READ topBar NOTIFY barsChanged)
+    Q_PROPERTY(QStringList bottomBar READ bottomBar NOTIFY barsChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
+
+public:
+    // Bars hide this long after the last pointer movement.
+    static constexpr std::chrono::milliseconds hideDelay{3000};
+    // Two clicks on the picture within this time toggle fullscreen.
+    static constexpr std::chrono::milliseconds doubleClickTime{400};
+    static constexpr int volumeStep = 5;
+
+    explicit PlayerControls(PlayerController *screen);
+    ~PlayerControls() override;
+
+    // The view is shown: fullscreen acts on its window, leaving pops the navigator.
+    Q_INVOKABLE void attach(QQuickItem *view, Navigator *navigator);
+    // The screen is closed: a fullscreen window is restored, the display may sleep again.
+    void close();
+
+    bool barsVisible() const { return barsVisible_; }
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool fullscreen);
+    Q_INVOKABLE void toggleFullscreen() { setFullscreen(!fullscreen_); }
+
+    // The controls of the bars for the current state, in their order: the top bar of the
+    // windowed or the fullscreen variant; the bottom bar by live, list size and kind.
+    QStringList topBar() const;
+    QStringList bottomBar() const;
+    static QStringList topBar(bool fullscreen);
+    static QStringList bottomBar(bool live, int count, const QString &kind);
+
+    // Keys: the bar's first, then the screen's. True when the key was used.
+    Q_INVOKABLE bool barKey(int key);
+    Q_INVOKABLE bool screenKey(int key);
+
+    // Pointer over the picture.
+    // The scene repeats hover events under a resting pointer whenever the picture changes;
+    // only a new position counts as movement.
+    Q_INVOKABLE void pointerMoved(QPointF position);
+    Q_INVOKABLE void pointerLeft();
+    Q_INVOKABLE void videoClicked();
+    Q_INVOKABLE void wheel(int angleDeltaY);
+    Q_INVOKABLE void dragMoved(qreal deltaY);
+
+    // The bar's buttons.
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void stepVolume(int delta);
+    Q_INVOKABLE void setVolume(double volume);
+    bool muted() const;
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void seekTo(double seconds);
+    // Leaves the player: pops the screen when the stack has one below it.
+    Q_INVOKABLE void leave();
+
+    // "1:05" or "1:02:03".
+    Q_INVOKABLE static QString timeText(double seconds);
+
+    DisplayAwake *displayAwake() const { return awake_; }
+
+signals:
+    void barsVisibleChanged();
+    void fullscreenChanged();
+    void barsChanged();
+    void mutedChanged();
+
+private:
+    MpvEngine *engine() const;
+    void setBarsVisible(bool visible);
+    // Keyboard seeks are relative to the engine's position, not clamped at the end.
+    void seekRelative(int seconds);
+    void applyWindowState();
+    void followEngine();
+
+    PlayerController *screen_;
+    DisplayAwake *awake_;
+    QPointer<QQuickWindow> window_;
+    QPointer<Navigator> navigator_;
+    QTimer hideTimer_;
+    QElapsedTimer lastClick_;
+    std::optional<QPointF> pointer_;
+    bool barsVisible_ = false;
+    bool fullscreen_ = false;
+    QWindow::Visibility restoreTo_ = QWindow::Windowed;
+    std::optional<double> pendingVolume_;
+    double unmutedVolume_ = 100;
+    bool following_ = false;
+    bool closed_ = false;
+};

@@ -1,0 +1,600 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zarvio.Ui
+import Zarvio.Theme
+import Zarvio.Settings
+import Zarvio.Views
+import Zarvio.Screens
+
+// Every user setting in five groups, with immediate effect, and the account's status.
+// The values come from Settings each time it announces a change; SettingsController
+// decides what a row writes and runs the PIN and reset questions.
+FocusScope {
+    id: root
+    objectName: "settingsScreen"
+    property QtObject client
+    property var account: ({})
+
+    SettingsController {
+        id: controller
+        objectName: "settingsController"
+        client: root.client
+        account: root.account
+    }
+
+    Component.onCompleted: controller.open(root, Navigator, Prompts)
+    Component.onDestruction: controller.close()
+    StackView.onRemoved: controller.close()
+
+    Connections {
+        target: controller
+        function onNewPinRequested() { newPinDialog.createObject(root).open() }
+    }
+
+    Rectangle {
+        objectName: "settingsBackground"
+        anchors.fill: parent
+        color: ColorTokens.gridBackground
+    }
+
+    // --- title bar
+    Rectangle {
+        id: bar
+        objectName: "topBar"
+        width: parent.width
+        height: 56
+        color: ColorTokens.gridBar
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.rightMargin: 8
+            spacing: 4
+            ToolButton {
+                objectName: "backButton"
+                activeFocusOnTab: true
+                contentItem: Icon { name: "arrow_back"; size: 24 }
+                onClicked: Navigator.pop()
+            }
+            Label {
+                objectName: "pageTitle"
+                text: "Ayarlar"
+                font.pixelSize: 22
+                font.weight: Font.Medium
+                Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "resetButton"
+                activeFocusOnTab: true
+                contentItem: Icon { name: "restart_alt"; size: 24 }
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.delay: 400
+                ToolTip.text: "Varsayılanlara dön"
+                onClicked: controller.reset()
+            }
+        }
+    }
+
+    Flickable {
+        id: page
+        objectName: "settingsPage"
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: body.height + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            x: (page.width - width) / 2
+            y: 24
+            width: Math.min(page.width - 32, 900)
+            spacing: 24
+
+            Column {
+                width: parent.width
+                spacing: 6
+                Label {
+                    text: "Uygulamayı kendine göre ayarla"
+                    font.pixelSize: 22
+                    font.bold: true
+                }
+                Label {
+                    text: "Değişiklikler anında uygulanır ve bu cihazda saklanır."
+                    color: ColorTokens.muted
+                    font.pixelSize: 14
+                }
+            }
+
+            SettingsSection {
+                objectName: "appearanceSection"
+                iconName: "palette"
+                title: "Görünüm"
+                ChoiceSetting {
+                    objectName: "themeSetting"
+                    title: "Tema"
+                    description: "Arayüzün arka plan ve yüzey stilini belirler."
+                    labels: ["Gece mavisi", "OLED siyah"]
+                    selectedIndex: AppSettings.oled ? 1 : 0
+                    onChosen: index => controller.chooseTheme(index)
+                }
+            }
+
+            SettingsSection {
+                objectName: "playbackSection"
+                iconName: "play_circle"
+                title: "Oynatma"
+                SwitchSetting {
+                    objectName: "autoNextSetting"
+                    title: "Sonraki bölümü otomatik oynat"
+                    subtitle: "Bir bölüm bittiğinde sıradaki bölüme geçer."
+                    value: AppSettings.autoNext
+                    onToggled: on => controller.setAutoNext(on)
+                }
+                SwitchSetting {
+                    objectName: "rememberPositionSetting"
+                    title: "İzleme konumunu hatırla"
+                    subtitle: "Film ve bölümlere kaldığın yerden devam et."
+                    value: AppSettings.rememberPosition
+                    onToggled: on => controller.setRememberPosition(on)
+                }
+                DropdownSetting {
+                    objectName: "audioSetting"
+                    iconName: "record_voice_over"
+                    title: "Varsayılan ses dili"
+                    description: "Uygun ses kanalı varsa otomatik seçilir."
+                    labels: controller.audioLabels
+                    storedIndex: controller.audioIndex
+                    onChosen: index => controller.chooseAudio(index)
+                }
+                DropdownSetting {
+                    objectName: "subtitleSetting"
+                    iconName: "subtitles"
+                    title: "Varsayılan altyazı"
+                    description: "Tercih edilen altyazı bulunamazsa mevcut seçim korunur."
+                    labels: controller.subtitleLabels
+                    storedIndex: controller.subtitleIndex
+                    onChosen: index => controller.chooseSubtitle(index)
+                }
+                ChoiceSetting {
+                    objectName: "bufferSetting"
+                    title: "Bağlantı tamponu"
+                    description: "Düşük hızlarda takılmayı azaltmak için tampon boyutunu belirler."
+                    labels: ["Ekonomik", "Dengeli", "Kararlı"]
+                    selectedIndex: AppSettings.bufferLevel
+                    onChosen: index => controller.chooseBuffer(index)
+                }
+            }
+
+            SettingsSection {
+                objectName: "seriesSection"
+                iconName: "video_library"
+                title: "Diziler"
+                ChoiceSetting {
+                    objectName: "densitySetting"
+                    title: "Bölüm listesi yoğunluğu"
+                    description: "Ekranda gösterilen bölüm ayrıntısı miktarı."
+                    labels: ["Rahat", "Kompakt"]
+                    selectedIndex: AppSettings.compactEpisodes ? 1 : 0
+                    onChosen: index => controller.chooseDensity(index)
+                }
+                SwitchSetting {
+                    objectName: "episodeImagesSetting"
+                    title: "Bölüm görsellerini göster"
+                    subtitle: "Daha hızlı listeler için kapatılabilir."
+                    value: AppSettings.episodeImages
+                    onToggled: on => controller.setEpisodeImages(on)
+                }
+            }
+
+            SettingsSection {
+                objectName: "parentalSection"
+                iconName: "family_restroom"
+                title: "Ebeveyn denetimi"
+                SwitchSetting {
+                    objectName: "parentalLockSetting"
+                    title: "Yetişkin kategorilerini kilitle"
+                    subtitle: controller.lockDescription
+                    value: AppSettings.parentalLock
+                    onToggled: on => controller.setParentalLock(on)
+                }
+                SettingRow {
+                    id: changePinRow
+                    objectName: "changePinRow"
+                    enabled: AppSettings.parentalLock
+                    onClicked: controller.changePin()
+                    contentItem: RowLayout {
+                        spacing: 14
+                        opacity: changePinRow.enabled ? 1 : 0.38
+                        Icon { name: "pin"; size: 24; color: ColorTokens.accent }
+                        Label {
+                            text: "PIN kodunu değiştir"
+                            font.pixelSize: 15
+                            Layout.fillWidth: true
+                        }
+                        Icon { name: "chevron_right"; size: 24; color: ColorTokens.muted }
+                    }
+                }
+            }
+
+            SettingsSection {
+                objectName: "accountSection"
+                iconName: "person"
+                title: "Hesap"
+                Column {
+                    width: parent.width
+                    topPadding: 8
+                    bottomPadding: 16
+                    leftPadding: 16
+                    rightPadding: 16
+                    spacing: 10
+                    Repeater {
+                        model: controller.accountRows
+                        delegate: InfoRow {
+                            required property var modelData
+                            width: parent.width - 32
+                            label: modelData.label
+                            value: modelData.value
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A group: icon and title, a divider, then its rows.
+    component SettingsSection: Rectangle {
+        id: section
+        property string iconName
+        property string title
+        default property alias rows: rowColumn.data
+        width: parent ? parent.width : 0
+        height: header.height + 1 + rowColumn.height
+        radius: 16
+        color: ColorTokens.cardColor
+        border.width: 1
+        border.color: ColorTokens.cardBorder
+
+        RowLayout {
+            id: header
+            width: parent.width
+            height: 54
+            spacing: 12
+            Item { Layout.preferredWidth: 6 }
+            Icon { name: section.iconName; size: 22; color: ColorTokens.accent }
+            Label {
+                text: section.title
+                font.bold: true
+                font.pixelSize: 15
+                Layout.fillWidth: true
+            }
+        }
+        Rectangle {
+            y: header.height
+            width: parent.width
+            height: 1
+            color: ColorTokens.divider
+        }
+        Column {
+            id: rowColumn
+            y: header.height + 1
+            width: parent.width
+            topPadding: 6
+            bottomPadding: 6
+        }
+    }
+
+    // The press area of one row: focusable, Space (and so Enter) activates it, the row
+    // focused from the keyboard is lit.
+    component SettingRow: AbstractButton {
+        id: settingRow
+        width: parent ? parent.width : 0
+        leftPadding: 16
+        rightPadding: 16
+        topPadding: 12
+        bottomPadding: 12
+        activeFocusOnTab: true
+        focusPolicy: Qt.StrongFocus
+        hoverEnabled: true
+        background: Rectangle {
+            anchors.fill: parent
+            anchors.leftMargin: 6
+            anchors.rightMargin: 6
+            radius: 10
+            color: settingRow.visualFocus ? ColorTokens.selectedRow
+                 : settingRow.hovered && settingRow.enabled ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+            border.width: settingRow.visualFocus ? 1 : 0
+            border.color: ColorTokens.accent
+        }
+    }
+
+    // A switch row; clicking anywhere on it asks for the other value.
+    component SwitchSetting: SettingRow {
+        id: switchRow
+        property string title
+        property string subtitle
+        property bool value
+        signal toggled(bool on)
+        onClicked: toggled(!value)
+        contentItem: RowLayout {
+            spacing: 12
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    text: switchRow.title
+                    font.pixelSize: 15
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: switchRow.subtitle
+                    color: ColorTokens.muted
+                    font.pixelSize: 13
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+            Switch {
+                objectName: switchRow.objectName + "Switch"
+                checked: switchRow.value
+                // The stored value decides what it shows; a click only asks for the change.
+                checkable: false
+                focusPolicy: Qt.NoFocus
+                activeFocusOnTab: false
+                onClicked: switchRow.toggled(!switchRow.value)
+            }
+        }
+    }
+
+    // Title, description and one chip per choice; only the stored choice is selected.
+    component ChoiceSetting: Item {
+        id: choice
+        property string title
+        property string description
+        property var labels: []
+        property int selectedIndex: -1
+        signal chosen(int index)
+        width: parent ? parent.width : 0
+        implicitHeight: choiceColumn.implicitHeight + 24
+
+        Column {
+            id: choiceColumn
+            x: 16
+            y: 12
+            width: parent.width - 32
+            spacing: 4
+            Label {
+                text: choice.title
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            Label {
+                text: choice.description
+                color: ColorTokens.muted
+                font.pixelSize: 12
+                width: parent.width
+                wrapMode: Text.WordWrap
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                topPadding: 8
+                Repeater {
+                    model: choice.labels
+                    delegate: Chip {
+                        required property int index
+                        required property string modelData
+                        objectName: choice.objectName + "Chip" + index
+                        text: modelData
+                        selected: index === choice.selectedIndex
+                        onClicked: choice.chosen(index)
+                    }
+                }
+            }
+        }
+    }
+
+    component Chip: AbstractButton {
+        id: chip
+        property bool selected
+        activeFocusOnTab: true
+        focusPolicy: Qt.StrongFocus
+        hoverEnabled: true
+        implicitHeight: 34
+        leftPadding: selected ? 10 : 14
+        rightPadding: 14
+        contentItem: Row {
+            spacing: 6
+            Icon {
+                visible: chip.selected
+                name: "check"
+                size: 18
+                color: ColorTokens.accent
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                text: chip.text
+                font.pixelSize: 14
+                color: chip.selected ? "white" : "#D6DAE4"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        background: Rectangle {
+            radius: 8
+            color: chip.selected ? Qt.rgba(0.616, 0.706, 1.0, 0.2)
+                 : chip.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+            border.width: chip.visualFocus ? 2 : 1
+            border.color: chip.visualFocus ? "white" : chip.selected ? ColorTokens.accent : ColorTokens.divider
+        }
+    }
+
+    // Icon, title and description, and a drop-down field that always shows the stored
+    // entry. The field opens its list on a click or the activate keys and leaves the arrows
+    // to focus movement, so a remote moving past it never changes the value.
+    component DropdownSetting: Item {
+        id: dropdown
+        property string iconName
+        property string title
+        property string description
+        property var labels: []
+        property int storedIndex: 0
+        signal chosen(int index)
+        width: parent ? parent.width : 0
+        implicitHeight: Math.max(texts.implicitHeight, field.implicitHeight) + 24
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 14
+            Icon { name: dropdown.iconName; size: 24; color: ColorTokens.accent }
+            ColumnLayout {
+                id: texts
+                Layout.fillWidth: true
+                spacing: 3
+                Label {
+                    text: dropdown.title
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+                Label {
+                    text: dropdown.description
+                    color: ColorTokens.muted
+                    font.pixelSize: 12
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+            AbstractButton {
+                id: field
+                objectName: dropdown.objectName + "Box"
+                readonly property string currentText: dropdown.labels[dropdown.storedIndex] ?? ""
+                Layout.preferredWidth: 220
+                implicitHeight: 44
+                activeFocusOnTab: true
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
+                leftPadding: 14
+                rightPadding: 8
+                onClicked: {
+                    menu.currentIndex = dropdown.storedIndex
+                    menu.open()
+                }
+                contentItem: RowLayout {
+                    spacing: 4
+                    Label {
+                        text: field.currentText
+                        font.pixelSize: 14
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Icon { name: "arrow_drop_down"; size: 24; color: ColorTokens.muted }
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: ColorTokens.raisedSurface
+                    border.width: field.visualFocus || menu.visible ? 2 : 1
+                    border.color: field.visualFocus || menu.visible ? ColorTokens.accent
+                                : field.hovered ? "#B8BCC8" : ColorTokens.divider
+                }
+
+                Menu {
+                    id: menu
+                    objectName: dropdown.objectName + "Menu"
+                    y: field.height + 2
+                    width: field.width
+                    Repeater {
+                        model: dropdown.labels
+                        MenuItem {
+                            required property int index
+                            required property string modelData
+                            objectName: dropdown.objectName + "Item" + index
+                            text: modelData
+                            contentItem: Row {
+                                spacing: 8
+                                Icon {
+                                    name: "check"
+                                    size: 18
+                                    color: ColorTokens.accent
+                                    opacity: index === dropdown.storedIndex ? 1 : 0
+                                }
+                                Label { text: modelData; anchors.verticalCenter: parent.verticalCenter }
+                            }
+                            onTriggered: dropdown.chosen(index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A read-only account value that can be selected and copied.
+    component InfoRow: RowLayout {
+        id: info
+        property string label
+        property string value
+        spacing: 0
+        Label {
+            text: info.label
+            color: ColorTokens.muted
+            font.pixelSize: 13
+            Layout.preferredWidth: 120
+            Layout.alignment: Qt.AlignTop
+        }
+        TextEdit {
+            objectName: "accountValue-" + info.label
+            text: info.value
+            readOnly: true
+            selectByMouse: true
+            selectByKeyboard: true
+            persistentSelection: true
+            color: "white"
+            selectionColor: ColorTokens.accent
+            selectedTextColor: "#0B1020"
+            font.pixelSize: 13
+            wrapMode: TextEdit.Wrap
+            Layout.fillWidth: true
+        }
+    }
+
+    Component {
+        id: newPinDialog
+        AppDialog {
+            id: dialog
+            property bool saved: false
+            objectName: "newPinDialog"
+            title: "Yeni PIN"
+            confirmText: "Kaydet"
+
+            TextField {
+                id: field
+                objectName: "newPinField"
+                width: 280
+                focus: true
+                placeholderText: "En az 4 hane"
+                echoMode: TextInput.Password
+                passwordCharacter: "•"
+                maximumLength: 8
+                inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                leftPadding: 40
+                Icon {
+                    name: "password"
+                    size: 20
+                    color: Material.hintTextColor
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            // Fewer than 4 characters: "Kaydet" does nothing and says nothing.
+            onConfirmPressed: if (controller.acceptsNewPin(field.text)) { saved = true; close() }
+            onOpened: field.forceActiveFocus()
+            onClosed: controller.answerNewPin(saved, field.text)
+        }
+    }
+}

@@ -1,0 +1,293 @@
+#include "settings_screen.h"
+
+#include "api/xtream_api.h"
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+#include "core/still_shown.h"
+#include "settings/app_settings.h"
+#include "views/time_text.h"
+
+#include <QCoro/QCoroFuture>
+#include <QQuickItem>
+
+#include <initializer_list>
+
+namespace {
+
+AppSettings &settings()
+{
+    return AppSettings::instance();
+}
+
+SettingsController::Choices languages(std::initializer_list<SettingsController::Choice> first)
+{
+    SettingsController::Choices choices(first);
+    choices += {
+        {QStringLiteral("tur"), QStringLiteral("Türkçe")},   {QStringLiteral("eng"), QStringLiteral("İngilizce")},
+        {QStringLiteral("ger"), QStringLiteral("Almanca")},  {QStringLiteral("fre"), QStringLiteral("Fransızca")},
+        {QStringLiteral("ara"), QStringLiteral("Arapça")},   {QStringLiteral("rus"), QStringLiteral("Rusça")},
+    };
+    return choices;
+}
+
+QStringList labelsOf(const SettingsController::Choices &choices)
+{
+    QStringList labels;
+    for (const auto &choice : choices)
+        labels.append(choice.second);
+    return labels;
+}
+
+} // namespace
+
+const SettingsController::Choices &SettingsController::audioChoices()
+{
+    static const Choices choices = languages({{QString(), QStringLiteral("İçerik varsayılanı")}});
+    return choices;
+}
+
+const SettingsController::Choices &SettingsController::subtitleChoices()
+{
+    static const Choices choices = languages(
+        {{QStringLiteral("off"), QStringLiteral("Kapalı")}, {QString(), QStringLiteral("İçerik varsayılanı")}});
+    return choices;
+}
+
+int SettingsController::choiceIndex(const Choices &choices, const QString &code)
+{
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        if (choices[i].first == code)
+            return int(i);
+    return 0;
+}
+
+QList<SettingsController::InfoRow> SettingsController::accountRows(const AccountInfo &account, const QString &server)
+{
+    QList<InfoRow> rows{
+        {QStringLiteral("Kullanıcı"), account.username},
+        {QStringLiteral("Sunucu"), server},
+        {QStringLiteral("Durum"), account.status.isEmpty() ? QStringLiteral("-") : account.status},
+        {QStringLiteral("Bitiş Tarihi"), dmy(account.expDate)},
+        {QStringLiteral("Bağlantı"),
+         QStringLiteral("%1 / %2 aktif").arg(account.activeCons).arg(account.maxConnections)},
+    };
+    if (account.isTrial)
+        rows.append({QStringLiteral("Tür"), QStringLiteral("Deneme hesabı")});
+    return rows;
+}
+
+AccountInfo SettingsController::accountFromMap(const QVariantMap &map)
+{
+    AccountInfo account;
+    account.username = map.value(QStringLiteral("username")).toString();
+    account.status = map.value(QStringLiteral("status")).toString();
+    const QVariant end = map.value(QStringLiteral("expDate"));
+    if (end.isValid() && !end.isNull())
+        account.expDate = end.toDateTime();
+    account.maxConnections = map.value(QStringLiteral("maxConnections")).toLongLong();
+    account.activeCons = map.value(QStringLiteral("activeCons")).toLongLong();
+    account.isTrial = map.value(QStringLiteral("isTrial")).toBool();
+    return account;
+}
+
+SettingsController::SettingsController(QObject *parent)
+    : QObject(parent)
+{
+    connect(&settings(), &AppSettings::changed, this, &SettingsController::settingsChanged);
+}
+
+SettingsController::~SettingsController()
+{
+    // A change of PIN still waiting for its dialog ends without a new PIN.
+    finishNewPin(QString());
+}
+
+QObject *SettingsController::client() const
+{
+    return client_;
+}
+
+void SettingsController::setClient(QObject *client)
+{
+    auto *api = qobject_cast<XtreamApi *>(client);
+    if (api == client_)
+        return;
+    client_ = api;
+    server_ = api ? api->credentials().server() : QString();
+    emit parametersChanged();
+}
+
+void SettingsController::setAccount(const QVariantMap &account)
+{
+    if (account_ == account)
+        return;
+    account_ = account;
+    emit parametersChanged();
+}
+
+QVariantList SettingsController::accountRows() const
+{
+    QVariantList rows;
+    for (const InfoRow &row : accountRows(accountFromMap(account_), server_))
+        rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+    return rows;
+}
+
+QStringList SettingsController::audioLabels() const
+{
+    return labelsOf(audioChoices());
+}
+
+QStringList SettingsController::subtitleLabels() const
+{
+    return labelsOf(subtitleChoices());
+}
+
+QString SettingsController::lockDescription() const
+{
+    // The build's default PIN, whether or not the user has changed it since.
+    return QStringLiteral("İçerik kategorileri PIN ile korunur. (Varsayılan PIN: %1)").arg(AppSettings::defaultPin());
+}
+
+void SettingsController::open(QQuickItem *, Navigator *navigator, Prompts *prompts)
+{
+    if (opened_)
+        return;
+    opened_ = true;
+    navigator_ = navigator;
+    prompts_ = prompts;
+}
+
+void SettingsController::close()
+{
+    closed_ = true;
+}
+
+int SettingsController::audioIndex() const
+{
+    return choiceIndex(audioChoices(), settings().audioLang());
+}
+
+int SettingsController::subtitleIndex() const
+{
+    return choiceIndex(subtitleChoices(), settings().subtitleLang());
+}
+
+void SettingsController::chooseTheme(int index)
+{
+    settings().setOled(index == 1);
+}
+
+void SettingsController::chooseBuffer(int index)
+{
+    settings().setBufferLevel(index);
+}
+
+void SettingsController::chooseDensity(int index)
+{
+    settings().setCompactEpisodes(index == 1);
+}
+
+void SettingsController::chooseAudio(int index)
+{
+    if (index >= 0 && index < audioChoices().size())
+        settings().setAudioLang(audioChoices()[index].first);
+}
+
+void SettingsController::chooseSubtitle(int index)
+{
+    if (index >= 0 && index < subtitleChoices().size())
+        settings().setSubtitleLang(subtitleChoices()[index].first);
+}
+
+void SettingsController::setAutoNext(bool on)
+{
+    settings().setAutoNext(on);
+}
+
+void SettingsController::setRememberPosition(bool on)
+{
+    settings().setRememberPosition(on);
+}
+
+void SettingsController::setEpisodeImages(bool on)
+{
+    settings().setEpisodeImages(on);
+}
+
+void SettingsController::setParentalLock(bool on)
+{
+    if (on)
+        settings().setParentalLock(true);
+    else
+        unlock_();
+}
+
+QCoro::Task<> SettingsController::unlock_()
+{
+    if (!prompts_)
+        co_return;
+    const bool pinRight = co_await prompts_->askPin();
+    if (pinRight)
+        settings().setParentalLock(false);
+}
+
+QFuture<QString> SettingsController::askNewPin()
+{
+    finishNewPin(QString());
+    newPin_ = std::make_unique<QPromise<QString>>();
+    newPin_->start();
+    QFuture<QString> answer = newPin_->future();
+    emit newPinRequested();
+    return answer;
+}
+
+void SettingsController::finishNewPin(const QString &text)
+{
+    if (!newPin_)
+        return;
+    const std::unique_ptr<QPromise<QString>> promise = std::move(newPin_);
+    promise->addResult(text);
+    promise->finish();
+}
+
+void SettingsController::answerNewPin(bool saved, const QString &text)
+{
+    // A null text stands for no new PIN; a saved one has at least 4 characters.
+    finishNewPin(saved && acceptsNewPin(text) ? text : QString());
+}
+
+QCoro::Task<> SettingsController::changePin_()
+{
+    if (!prompts_ || !settings().parentalLock())
+        co_return;
+    const StillShown<SettingsController> shown(this);
+    const QPointer<Prompts> prompts = prompts_;
+    const bool pinRight = co_await prompts_->askPin(QStringLiteral("Mevcut PIN"));
+    if (!pinRight || !shown)
+        co_return;
+    const QString pin = co_await askNewPin();
+    if (pin.isNull())
+        co_return;
+    settings().setPin(pin);
+    if (shown && prompts)
+        prompts->error(QStringLiteral("PIN kodu değiştirildi"));
+}
+
+QCoro::Task<> SettingsController::reset_()
+{
+    if (!prompts_)
+        co_return;
+    const StillShown<SettingsController> shown(this);
+    const QPointer<Prompts> prompts = prompts_;
+    if (settings().parentalLock()) {
+        const bool pinRight = co_await prompts->askPin();
+        if (!pinRight || !shown || !prompts)
+            co_return;
+    }
+    const bool yes = co_await prompts->confirm(QStringLiteral("Varsayılanlara Dön"),
+                                               QStringLiteral("Tüm ayarlar varsayılan değerlerine döndürülsün mü?"),
+                                               QStringLiteral("Sıfırla"));
+    if (yes)
+        co_await settings().resetToDefaults();
+}

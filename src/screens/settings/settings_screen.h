@@ -1,0 +1,122 @@
+#pragma once
+// The settings screen's behaviour: what each row writes to AppSettings, the parental lock
+// and its PIN behind the PIN prompt, the reset with its question, and the account's rows.
+// The values themselves are read from AppSettings whenever SettingsScreen.qml draws.
+
+#include "api/account_info.h"
+
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <utility>
+
+class XtreamApi;
+
+class SettingsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Set before open(): the session's client (only its server is read) and the sign-in's
+    // account status as HomeController::accountMap gives it.
+    Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY parametersChanged)
+    Q_PROPERTY(QVariantMap account READ account WRITE setAccount NOTIFY parametersChanged)
+    // The "Hesap" rows: one map {label, value} each.
+    Q_PROPERTY(QVariantList accountRows READ accountRows NOTIFY parametersChanged)
+    Q_PROPERTY(QStringList audioLabels READ audioLabels CONSTANT)
+    Q_PROPERTY(QStringList subtitleLabels READ subtitleLabels CONSTANT)
+    Q_PROPERTY(QString lockDescription READ lockDescription CONSTANT)
+    // The drop-downs' entries for the stored codes.
+    Q_PROPERTY(int audioIndex READ audioIndex NOTIFY settingsChanged)
+    Q_PROPERTY(int subtitleIndex READ subtitleIndex NOTIFY settingsChanged)
+
+public:
+    // A language code and its label, in the order the drop-downs list them.
+    using Choice = std::pair<QString, QString>;
+    using Choices = QList<Choice>;
+    static const Choices &audioChoices();
+    static const Choices &subtitleChoices();
+    // The entry a drop-down shows for a stored code: its own, else the first.
+    static int choiceIndex(const Choices &choices, const QString &code);
+
+    struct InfoRow
+    {
+        QString label;
+        QString value;
+        bool operator==(const InfoRow &) const = default;
+    };
+    static QList<InfoRow> accountRows(const AccountInfo &account, const QString &server);
+    static AccountInfo accountFromMap(const QVariantMap &map);
+    // "Kaydet" of the new-PIN dialog closes it only for at least 4 characters.
+    Q_INVOKABLE static bool acceptsNewPin(const QString &text) { return text.size() > 3; }
+
+    explicit SettingsController(QObject *parent = nullptr);
+    ~SettingsController() override;
+
+    QObject *client() const;
+    void setClient(QObject *client);
+    const QVariantMap &account() const { return account_; }
+    void setAccount(const QVariantMap &account);
+    QVariantList accountRows() const;
+    QStringList audioLabels() const;
+    QStringList subtitleLabels() const;
+    QString lockDescription() const;
+
+    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
+    Q_INVOKABLE void close();
+    bool isShown() const { return opened_ && !closed_; }
+
+    int audioIndex() const;
+    int subtitleIndex() const;
+
+    // The rows' actions; each writes through AppSettings and does not wait.
+    Q_INVOKABLE void chooseTheme(int index);
+    Q_INVOKABLE void chooseBuffer(int index);
+    Q_INVOKABLE void chooseDensity(int index);
+    Q_INVOKABLE void chooseAudio(int index);
+    Q_INVOKABLE void chooseSubtitle(int index);
+    Q_INVOKABLE void setAutoNext(bool on);
+    Q_INVOKABLE void setRememberPosition(bool on);
+    Q_INVOKABLE void setEpisodeImages(bool on);
+    // On at once; off only with the PIN.
+    Q_INVOKABLE void setParentalLock(bool on);
+    Q_INVOKABLE void changePin() { changePin_(); }
+    Q_INVOKABLE void reset() { reset_(); }
+    // The new-PIN dialog has closed: with the typed PIN after "Kaydet", else without.
+    Q_INVOKABLE void answerNewPin(bool saved, const QString &text);
+
+    QCoro::Task<> unlock_();
+    QCoro::Task<> changePin_();
+    QCoro::Task<> reset_();
+
+signals:
+    void parametersChanged();
+    void settingsChanged();
+    // The view opens the new-PIN dialog and answers with answerNewPin().
+    void newPinRequested();
+
+private:
+    QFuture<QString> askNewPin();
+    void finishNewPin(const QString &text);
+
+    QPointer<XtreamApi> client_;
+    QString server_;
+    QVariantMap account_;
+    bool opened_ = false;
+    bool closed_ = false;
+    QPointer<Navigator> navigator_;
+    QPointer<Prompts> prompts_;
+    std::unique_ptr<QPromise<QString>> newPin_;
+};

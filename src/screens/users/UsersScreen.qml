@@ -1,0 +1,242 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zarvio.Ui
+import Zarvio.Theme
+import Zarvio.Views
+import Zarvio.Screens
+
+// The saved accounts, one card each: switch to one, delete one, or add one. Black
+// whatever the OLED option says. UsersController does everything; this file draws it.
+FocusScope {
+    id: root
+    objectName: "usersScreen"
+    property QtObject client
+
+    UsersController {
+        id: controller
+        objectName: "usersController"
+        client: root.client
+    }
+
+    Component.onCompleted: controller.open(root, Navigator, Prompts)
+    Component.onDestruction: controller.close()
+    StackView.onRemoved: controller.close()
+    // Back from the add-account form: read the list again.
+    StackView.onActivated: controller.redraw()
+
+    readonly property var accounts: controller.accounts
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    // --- title bar
+    Rectangle {
+        id: bar
+        objectName: "topBar"
+        width: parent.width
+        height: 56
+        color: "black"
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.rightMargin: 8
+            spacing: 4
+            ToolButton {
+                objectName: "backButton"
+                activeFocusOnTab: true
+                contentItem: Icon { name: "arrow_back"; size: 24 }
+                onClicked: Navigator.pop()
+            }
+            Label {
+                objectName: "pageTitle"
+                text: "Zarvio Player - Kullanıcılar"
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "addUserButton"
+                activeFocusOnTab: true
+                contentItem: Icon { name: "add"; size: 26 }
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.delay: 400
+                ToolTip.text: "Yeni kullanıcı ekle"
+                onClicked: controller.addAccount()
+            }
+        }
+    }
+
+    Label {
+        objectName: "noUsersText"
+        visible: root.accounts.length === 0
+        anchors.centerIn: parent
+        text: "Kayıtlı kullanıcı yok"
+        color: ColorTokens.muted
+        font.pixelSize: 15
+    }
+
+    Flickable {
+        id: list
+        objectName: "accountList"
+        visible: root.accounts.length > 0
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: cards.height + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: cards
+            x: Math.max(16, (list.width - width) / 2)
+            y: 16
+            width: Math.min(list.width - 32, 900)
+            spacing: 10
+
+            Repeater {
+                model: root.accounts
+                delegate: AccountCard {
+                    required property var modelData
+                    account: modelData
+                    width: cards.width
+                }
+            }
+        }
+    }
+
+    // One saved account: avatar, names, and its two buttons.
+    component AccountCard: Rectangle {
+        id: card
+        property var account
+        readonly property bool pending: controller.pendingKey === account.key
+        objectName: "accountCard-" + account.username
+        implicitHeight: row.implicitHeight + 28
+        radius: 14
+        color: "#1E1E1E"
+        border.width: 1
+        border.color: account.current ? ColorTokens.accent : Qt.rgba(1, 1, 1, 0.12)
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 10
+            spacing: 14
+
+            Rectangle {
+                objectName: "avatar"
+                width: 40
+                height: 40
+                radius: 20
+                color: "#1E88E5"
+                Label {
+                    objectName: "avatarLetter-" + card.account.username
+                    anchors.centerIn: parent
+                    text: card.account.letter
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: 17
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+                // The name, cut with an ellipsis, and the marker right after it.
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: nameLabel.implicitHeight
+                    Label {
+                        id: nameLabel
+                        objectName: "userName-" + card.account.username
+                        width: Math.min(implicitWidth, parent.width - (active.visible ? active.implicitWidth + 8 : 0))
+                        text: card.account.username
+                        font.bold: true
+                        font.pixelSize: 15
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Label {
+                        id: active
+                        objectName: "activeMark-" + card.account.username
+                        x: nameLabel.width + 8
+                        anchors.baseline: nameLabel.baseline
+                        visible: card.account.current
+                        text: "(aktif)"
+                        color: ColorTokens.accent
+                        font.pixelSize: 12
+                    }
+                }
+                Label {
+                    objectName: "serverLine-" + card.account.username
+                    text: "Sunucu: " + card.account.link
+                    color: ColorTokens.muted
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: "Kullanıcı: " + card.account.username
+                    color: ColorTokens.muted
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            Item {
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                ToolButton {
+                    objectName: "signInButton-" + card.account.username
+                    anchors.fill: parent
+                    visible: !card.pending
+                    enabled: !controller.busy
+                    activeFocusOnTab: true
+                    contentItem: Icon {
+                        name: "login"
+                        size: 24
+                        color: "#66BB6A"
+                        opacity: parent.enabled ? 1 : 0.4
+                    }
+                    ToolTip.visible: hovered || visualFocus
+                    ToolTip.delay: 400
+                    ToolTip.text: "Bu kullanıcıyla giriş yap"
+                    onClicked: controller.login(card.account.key)
+                }
+                BusyIndicator {
+                    objectName: "signInProgress-" + card.account.username
+                    anchors.centerIn: parent
+                    width: 28
+                    height: 28
+                    visible: card.pending
+                    running: visible
+                }
+            }
+            ToolButton {
+                objectName: "deleteButton-" + card.account.username
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                enabled: !controller.busy
+                activeFocusOnTab: true
+                contentItem: Icon {
+                    name: "delete"
+                    size: 24
+                    color: "#EF5350"
+                    opacity: parent.enabled ? 1 : 0.4
+                }
+                ToolTip.visible: hovered || visualFocus
+                ToolTip.delay: 400
+                ToolTip.text: "Sil"
+                onClicked: controller.remove(card.account.key)
+            }
+        }
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The users screen's behaviour: the saved accounts as cards, switching to one (a fresh
+// sign-in and a new home screen), deleting one and adding one through the login screen.
+// UsersScreen.qml only draws it.
+
+#include "api/credentials.h"
+
+#include "ui/navigator.h"
+#include "ui/prompts.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+class XtreamApi;
+
+class UsersController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The running session's client; only its credentials are read. Set before open().
+    Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY clientChanged)
+    // One map per saved account, in stored order: key, link, username, letter, current.
+    Q_PROPERTY(QVariantList accounts READ accounts NOTIFY accountsChanged)
+    // The key of the account whose sign-in runs; empty while none does.
+    Q_PROPERTY(QString pendingKey READ pendingKey NOTIFY pendingKeyChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY pendingKeyChanged)
+
+public:
+    // "link|username": what makes two saved accounts the same one.
+    static QString key(const Credentials &c);
+    // The avatar's letter: the user name's first character in upper case, "?" for none.
+    static QString avatarLetter(const QString &username);
+    // The delete dialog's sentence.
+    static QString deleteQuestion(const QString &username);
+
+    explicit UsersController(QObject *parent = nullptr);
+    ~UsersController() override;
+
+    QObject *client() const;
+    void setClient(QObject *client);
+    QVariantList accounts() const;
+    const QString &pendingKey() const { return pendingKey_; }
+    bool busy() const { return !pendingKey_.isEmpty(); }
+    bool isCurrent(const Credentials &c) const;
+
+    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
+    // The screen has left the stack: a running sign-in completes its storage steps only.
+    Q_INVOKABLE void close();
+    bool isShown() const { return opened_ && !closed_; }
+    // Reads the saved accounts again (the screen came back into view).
+    Q_INVOKABLE void redraw() { emit accountsChanged(); }
+
+    // The card buttons, naming the account by its key.
+    Q_INVOKABLE void login(const QString &accountKey);
+    Q_INVOKABLE void remove(const QString &accountKey);
+    // The plus action: the login screen in add-account mode.
+    Q_INVOKABLE void addAccount();
+
+    QCoro::Task<> login_(Credentials c);
+    QCoro::Task<> delete_(Credentials c);
+
+signals:
+    void clientChanged();
+    void accountsChanged();
+    void pendingKeyChanged();
+
+private:
+    std::optional<Credentials> find(const QString &accountKey) const;
+    void setPendingKey(const QString &accountKey);
+
+    QPointer<XtreamApi> client_;
+    Credentials current_;
+    QString pendingKey_;
+    bool opened_ = false;
+    bool closed_ = false;
+    QPointer<Navigator> navigator_;
+    QPointer<Prompts> prompts_;
+};

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zarvio.Ui
+
+// The program's modal dialog: a title, its content, "Vazgeç" and a filled confirm button.
+// Any close other than the confirm button answers "no". One dialog serves one request
+// and is gone once it has answered.
+Dialog {
+    id: dialog
+    property int request: 0
+    property string confirmText: "Tamam"
+    // A confirm button that deletes something is red.
+    property bool destructive: false
+    property bool answer: false
+    // Run by the confirm button; confirmWith(true) answers "yes".
+    signal confirmPressed()
+
+    function confirmWith(yes) {
+        answer = yes
+        close()
+    }
+
+    modal: true
+    // The screen below darkens.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    anchors.centerIn: Overlay.overlay
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    focus: true
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "cancelButton"
+            text: "Vazgeç"
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        Button {
+            objectName: "confirmButton"
+            text: dialog.confirmText
+            highlighted: true
+            Material.accent: dialog.destructive ? "#E53935" : dialog.Material.accent
+            onClicked: dialog.confirmPressed()
+        }
+    }
+    onRejected: confirmWith(false)
+    onClosed: {
+        Prompts.answer(request, answer)
+        destroy()
+    }
+}

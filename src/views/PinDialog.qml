@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zarvio.Settings
+
+// Asks for the parental PIN; answers "yes" only for the right one.
+AppDialog {
+    id: dialog
+    property string errorText: ""
+    objectName: "pinDialog"
+    title: "PIN Kodu"
+
+    function submit() {
+        if (AppSettings.pinMatches(field.text))
+            confirmWith(true)
+        else
+            errorText = "PIN hatalı"
+    }
+
+    Column {
+        spacing: 6
+        TextField {
+            id: field
+            objectName: "pinField"
+            width: 280
+            focus: true
+            placeholderText: "PIN girin"
+            echoMode: TextInput.Password
+            passwordCharacter: "•"
+            maximumLength: 8
+            inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            leftPadding: 40
+            onAccepted: dialog.submit()
+            Icon {
+                name: "lock"
+                size: 20
+                color: Material.hintTextColor
+                anchors.left: parent.left
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        Label {
+            objectName: "pinError"
+            visible: dialog.errorText !== ""
+            text: dialog.errorText
+            color: Material.color(Material.Red, Material.Shade300)
+            font.pixelSize: 12
+        }
+    }
+    onConfirmPressed: submit()
+    onOpened: field.forceActiveFocus()
+}

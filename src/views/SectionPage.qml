@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zarvio.Ui
+import Zarvio.Theme
+import Zarvio.Views
+
+// The frame of every catalogue page: a 56 px top bar with back, title, optional search
+// field, the caller's actions and the home button; the body fills the rest.
+FocusScope {
+    id: page
+    property string title
+    property bool searchable: false
+    property color background: ColorTokens.sectionBackground
+    property color barColor: ColorTokens.sectionBar
+    property list<Item> actions
+    default property alias body: bodySlot.data
+    readonly property alias searchText: searchField.text
+    signal search(string text)
+
+    Rectangle { anchors.fill: parent; color: page.background }
+
+    Rectangle {
+        id: bar
+        objectName: "topBar"
+        width: parent.width
+        height: 56
+        color: page.barColor
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            ToolButton {
+                objectName: "backButton"
+                visible: Navigator.depth > 1
+                contentItem: Icon { name: "arrow_back" }
+                onClicked: Navigator.pop()
+            }
+            Item { visible: Navigator.depth <= 1; Layout.preferredWidth: 16 }
+            Item {
+                id: middle
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property bool narrow: ListToolkit.isNarrow(page.Window.width)
+                // Title 3 parts, 8 px gap, field up to 4 parts (≤ 250 px), filler 2 parts.
+                readonly property real share: (width - (page.searchable ? 8 : 0)) / (page.searchable ? (narrow ? 7 : 9) : 3)
+
+                Label {
+                    id: titleLabel
+                    objectName: "pageTitle"
+                    width: page.searchable ? middle.share * 3 : middle.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.title
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: page.searchable ? 16 : 22
+                    font.weight: Font.Medium
+                }
+                TextField {
+                    id: searchField
+                    objectName: "searchField"
+                    visible: page.searchable
+                    x: titleLabel.width + 8
+                    width: Math.min(middle.share * 4, 250)
+                    height: 34
+                    anchors.verticalCenter: parent.verticalCenter
+                    placeholderText: "Ara..."
+                    font.pixelSize: 13
+                    leftPadding: 30
+                    topPadding: 0
+                    bottomPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    onTextChanged: page.search(text)
+                    background: Rectangle {
+                        radius: 17
+                        color: "#3A4152"
+                        border.width: searchField.activeFocus ? 1 : 0
+                        border.color: "#9DB4FF"
+                    }
+                    Icon {
+                        name: "search"
+                        size: 16
+                        color: "#9AA1B2"
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            Row {
+                id: actionRow
+                Layout.alignment: Qt.AlignVCenter
+                children: page.actions
+            }
+            ToolButton {
+                objectName: "homeButton"
+                contentItem: Icon { name: "home" }
+                ToolTip.text: "Ana Sayfa"
+                ToolTip.visible: hovered
+                onClicked: Navigator.popToFirst()
+            }
+            Item { Layout.preferredWidth: 8 }
+        }
+    }
+
+    Item {
+        id: bodySlot
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+}

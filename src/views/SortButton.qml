@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Zarvio.Views
+
+// The sort menu of a top bar: the four orders, the current one checked.
+ToolButton {
+    id: button
+    property int mode: 0            // index into the sort orders
+    signal selected(int mode)
+
+    objectName: "sortButton"
+    contentItem: Icon { name: "sort" }
+    ToolTip.text: "Sırala"
+    ToolTip.visible: hovered
+    onClicked: {
+        menu.currentIndex = button.mode
+        menu.open()
+    }
+
+    Menu {
+        id: menu
+        y: button.height
+        Repeater {
+            model: ListToolkit.sortModeLabels
+            MenuItem {
+                required property int index
+                required property string modelData
+                height: 48
+                contentItem: Row {
+                    spacing: 8
+                    Icon { name: "check"; size: 18; opacity: index === button.mode ? 1 : 0 }
+                    Label { text: modelData; anchors.verticalCenter: parent.verticalCenter }
+                }
+                onTriggered: button.selected(index)
+            }
+        }
+    }
+}
