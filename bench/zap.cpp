@@ -238,7 +238,7 @@ int main(int argc, char **argv)
     video->setEngine(screen.player());
     playerWindow->show();
     auto playerProbe = std::make_unique<FirstFrameProbe>(screen.player()->handle()->get(), playerWindow.get());
-    screen.show();
+    screen.open();
 
     // The bare handle.
     mpv_handle *bare = mpv_create();
@@ -266,7 +266,7 @@ int main(int argc, char **argv)
     auto zapPlayer = [&]() -> double {
         playerProbe->arm();
         const auto start = Clock::now();
-        screen.openIndex_(next, true);
+        screen.openIndex(next);
         next = 1 - next;
         return waitUntil([&] { return playerProbe->done(); }) ? ms(playerProbe->frameAt() - start) : -1;
     };

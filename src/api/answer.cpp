@@ -1,5 +1,6 @@
 #include "answer.h"
 
+#include "core/json_scanner.h"
 #include "core/json_text.h"
 
 #include <QThread>
@@ -46,272 +47,12 @@ int sequenceLength(const unsigned char *p, const unsigned char *end, int &bad)
     return length;
 }
 
-// Validates JSON text strictly (as the tree parser does) without building anything.
-// Members of objects directly inside a top-level array are handed to a sink.
-class Scanner
-{
-public:
-    Scanner(const char *begin, const char *end) : p_(begin), end_(end) {}
-
-    struct NoSink
-    {
-        void operator()(std::string_view, bool, const RawValue &) {}
-    };
-
-    // Walks a top-level array; handler.begin() before each object element, the members
-    // to handler.picks, handler.end(text) after it. False when the text is not valid.
-    template<class Handler>
-    bool topArray(Handler &handler)
-    {
-        ++p_; // '['
-        depth_ = 1;
-        skip();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-        } else {
-            for (;;) {
-                RawValue element;
-                if (p_ < end_ && *p_ == '{') {
-                    handler.begin();
-                    if (!object(element, handler.picks))
-                        return false;
-                    handler.end(element.text);
-                } else if (!value(element)) {
-                    return false;
-                }
-                skip();
-                if (p_ >= end_)
-                    return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    skip();
-                    continue;
-                }
-                if (*p_ != ']')
-                    return false;
-                ++p_;
-                break;
-            }
-        }
-        skip();
-        return p_ == end_;
-    }
-
-private:
-    static constexpr int maxDepth = 32; // the tree parser's limit
-
-    void skip() { p_ = jsontext::skipSpace(p_, end_); }
-
-    bool value(RawValue &out)
-    {
-        if (p_ >= end_)
-            return false;
-        switch (*p_) {
-        case '"':
-            out.kind = RawValue::Kind::String;
-            return string(out.text, out.escaped);
-        case '{': {
-            NoSink none;
-            return object(out, none);
-        }
-        case '[':
-            return array(out);
-        case 't':
-            return literal("true", RawValue::Kind::True, out);
-        case 'f':
-            return literal("false", RawValue::Kind::False, out);
-        case 'n':
-            return literal("null", RawValue::Kind::Null, out);
-        default:
-            return number(out);
-        }
-    }
-
-    bool literal(std::string_view word, RawValue::Kind kind, RawValue &out)
-    {
-        if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
-            return false;
-        out.kind = kind;
-        out.text = std::string_view(p_, word.size());
-        p_ += word.size();
-        return true;
-    }
-
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
-
-    bool number(RawValue &out)
-    {
-        const char *start = p_;
-        if (p_ < end_ && *p_ == '-')
-            ++p_;
-        if (p_ >= end_)
-            return false;
-        if (*p_ == '0') {
-            ++p_;
-        } else if (*p_ >= '1' && *p_ <= '9') {
-            while (p_ < end_ && digit(*p_))
-                ++p_;
-        } else {
-            return false;
-        }
-        bool integer = true;
-        if (p_ < end_ && *p_ == '.') {
-            integer = false;
-            ++p_;
-            if (p_ >= end_ || !digit(*p_))
-                return false;
-            while (p_ < end_ && digit(*p_))
-                ++p_;
-        }
-        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-            integer = false;
-            ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
-                ++p_;
-            if (p_ >= end_ || !digit(*p_))
-                return false;
-            while (p_ < end_ && digit(*p_))
-                ++p_;
-        }
-        out.kind = integer ? RawValue::Kind::Integer : RawValue::Kind::Number;
-        out.text = std::string_view(start, size_t(p_ - start));
-        return true;
-    }
-
-    bool string(std::string_view &content, bool &escaped)
-    {
-        const char *start = ++p_;
-        escaped = false;
-        for (;;) {
-            p_ = jsontext::findStringSpecial(p_, end_);
-            if (p_ >= end_)
-                return false;
-            if (*p_ == '"') {
-                content = std::string_view(start, size_t(p_ - start));
-                ++p_;
-                return true;
-            }
-            if (*p_ != '\\' || end_ - p_ < 2)
-                return false; // a raw control character, or a cut escape
-            escaped = true;
-            switch (p_[1]) {
-            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-                p_ += 2;
-                break;
-            case 'u': {
-                if (end_ - p_ < 6)
-                    return false;
-                const int unit = jsontext::hex4(p_ + 2);
-                if (unit < 0)
-                    return false;
-                p_ += 6;
-                if (unit >= 0xd800 && unit <= 0xdfff) {
-                    // A surrogate must be a leading one followed by its trailing one.
-                    if (unit > 0xdbff || end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u')
-                        return false;
-                    const int trail = jsontext::hex4(p_ + 2);
-                    if (trail < 0xdc00 || trail > 0xdfff)
-                        return false;
-                    p_ += 6;
-                }
-                break;
-            }
-            default:
-                return false;
-            }
-        }
-    }
-
-    template<class Sink>
-    bool object(RawValue &out, Sink &sink)
-    {
-        if (++depth_ > maxDepth)
-            return false;
-        const char *start = p_++;
-        skip();
-        if (p_ < end_ && *p_ == '}') {
-            ++p_;
-        } else {
-            for (;;) {
-                if (p_ >= end_ || *p_ != '"')
-                    return false;
-                std::string_view key;
-                bool keyEscaped = false;
-                if (!string(key, keyEscaped))
-                    return false;
-                skip();
-                if (p_ >= end_ || *p_ != ':')
-                    return false;
-                ++p_;
-                skip();
-                RawValue member;
-                if (!value(member))
-                    return false;
-                sink(key, keyEscaped, member);
-                skip();
-                if (p_ >= end_)
-                    return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    skip();
-                    continue;
-                }
-                if (*p_ != '}')
-                    return false;
-                ++p_;
-                break;
-            }
-        }
-        --depth_;
-        out.kind = RawValue::Kind::Object;
-        out.text = std::string_view(start, size_t(p_ - start));
-        return true;
-    }
-
-    bool array(RawValue &out)
-    {
-        if (++depth_ > maxDepth)
-            return false;
-        const char *start = p_++;
-        skip();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-        } else {
-            for (;;) {
-                RawValue element;
-                if (!value(element))
-                    return false;
-                skip();
-                if (p_ >= end_)
-                    return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    skip();
-                    continue;
-                }
-                if (*p_ != ']')
-                    return false;
-                ++p_;
-                break;
-            }
-        }
-        --depth_;
-        out.kind = RawValue::Kind::Array;
-        out.text = std::string_view(start, size_t(p_ - start));
-        return true;
-    }
-
-    const char *p_;
-    const char *end_;
-    int depth_ = 0;
-};
-
 // Keeps the object elements of an array as slices of the shared bytes.
 struct ObjectCollector
 {
     const QByteArray &bytes;
     QList<RawJson> &objects;
-    Scanner::NoSink picks;
+    json::NoSink picks;
     void begin() {}
     void end(std::string_view text)
     {
@@ -335,7 +76,7 @@ struct RecordCollector
 };
 
 template<class Record>
-bool scanRecords(Scanner &scanner, DecodedAnswer &answer)
+bool scanRecords(json::Scanner &scanner, DecodedAnswer &answer)
 {
     QList<Record> records;
     RecordCollector<Record> collector{answer.bytes, records};
@@ -348,7 +89,7 @@ bool scanRecords(Scanner &scanner, DecodedAnswer &answer)
 
 bool scanArray(DecodedAnswer &answer, RecordKind kind)
 {
-    Scanner scanner(answer.bytes.constData(), answer.bytes.constData() + answer.bytes.size());
+    json::Scanner scanner(answer.bytes.constData(), answer.bytes.constData() + answer.bytes.size());
     switch (kind) {
     case RecordKind::LiveStreams:
         return scanRecords<LiveStream>(scanner, answer);

@@ -2,6 +2,7 @@
 
 #include "api/network_util.h"
 #include "api/url_encoding.h"
+#include "core/logging.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
@@ -107,6 +108,23 @@ private:
     QByteArray bytes_;
 };
 
+// Why an exchange failed, for the log (the address and Qt's texts still carry credentials).
+QString exchangeFault(const QNetworkReply &reply, bool timedOut)
+{
+    if (timedOut)
+        return QStringLiteral("no answer within the time-out");
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        return QStringLiteral("HTTP status %1 (%2)").arg(status.toInt()).arg(reply.errorString());
+    return reply.errorString();
+}
+
+void logFailedExchange(const QString &address, const QString &fault, const QStringList &secrets)
+{
+    qCWarning(lcApi).noquote() << "exchange failed:" << logsafe::redacted(address, secrets) << "-"
+                               << logsafe::redacted(fault, secrets);
+}
+
 void throwIfStatusFails(int status)
 {
     if (status == 200)
@@ -169,11 +187,17 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         if (const auto hit = cache_.constFind(address); hit != cache_.cend())
             co_return *hit;
     }
-    if (!client_)
+    // Copied: the log lines after the exchange may outlive this object.
+    const QStringList secrets{credentials_.username(), credentials_.password()};
+    if (!client_) {
+        qCDebug(lcApi).noquote() << "request after the client closed:" << logsafe::redacted(address, secrets);
         failWithClientError(closedDescription());
+    }
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
+    if (!url.isValid()) {
+        logFailedExchange(address, url.errorString(), secrets);
         failWithClientError(url.errorString()); // an address no request can be made to
+    }
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
@@ -218,11 +242,19 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     if (self)
         inFlight_.remove(reply.get());
 
-    throwIfExchangeFailed(*reply, timedOut);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        failWithClientError(reply->errorString());
-    throwIfStatusFails(status.toInt());
+    try {
+        throwIfExchangeFailed(*reply, timedOut);
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            failWithClientError(reply->errorString());
+        throwIfStatusFails(status.toInt());
+    } catch (const XtreamException &) {
+        if (!timedOut && reply->error() == QNetworkReply::OperationCanceledError) // closed by us
+            qCDebug(lcApi).noquote() << "request cancelled:" << logsafe::redacted(address, secrets);
+        else
+            logFailedExchange(address, exchangeFault(*reply, timedOut), secrets);
+        throw;
+    }
 
     body.readFrom(*reply);
     const RecordKind kind = recordKindFor(action);
@@ -235,8 +267,10 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     } else {
         answer = decodeAnswer(body.bytes(), kind);
     }
-    if (!answer)
+    if (!answer) {
+        logFailedExchange(address, QStringLiteral("the answer is no JSON (%1 bytes)").arg(body.size()), secrets);
         throw XtreamException(QStringLiteral("Sunucudan geçersiz yanıt alındı. Adres doğru mu?"));
+    }
     if (cache && self)
         self->cache_.insert(address, answer);
     co_return answer;

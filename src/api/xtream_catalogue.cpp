@@ -1,6 +1,8 @@
 // Catalogue queries and stream addresses.
 #include "xtream_api.h"
 
+#include "core/logging.h"
+
 #include <variant>
 
 template<class Record>
@@ -56,8 +58,10 @@ QCoro::Task<SeriesInfo> XtreamApi::seriesInfo(QString seriesId)
     // Built beforehand: g++ 12 fails on braced lists inside co_await expressions.
     const QueryParams extra{{QStringLiteral("series_id"), seriesId}};
     const Answer answer = co_await get_(QStringLiteral("get_series_info"), true, extra);
-    if (answer->isArray || !answer->value.is_object())
+    if (answer->isArray || !answer->value.is_object()) {
+        qCWarning(lcApi) << "get_series_info: the answer for series" << seriesId << "is no object";
         throw XtreamException(QStringLiteral("Dizi bilgisi alınamadı."));
+    }
     co_return SeriesInfo::fromJson(answer->value.get_object());
 }
 

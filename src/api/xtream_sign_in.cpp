@@ -2,6 +2,7 @@
 #include "xtream_api.h"
 
 #include "api/network_util.h"
+#include "core/logging.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -81,9 +82,12 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
             ++redirects;
             continue;
         }
-        if (redirects == 0)
+        if (redirects == 0) {
+            qCInfo(lcApi).noquote() << "short link leads nowhere: HTTP" << code << "at"
+                                    << logsafe::redacted(current.toString());
             throw XtreamException(QStringLiteral(
                 "Kısa link bir sunucuya yönlendirmiyor. Linki tarayıcıda açıp kontrol edin."));
+        }
         co_return Credentials::normalizeServer(current.toString());
     }
 
@@ -91,9 +95,12 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
     case HopFailure::None: // the last allowed redirect is taken as the server
         break;
     case HopFailure::TimedOut:
+        qCWarning(lcApi).noquote() << "short link: no answer within the time-out from"
+                                   << logsafe::redacted(current.toString());
         throw XtreamException(QStringLiteral("Kısa link çözülemedi (zaman aşımı)."));
     case HopFailure::Other:
         // A redirect target that does not answer is still the server the link names.
+        qCWarning(lcApi).noquote() << "short link: no answer from" << logsafe::redacted(current.toString());
         if (current == QUrl(start))
             throw XtreamException(QStringLiteral("Kısa link çözülemedi. İnternet bağlantınızı kontrol edin."));
         break;
@@ -104,14 +111,20 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
 QCoro::Task<AccountInfo> XtreamApi::login()
 {
     const Answer answer = co_await get_(std::nullopt, false);
+    // Only the server: neither the user name nor the password goes into the log.
+    const QString server = logsafe::redacted(credentials_.server(), {credentials_.username(), credentials_.password()});
     const JsonValue *userInfo = nullptr;
     if (!answer->isArray && answer->value.is_object())
         userInfo = json::member(answer->value.get_object(), "user_info");
-    if (!userInfo || !userInfo->is_object())
+    if (!userInfo || !userInfo->is_object()) {
+        qCWarning(lcApi).noquote() << "sign-in: the answer of" << server << "has no user_info";
         throw XtreamException(QStringLiteral("Bu adres bir Xtream Codes sunucusu gibi görünmüyor."));
+    }
     const JsonObject &user = userInfo->get_object();
-    if (toInt(user, "auth") != 1)
+    if (toInt(user, "auth") != 1) {
+        qCInfo(lcApi).noquote() << "sign-in refused by" << server;
         throw XtreamException(QStringLiteral("Kullanıcı adı veya şifre hatalı."));
+    }
 
     AccountInfo account = AccountInfo::fromJson(user);
 
@@ -126,6 +139,7 @@ QCoro::Task<AccountInfo> XtreamApi::login()
     const QString status = account.status.toLower();
     if (status.isEmpty() || status == QLatin1String("active"))
         co_return account;
+    qCInfo(lcApi).noquote() << "sign-in: account status" << account.status << "at" << server;
     if (status == QLatin1String("expired"))
         throw XtreamException(QStringLiteral("Aboneliğinizin süresi dolmuş."));
     if (status == QLatin1String("banned") || status == QLatin1String("disabled"))

@@ -16,8 +16,8 @@ ApplicationWindow {
     color: ColorTokens.sectionBackground
 
     Material.theme: Material.Dark
-    Material.accent: "#9DB4FF"
-    Material.primary: "#9DB4FF"
+    Material.accent: ColorTokens.accent
+    Material.primary: ColorTokens.accent
     Material.background: ColorTokens.sectionBackground
     // Texts show as written: Material's upper-casing knows no Turkish ("Sil" became "SIL").
     font.capitalization: Font.MixedCase

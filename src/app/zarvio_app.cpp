@@ -2,10 +2,12 @@
 
 #include "app/image_cache.h"
 #include "app/key_bindings.h"
+#include "core/logging.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "theme/color_tokens.h"
 
+#include <QCoro/QCoroQml>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QQuickStyle>
@@ -43,6 +45,7 @@ void ZarvioApp::prepareGraphics()
 bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
 {
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+    QCoro::Qml::registerTypes(); // the screens' actions hand QML their tasks
     Navigator::provide(&navigator_);
     Prompts::provide(&prompts_);
     ColorTokens::provide(&colorTokens_);
@@ -62,7 +65,11 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     // Shown only once its first frame is drawn, so no empty window flashes up.
     window_->setOpacity(0.0);
     window_->show();
-    connect(window_, &QQuickWindow::frameSwapped, this, [this] { window_->setOpacity(1.0); },
+    connect(window_, &QQuickWindow::frameSwapped, this,
+            [this] {
+                window_->setOpacity(1.0);
+                qCInfo(lcApp) << "window shown"; // start-up tests wait for this line
+            },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
 }

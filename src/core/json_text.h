@@ -1,6 +1,6 @@
 #pragma once
-// Byte-level helpers for reading JSON text without building a tree. Internal to the
-// service client: the answer decoder validates with them, the raw records re-read with them.
+// Byte-level helpers for reading JSON text without building a tree: the scanner reads
+// with them, and the answer decoder checks UTF-8 with them.
 
 #include <cstddef>
 #include <cstdint>

@@ -4,25 +4,6 @@
 
 namespace {
 
-void appendUtf8(std::string &out, unsigned cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xc0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3f));
-    } else if (cp < 0x10000) {
-        out += char(0xe0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3f));
-        out += char(0x80 | (cp & 0x3f));
-    } else {
-        out += char(0xf0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3f));
-        out += char(0x80 | ((cp >> 6) & 0x3f));
-        out += char(0x80 | (cp & 0x3f));
-    }
-}
-
 // Integers beyond 64 bits are doubles, as in the tree parser.
 JsonValue numberValue(const RawValue &value)
 {
@@ -60,9 +41,23 @@ JsonValue treeValue(const RawValue &value)
     }
 }
 
+// Numbers written as escaped text are rare enough to take a detour through UTF-16.
+template<class Read>
+auto readStringContent(const RawValue &value, Read read)
+{
+    if (!value.escaped)
+        return read(value.text);
+    const QByteArray text = rawjson::unescape(value.text).toUtf8();
+    return read(std::string_view(text.constData(), size_t(text.size())));
+}
+
+} // namespace
+
+namespace rawjson {
+
 // Escapes go straight into UTF-16: one allocation per text, as many movies carry
 // "\/" in every address and "\uXXXX" in every Turkish title.
-QString unescapeToQString(std::string_view content)
+QString unescape(std::string_view content)
 {
     // Each byte of valid content gives at most one UTF-16 unit (4-byte sequences give two).
     QString out(qsizetype(content.size()), Qt::Uninitialized);
@@ -122,139 +117,6 @@ QString unescapeToQString(std::string_view content)
     return out;
 }
 
-std::string stringContent(const RawValue &value)
-{
-    return value.escaped ? rawjson::unescape(value.text) : std::string(value.text);
-}
-
-} // namespace
-
-namespace rawjson {
-
-std::string unescape(std::string_view content)
-{
-    std::string out;
-    out.reserve(content.size());
-    const char *p = content.data();
-    const char *end = p + content.size();
-    while (p < end) {
-        if (*p != '\\') {
-            out += *p++;
-            continue;
-        }
-        if (end - p < 2)
-            break;
-        const char c = p[1];
-        p += 2;
-        switch (c) {
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-            if (end - p < 4)
-                return out;
-            unsigned cp = unsigned(jsontext::hex4(p));
-            p += 4;
-            if (cp >= 0xd800 && cp <= 0xdbff && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
-                const unsigned low = unsigned(jsontext::hex4(p + 2));
-                cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-                p += 6;
-            }
-            appendUtf8(out, cp);
-            break;
-        }
-        default: out += c; break; // '"', '\\' and '/'
-        }
-    }
-    return out;
-}
-
-const char *readString(const char *p, const char *end, bool &escaped)
-{
-    ++p; // the opening quote
-    escaped = false;
-    for (;;) {
-        p = jsontext::findStringSpecial(p, end);
-        if (p >= end)
-            return end;
-        if (*p == '"')
-            return p + 1;
-        if (*p == '\\') {
-            escaped = true;
-            p += 2;
-        } else {
-            ++p;
-        }
-    }
-}
-
-const char *readValue(const char *p, const char *end, RawValue &out)
-{
-    out = RawValue();
-    if (p >= end)
-        return p;
-    switch (*p) {
-    case '"': {
-        const char *after = readString(p, end, out.escaped);
-        out.kind = RawValue::Kind::String;
-        out.text = std::string_view(p + 1, size_t(after - p - 2));
-        return after;
-    }
-    case '{':
-    case '[': {
-        out.kind = *p == '{' ? RawValue::Kind::Object : RawValue::Kind::Array;
-        const char *start = p;
-        int depth = 0;
-        while (p < end) {
-            const char c = *p;
-            if (c == '"') {
-                bool ignored;
-                p = readString(p, end, ignored);
-                continue;
-            }
-            if (c == '{' || c == '[')
-                ++depth;
-            else if ((c == '}' || c == ']') && --depth == 0) {
-                ++p;
-                break;
-            }
-            ++p;
-        }
-        out.text = std::string_view(start, size_t(p - start));
-        return p;
-    }
-    case 't':
-        out.kind = RawValue::Kind::True;
-        out.text = std::string_view(p, 4);
-        return p + 4;
-    case 'f':
-        out.kind = RawValue::Kind::False;
-        out.text = std::string_view(p, 5);
-        return p + 5;
-    case 'n':
-        out.kind = RawValue::Kind::Null;
-        out.text = std::string_view(p, 4);
-        return p + 4;
-    default: {
-        const char *start = p;
-        bool integer = true;
-        while (p < end) {
-            const char c = *p;
-            if (c == '.' || c == 'e' || c == 'E')
-                integer = false;
-            else if (!(c == '-' || c == '+' || (c >= '0' && c <= '9')))
-                break;
-            ++p;
-        }
-        out.kind = integer ? RawValue::Kind::Integer : RawValue::Kind::Number;
-        out.text = std::string_view(start, size_t(p - start));
-        return p;
-    }
-    }
-}
-
 } // namespace rawjson
 
 QString str(const RawValue &value)
@@ -266,7 +128,7 @@ QString str(const RawValue &value)
     case RawValue::Kind::String:
         if (!value.escaped)
             return json::qstr(value.text);
-        return unescapeToQString(value.text);
+        return rawjson::unescape(value.text);
     case RawValue::Kind::True:
         return QStringLiteral("true");
     case RawValue::Kind::False:
@@ -292,7 +154,7 @@ std::optional<qint64> toInt(const RawValue &value)
     case RawValue::Kind::Null:
         return std::nullopt;
     case RawValue::Kind::String:
-        return json::readInteger(value.escaped ? stringContent(value) : value.text);
+        return readStringContent(value, json::readInteger);
     default: {
         const JsonValue tree = treeValue(value);
         return toInt(&tree);
@@ -307,7 +169,7 @@ std::optional<double> toDouble(const RawValue &value)
     case RawValue::Kind::Null:
         return std::nullopt;
     case RawValue::Kind::String:
-        return json::readDouble(value.escaped ? stringContent(value) : value.text);
+        return readStringContent(value, json::readDouble);
     default: {
         const JsonValue tree = treeValue(value);
         return toDouble(&tree);

@@ -4,7 +4,7 @@
 // a tree several times that size, and the member order stays exactly as received.
 
 #include "core/json.h"
-#include "core/json_text.h"
+#include "core/json_scanner.h"
 
 #include <QByteArray>
 
@@ -13,15 +13,6 @@
 #include <string>
 #include <string_view>
 
-// One value inside valid JSON text, not yet converted.
-struct RawValue
-{
-    enum class Kind : quint8 { Absent, Null, False, True, Integer, Number, String, Array, Object };
-    Kind kind = Kind::Absent;
-    bool escaped = false;  // a string holding backslash escapes
-    std::string_view text; // a string's content between the quotes; any other value whole
-};
-
 // The lenient conversions over raw values; they agree with those over JsonValue.
 QString str(const RawValue &value);
 std::optional<qint64> toInt(const RawValue &value);
@@ -29,17 +20,15 @@ std::optional<double> toDouble(const RawValue &value);
 
 namespace rawjson {
 
-// The UTF-8 text of a JSON string's content (valid JSON assumed).
-std::string unescape(std::string_view content);
-
-// Reads one value of valid JSON text starting at p; returns the position after it.
-const char *readValue(const char *p, const char *end, RawValue &out);
-// Returns the position after a string whose opening quote is at p; sets escaped.
-const char *readString(const char *p, const char *end, bool &escaped);
+// The text of a JSON string's content (valid JSON assumed), escapes resolved.
+QString unescape(std::string_view content);
 
 // Calls sink(key, keyEscaped, value) for each member of an object given as valid JSON text.
 template<class Sink>
-void forEachMember(std::string_view object, Sink &&sink);
+void forEachMember(std::string_view object, Sink &&sink)
+{
+    json::ValidTextScanner(object.data(), object.data() + object.size()).members(sink);
+}
 
 } // namespace rawjson
 
@@ -56,11 +45,17 @@ struct MemberPicks
     void reset() { values.fill(RawValue()); }
     void operator()(std::string_view key, bool keyEscaped, const RawValue &value)
     {
-        std::string unescaped;
-        if (keyEscaped) {
-            unescaped = rawjson::unescape(key);
-            key = unescaped;
+        if (keyEscaped) { // rare: the plain keys are compared as they stand in the text
+            const QByteArray unescaped = rawjson::unescape(key).toUtf8();
+            pick(std::string_view(unescaped.constData(), size_t(unescaped.size())), value);
+        } else {
+            pick(key, value);
         }
+    }
+
+private:
+    void pick(std::string_view key, const RawValue &value)
+    {
         for (size_t i = 0; i < N; ++i) {
             if (keys[i] == key) {
                 values[i] = value;
@@ -100,27 +95,3 @@ private:
 };
 
 Q_DECLARE_TYPEINFO(RawJson, Q_RELOCATABLE_TYPE);
-
-template<class Sink>
-void rawjson::forEachMember(std::string_view object, Sink &&sink)
-{
-    const char *p = object.data();
-    const char *end = p + object.size();
-    p = jsontext::skipSpace(p + 1, end);
-    if (p >= end || *p == '}')
-        return;
-    while (p < end) {
-        bool keyEscaped = false;
-        const char *keyEnd = readString(p, end, keyEscaped);
-        const std::string_view key(p + 1, size_t(keyEnd - p - 2));
-        p = jsontext::skipSpace(keyEnd, end);
-        p = jsontext::skipSpace(p + 1, end); // the colon
-        RawValue value;
-        p = readValue(p, end, value);
-        sink(key, keyEscaped, value);
-        p = jsontext::skipSpace(p, end);
-        if (p >= end || *p != ',')
-            return;
-        p = jsontext::skipSpace(p + 1, end);
-    }
-}

@@ -1,5 +1,6 @@
 #include "engine_options.h"
 
+#include "mpv_engine.h"
 #include "mpv_names.h"
 
 #include <mpv/client.h>
@@ -45,27 +46,28 @@ QList<EngineOption> engineOptions(qint64 bufferBytes)
 const QList<ObservedProperty> &observedProperties()
 {
     using namespace mpvname;
+    using E = MpvEngine;
     static const QList<ObservedProperty> properties = {
-        {mpvname::pause, MPV_FORMAT_FLAG},
-        {timePos, MPV_FORMAT_DOUBLE},
-        {duration, MPV_FORMAT_DOUBLE},
+        {mpvname::pause, MPV_FORMAT_FLAG, &E::onPause},
+        {timePos, MPV_FORMAT_DOUBLE, &E::onTimePos},
+        {duration, MPV_FORMAT_DOUBLE, &E::onDuration},
         {playlistPlayingPos, MPV_FORMAT_INT64},
-        {volume, MPV_FORMAT_DOUBLE},
+        {volume, MPV_FORMAT_DOUBLE, &E::onVolume},
         {speed, MPV_FORMAT_DOUBLE},
-        {coreIdle, MPV_FORMAT_FLAG},
-        {pausedForCache, MPV_FORMAT_FLAG},
-        {demuxerCacheTime, MPV_FORMAT_DOUBLE},
+        {coreIdle, MPV_FORMAT_FLAG, &E::onCoreIdle},
+        {pausedForCache, MPV_FORMAT_FLAG, &E::onPausedForCache},
+        {demuxerCacheTime, MPV_FORMAT_DOUBLE, &E::onDemuxerCacheTime},
         {cacheBufferingState, MPV_FORMAT_INT64},
         {audioParams, MPV_FORMAT_NODE},
         {audioBitrate, MPV_FORMAT_DOUBLE},
         {audioDevice, MPV_FORMAT_STRING},
         {audioDeviceList, MPV_FORMAT_NODE},
         {videoParams, MPV_FORMAT_NODE},
-        {trackList, MPV_FORMAT_NODE},
-        {eofReached, MPV_FORMAT_FLAG},
-        {idleActive, MPV_FORMAT_FLAG},
-        {subText, MPV_FORMAT_STRING},
-        {secondarySubText, MPV_FORMAT_STRING},
+        {trackList, MPV_FORMAT_NODE, &E::onTrackList},
+        {eofReached, MPV_FORMAT_FLAG, &E::onEofReached},
+        {idleActive, MPV_FORMAT_FLAG, &E::onIdleActive},
+        {subText, MPV_FORMAT_STRING, &E::onSubText},
+        {secondarySubText, MPV_FORMAT_STRING, &E::onSecondarySubText},
     };
     return properties;
 }

@@ -9,14 +9,23 @@
 
 using EngineOption = QPair<QByteArray, QByteArray>;
 
+class MpvEngine;
+struct mpv_event_property;
+
 // The options a new engine gets before it starts, in the order they are set.
 QList<EngineOption> engineOptions(qint64 bufferBytes);
 
-// The properties the engine reports on, with the mpv_format each is read in.
+// What the engine does with a new value of a property.
+using PropertyHandler = void (MpvEngine::*)(const mpv_event_property &);
+
+// The properties the engine observes, with the mpv_format each is read in and its
+// handler; one without a handler is only observed. The engine observes each under its
+// place in this table and dispatches a change by that place alone.
 struct ObservedProperty
 {
     const char *name;
     int format;
+    PropertyHandler handler = nullptr;
 };
 const QList<ObservedProperty> &observedProperties();
 

@@ -4,12 +4,13 @@
 #include "mpv_names.h"
 #include "post_relay.h"
 
+#include "core/logging.h"
+
 #include <QPromise>
 
 #include <mpv/client.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -25,6 +26,48 @@ QByteArray secondsText(MpvEngine::Micros value)
     return QByteArray::number(double(millis) / 1000.0, 'f', 4);
 }
 
+void logOptionFailure(const QByteArray &name, const QByteArray &value, int code)
+{
+    // Options a newer libmpv knows are expected to be missing from an older one.
+    if (code == MPV_ERROR_OPTION_NOT_FOUND) {
+        qCInfo(lcPlayer).noquote() << "mpv option" << name << "is not known to this libmpv";
+        return;
+    }
+    qCWarning(lcPlayer).noquote() << "mpv option" << name << "=" << logsafe::redacted(QString::fromUtf8(value))
+                                  << "not taken:" << mpv_error_string(code);
+}
+
+void setStartOption(mpv_handle *raw, const QByteArray &name, const QByteArray &value)
+{
+    const int result = mpv_set_option_string(raw, name.constData(), value.constData());
+    if (result < 0)
+        logOptionFailure(name, value, result);
+}
+
+// The value of a property change in the format it was observed in; anything else
+// (or no value at all) reads as false, 0 or empty.
+bool hasValue(const mpv_event_property &property)
+{
+    return property.format != MPV_FORMAT_NONE && property.data;
+}
+
+bool flagOf(const mpv_event_property &property)
+{
+    return hasValue(property) && property.format == MPV_FORMAT_FLAG && *static_cast<int *>(property.data);
+}
+
+double numberOf(const mpv_event_property &property)
+{
+    return hasValue(property) && property.format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(property.data) : 0.0;
+}
+
+QString textOf(const mpv_event_property &property)
+{
+    return hasValue(property) && property.format == MPV_FORMAT_STRING
+        ? QString::fromUtf8(*static_cast<char **>(property.data))
+        : QString();
+}
+
 template<class T>
 std::shared_ptr<QPromise<T>> startedPromise()
 {
@@ -38,20 +81,25 @@ std::shared_ptr<QPromise<T>> startedPromise()
 MpvEngine::MpvEngine(qint64 bufferBytes, QObject *parent) : QObject(parent)
 {
     mpv_handle *raw = mpv_create();
-    if (!raw)
+    if (!raw) {
+        qCCritical(lcPlayer) << "libmpv could not be created";
         return;
+    }
     // Video is switched on by the view once it can show it.
-    mpv_set_option_string(raw, mpvname::vid, "no");
+    setStartOption(raw, mpvname::vid, "no");
     for (const auto &[name, value] : engineOptions(bufferBytes))
-        mpv_set_option_string(raw, name.constData(), value.constData());
+        setStartOption(raw, name, value);
     for (const auto &[name, value] : EngineTuning::current().extraOptions)
-        mpv_set_option_string(raw, name.constData(), value.constData());
-    if (mpv_initialize(raw) < 0) {
+        setStartOption(raw, name, value);
+    if (const int result = mpv_initialize(raw); result < 0) {
+        qCCritical(lcPlayer) << "libmpv did not start:" << mpv_error_string(result);
         mpv_terminate_destroy(raw);
         return;
     }
-    for (const auto &property : observedProperties())
-        mpv_observe_property(raw, 0, property.name, mpv_format(property.format));
+    // Each property is observed under its place in the table, which dispatches its changes.
+    const QList<ObservedProperty> &properties = observedProperties();
+    for (qsizetype i = 0; i < properties.size(); ++i)
+        mpv_observe_property(raw, quint64(i + 1), properties[i].name, mpv_format(properties[i].format));
     mpv_request_log_messages(raw, mpvname::logLevel);
 
     handle_ = std::make_shared<MpvHandle>(raw);
@@ -98,12 +146,15 @@ void MpvEngine::flushOptions()
         OptionWrite write = std::move(optionWrites_.front());
         optionWrites_.pop_front();
         const quint64 id = issue(Step{false, {write.name, write.value}});
-        optionReplies_.insert(id, std::move(write.promise));
+        optionReplies_.insert(id, std::move(write));
     }
 }
 
 QFuture<void> MpvEngine::open(const QString &url)
 {
+    // mpv's own lines may name the address, or parts of it, in any form.
+    logSecrets_.append(logsafe::secretsIn(url));
+    logSecrets_.removeDuplicates();
     const QByteArray address = url.toUtf8();
     Operation operation;
     // The address becomes the only playlist entry and plays from its start.
@@ -172,9 +223,9 @@ void MpvEngine::failPendingOptions()
         write.promise->finish();
     }
     optionWrites_.clear();
-    for (auto &promise : optionReplies_) {
-        promise->addResult(false);
-        promise->finish();
+    for (auto &write : optionReplies_) {
+        write.promise->addResult(false);
+        write.promise->finish();
     }
     optionReplies_.clear();
 }
@@ -267,13 +318,22 @@ quint64 MpvEngine::issue(const Step &step)
 
 void MpvEngine::onReply(quint64 id, int status)
 {
-    if (auto promise = optionReplies_.take(id)) {
-        promise->addResult(status >= 0);
-        promise->finish();
+    if (const auto pending = optionReplies_.constFind(id); pending != optionReplies_.cend()) {
+        const OptionWrite write = *pending;
+        optionReplies_.erase(pending);
+        if (status < 0)
+            logOptionFailure(write.name, write.value, status);
+        write.promise->addResult(status >= 0);
+        write.promise->finish();
         return;
     }
     if (!running_ || id != waitingReply_)
         return;
+    if (status < 0) {
+        const Step &step = operations_.front().steps[stepIndex_];
+        qCWarning(lcPlayer).noquote() << (step.command ? "mpv command" : "mpv property write")
+                                      << forLog(step.args.join(' ')) << "failed:" << mpv_error_string(status);
+    }
     // A failed step does not stop the operation: the rest still runs, in order.
     ++stepIndex_;
     runStep();
@@ -348,98 +408,135 @@ void MpvEngine::handle(const mpv_event &event)
         refreshLoaded();
         break;
     case MPV_EVENT_PROPERTY_CHANGE:
-        onProperty(*static_cast<const mpv_event_property *>(event.data));
+        onProperty(event.reply_userdata, *static_cast<const mpv_event_property *>(event.data));
         break;
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        if (message->log_level > MPV_LOG_LEVEL_ERROR || released_)
-            break;
-        const QByteArray prefix(message->prefix);
-        const QByteArray text(message->text);
-        if (isStreamError(prefix, text)) {
-            const QString trimmed = QString::fromUtf8(text).trimmed();
-            emit error(trimmed);
-        }
+    case MPV_EVENT_LOG_MESSAGE:
+        onLogMessage(event);
         break;
-    }
     default:
         break;
     }
 }
 
-void MpvEngine::onProperty(const mpv_event_property &property)
+void MpvEngine::onLogMessage(const mpv_event &event)
 {
-    const char *name = property.name;
-    const bool has = property.format != MPV_FORMAT_NONE && property.data;
-    auto flag = [&] { return has && property.format == MPV_FORMAT_FLAG && *static_cast<int *>(property.data); };
-    auto number = [&] {
-        return has && property.format == MPV_FORMAT_DOUBLE ? *static_cast<double *>(property.data) : 0.0;
-    };
-    auto text = [&] {
-        return has && property.format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char **>(property.data))
-                                                           : QString();
-    };
+    const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+    if (message->log_level > MPV_LOG_LEVEL_ERROR)
+        return;
+    const QByteArray prefix(message->prefix);
+    const QByteArray text(message->text);
+    qCWarning(lcPlayer).noquote() << "mpv [" + QString::fromUtf8(prefix) + "]" << forLog(text);
+    if (!released_ && isStreamError(prefix, text))
+        emit error(QString::fromUtf8(text).trimmed());
+}
 
-    if (std::strcmp(name, mpvname::idleActive) == 0) {
-        if (flag() && !idleSeen_) {
-            idleSeen_ = true;
-            flushOptions();
-            pump();
-        }
-    } else if (std::strcmp(name, mpvname::timePos) == 0) {
-        if (!awaitingStart_)
-            publishPosition(toMicros(number()));
-    } else if (std::strcmp(name, mpvname::duration) == 0) {
-        if (!awaitingStart_)
-            publishDuration(toMicros(number()));
-    } else if (std::strcmp(name, mpvname::eofReached) == 0) {
-        if (flag() && everOpened_ && !awaitingStart_) {
-            // The engine stays on the last frame; its tracks are no longer selectable.
-            selectedAudio_ = selectedSub_ = QStringLiteral("auto");
-            publishTracks(TrackLists::empty());
-            publishCompleted(true);
-        }
-    } else if (std::strcmp(name, mpvname::trackList) == 0) {
-        if (!awaitingStart_)
-            publishTracks(has && property.format == MPV_FORMAT_NODE
-                              ? tracksFromNode(*static_cast<mpv_node *>(property.data))
-                              : TrackLists::empty());
-    } else if (std::strcmp(name, mpvname::pause) == 0) {
-        if (paused_ != flag()) {
-            paused_ = flag();
-            emit pausedChanged();
-        }
-    } else if (std::strcmp(name, mpvname::coreIdle) == 0) {
-        const bool playing = has && !flag();
-        if (playing_ != playing) {
-            playing_ = playing;
-            emit playingChanged();
-        }
-    } else if (std::strcmp(name, mpvname::pausedForCache) == 0) {
-        if (buffering_ != flag()) {
-            buffering_ = flag();
-            emit bufferingChanged();
-        }
-    } else if (std::strcmp(name, mpvname::volume) == 0) {
-        if (has && volume_ != number()) {
-            volume_ = number();
-            emit volumeChanged();
-        }
-    } else if (std::strcmp(name, mpvname::demuxerCacheTime) == 0) {
-        if (cached_ != number()) {
-            cached_ = number();
-            emit cachedSecondsChanged();
-        }
-    } else if (std::strcmp(name, mpvname::subText) == 0) {
-        if (subText_ != text()) {
-            subText_ = text();
-            emit subTextChanged();
-        }
-    } else if (std::strcmp(name, mpvname::secondarySubText) == 0) {
-        if (secondarySubText_ != text()) {
-            secondarySubText_ = text();
-            emit secondarySubTextChanged();
-        }
+QString MpvEngine::forLog(const QByteArray &text) const
+{
+    return logsafe::redacted(QString::fromUtf8(text).trimmed(), logSecrets_);
+}
+
+void MpvEngine::onProperty(quint64 id, const mpv_event_property &property)
+{
+    const QList<ObservedProperty> &properties = observedProperties();
+    if (id == 0 || id > quint64(properties.size()))
+        return;
+    if (const PropertyHandler handler = properties[qsizetype(id - 1)].handler)
+        (this->*handler)(property);
+}
+
+void MpvEngine::onIdleActive(const mpv_event_property &property)
+{
+    if (flagOf(property) && !idleSeen_) {
+        idleSeen_ = true;
+        flushOptions();
+        pump();
+    }
+}
+
+void MpvEngine::onTimePos(const mpv_event_property &property)
+{
+    if (!awaitingStart_)
+        publishPosition(toMicros(numberOf(property)));
+}
+
+void MpvEngine::onDuration(const mpv_event_property &property)
+{
+    if (!awaitingStart_)
+        publishDuration(toMicros(numberOf(property)));
+}
+
+void MpvEngine::onEofReached(const mpv_event_property &property)
+{
+    if (flagOf(property) && everOpened_ && !awaitingStart_) {
+        // The engine stays on the last frame; its tracks are no longer selectable.
+        selectedAudio_ = selectedSub_ = QStringLiteral("auto");
+        publishTracks(TrackLists::empty());
+        publishCompleted(true);
+    }
+}
+
+void MpvEngine::onTrackList(const mpv_event_property &property)
+{
+    if (!awaitingStart_)
+        publishTracks(hasValue(property) && property.format == MPV_FORMAT_NODE
+                          ? tracksFromNode(*static_cast<mpv_node *>(property.data))
+                          : TrackLists::empty());
+}
+
+void MpvEngine::onPause(const mpv_event_property &property)
+{
+    if (paused_ != flagOf(property)) {
+        paused_ = flagOf(property);
+        emit pausedChanged();
+    }
+}
+
+void MpvEngine::onCoreIdle(const mpv_event_property &property)
+{
+    const bool playing = hasValue(property) && !flagOf(property);
+    if (playing_ != playing) {
+        playing_ = playing;
+        emit playingChanged();
+    }
+}
+
+void MpvEngine::onPausedForCache(const mpv_event_property &property)
+{
+    if (buffering_ != flagOf(property)) {
+        buffering_ = flagOf(property);
+        emit bufferingChanged();
+    }
+}
+
+void MpvEngine::onVolume(const mpv_event_property &property)
+{
+    if (hasValue(property) && volume_ != numberOf(property)) {
+        volume_ = numberOf(property);
+        emit volumeChanged();
+    }
+}
+
+void MpvEngine::onDemuxerCacheTime(const mpv_event_property &property)
+{
+    if (cached_ != numberOf(property)) {
+        cached_ = numberOf(property);
+        emit cachedSecondsChanged();
+    }
+}
+
+void MpvEngine::onSubText(const mpv_event_property &property)
+{
+    if (subText_ != textOf(property)) {
+        subText_ = textOf(property);
+        emit subTextChanged();
+    }
+}
+
+void MpvEngine::onSecondarySubText(const mpv_event_property &property)
+{
+    if (secondarySubText_ != textOf(property)) {
+        secondarySubText_ = textOf(property);
+        emit secondarySubTextChanged();
     }
 }
 

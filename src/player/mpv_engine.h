@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <deque>
@@ -21,6 +22,7 @@
 #include <memory>
 
 class PostRelay;
+struct ObservedProperty;
 struct mpv_event;
 struct mpv_event_property;
 template<class T> class QPromise;
@@ -126,6 +128,8 @@ private:
         QByteArray name, value;
         std::shared_ptr<QPromise<bool>> promise;
     };
+    // The property table names the handlers below.
+    friend const QList<ObservedProperty> &observedProperties();
 
     static void wakeup(void *relay);
     QFuture<void> enqueue(Operation operation);
@@ -136,8 +140,25 @@ private:
     void flushOptions();
     void drain();
     void handle(const mpv_event &event);
-    void onProperty(const mpv_event_property &property);
+    void onProperty(quint64 id, const mpv_event_property &property);
     void onReply(quint64 id, int status);
+    void onLogMessage(const mpv_event &event);
+    // A text for the log: addresses and the credentials of opened addresses masked.
+    QString forLog(const QByteArray &text) const;
+
+    // Property handlers, one per observed property that the engine reacts to.
+    void onIdleActive(const mpv_event_property &property);
+    void onTimePos(const mpv_event_property &property);
+    void onDuration(const mpv_event_property &property);
+    void onEofReached(const mpv_event_property &property);
+    void onTrackList(const mpv_event_property &property);
+    void onPause(const mpv_event_property &property);
+    void onCoreIdle(const mpv_event_property &property);
+    void onPausedForCache(const mpv_event_property &property);
+    void onVolume(const mpv_event_property &property);
+    void onDemuxerCacheTime(const mpv_event_property &property);
+    void onSubText(const mpv_event_property &property);
+    void onSecondarySubText(const mpv_event_property &property);
     void handOver();
     void failPendingOptions();
     void refreshLoaded();
@@ -164,7 +185,8 @@ private:
     int stepIndex_ = 0;
     quint64 waitingReply_ = 0;
     std::deque<OptionWrite> optionWrites_;
-    QHash<quint64, std::shared_ptr<QPromise<bool>>> optionReplies_;
+    QHash<quint64, OptionWrite> optionReplies_;
+    QStringList logSecrets_; // user names and passwords of the addresses opened
 
     Micros position_{0};
     Micros duration_{0};

@@ -1,5 +1,6 @@
 #include "app_settings.h"
 
+#include "core/logging.h"
 #include "storage/preference_store.h"
 
 #include <QJSEngine>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -19,9 +21,11 @@ const QString pinKey = QStringLiteral("set_pin");
 const QString positionPrefix = QStringLiteral("pos:");
 constexpr std::string_view hashMarker = "$argon2id$";
 
-PreferenceStore &store()
+// Views may read settings before the store is open (tests of single views); nothing
+// here throws into QML then: readers give their defaults, changes are not kept.
+PreferenceStore *openStore()
 {
-    return PreferenceStore::shared();
+    return PreferenceStore::hasShared() ? &PreferenceStore::shared() : nullptr;
 }
 
 QString key(const char *storageName)
@@ -29,14 +33,43 @@ QString key(const char *storageName)
     return settingPrefix + QLatin1String(storageName);
 }
 
+// A value of the wrong kind reads as absent (logged by the store): the default holds.
 bool boolSetting(const char *name, bool fallback)
 {
-    return store().getBool(key(name)).value_or(fallback);
+    const PreferenceStore *store = openStore();
+    return store ? store->getBool(key(name)).value_or(fallback) : fallback;
 }
 
 QString stringSetting(const char *name, const QString &fallback)
 {
-    return store().getString(key(name)).value_or(fallback);
+    const PreferenceStore *store = openStore();
+    return store ? store->getString(key(name)).value_or(fallback) : fallback;
+}
+
+qint64 intSetting(const char *name, qint64 fallback)
+{
+    const PreferenceStore *store = openStore();
+    return store ? store->getInt(key(name)).value_or(fallback) : fallback;
+}
+
+QFuture<void> put(PreferenceStore &store, const QString &key, bool value)
+{
+    return store.setBool(key, value);
+}
+
+QFuture<void> put(PreferenceStore &store, const QString &key, qint64 value)
+{
+    return store.setInt(key, value);
+}
+
+QFuture<void> put(PreferenceStore &store, const QString &key, const QString &value)
+{
+    return store.setString(key, value);
+}
+
+void reportNotOpen(const char *what)
+{
+    qCWarning(lcSettings) << what << "was changed before the settings were opened; the change is not kept";
 }
 
 QString hashPin(const QString &pin)
@@ -86,9 +119,23 @@ QCoro::Task<> AppSettings::init()
 QCoro::Task<> AppSettings::write(QFuture<void> pending)
 {
     QPointer<AppSettings> self(this);
-    co_await pending;
+    try {
+        co_await pending;
+    } catch (const std::exception &error) {
+        // The new value holds in memory for this run; the views still follow it.
+        qCWarning(lcSettings).noquote() << "a setting could not be saved:" << error.what();
+    }
     if (self)
         emit self->changed();
+}
+
+template<class Value>
+void AppSettings::keep(const char *name, const Value &value)
+{
+    PreferenceStore *store = openStore();
+    if (!store)
+        return reportNotOpen(name);
+    write(put(*store, key(name), value));
 }
 
 bool AppSettings::oled() const { return boolSetting("oled", false); }
@@ -96,24 +143,32 @@ bool AppSettings::autoNext() const { return boolSetting("autoNext", true); }
 bool AppSettings::rememberPosition() const { return boolSetting("rememberPos", true); }
 QString AppSettings::audioLang() const { return stringSetting("audioLang", QString()); }
 QString AppSettings::subtitleLang() const { return stringSetting("subLang", QStringLiteral("off")); }
-qint64 AppSettings::bufferLevel() const { return store().getInt(key("buffer")).value_or(1); }
+qint64 AppSettings::bufferLevel() const { return intSetting("buffer", 1); }
 bool AppSettings::compactEpisodes() const { return boolSetting("compactEp", false); }
 bool AppSettings::episodeImages() const { return boolSetting("epImages", true); }
 bool AppSettings::parentalLock() const { return boolSetting("parental", false); }
 
-void AppSettings::setOled(bool value) { write(store().setBool(key("oled"), value)); }
-void AppSettings::setAutoNext(bool value) { write(store().setBool(key("autoNext"), value)); }
-void AppSettings::setRememberPosition(bool value) { write(store().setBool(key("rememberPos"), value)); }
-void AppSettings::setAudioLang(const QString &value) { write(store().setString(key("audioLang"), value)); }
-void AppSettings::setSubtitleLang(const QString &value) { write(store().setString(key("subLang"), value)); }
-void AppSettings::setBufferLevel(qint64 value) { write(store().setInt(key("buffer"), value)); }
-void AppSettings::setCompactEpisodes(bool value) { write(store().setBool(key("compactEp"), value)); }
-void AppSettings::setEpisodeImages(bool value) { write(store().setBool(key("epImages"), value)); }
-void AppSettings::setParentalLock(bool value) { write(store().setBool(key("parental"), value)); }
+void AppSettings::setOled(bool value) { keep("oled", value); }
+void AppSettings::setAutoNext(bool value) { keep("autoNext", value); }
+void AppSettings::setRememberPosition(bool value) { keep("rememberPos", value); }
+void AppSettings::setAudioLang(const QString &value) { keep("audioLang", value); }
+void AppSettings::setSubtitleLang(const QString &value) { keep("subLang", value); }
+void AppSettings::setBufferLevel(qint64 value) { keep("buffer", value); }
+void AppSettings::setCompactEpisodes(bool value) { keep("compactEp", value); }
+void AppSettings::setEpisodeImages(bool value) { keep("epImages", value); }
+void AppSettings::setParentalLock(bool value) { keep("parental", value); }
 
 void AppSettings::setPin(const QString &pin)
 {
-    write(store().setString(pinKey, hashPin(pin)));
+    PreferenceStore *store = openStore();
+    if (!store)
+        return reportNotOpen("the PIN");
+    try {
+        write(store->setString(pinKey, hashPin(pin)));
+    } catch (const StoreError &error) {
+        // The PIN itself never reaches the log; the one in force stays.
+        qCWarning(lcSettings).noquote() << "the new PIN could not be kept:" << error.what();
+    }
 }
 
 QString AppSettings::defaultPin()
@@ -123,7 +178,10 @@ QString AppSettings::defaultPin()
 
 bool AppSettings::pinMatches(const QString &text) const
 {
-    const auto stored = store().getString(pinKey);
+    // A PIN of the wrong kind reads as none, so the default PIN opens: whoever can write
+    // the file could as well delete the key.
+    const PreferenceStore *store = openStore();
+    const auto stored = store ? store->getString(pinKey) : std::nullopt;
     if (!stored)
         return text == defaultPin();
     if (!isHashedPin(*stored))
@@ -160,31 +218,43 @@ QString AppSettings::positionKey(const QString &url)
 
 QCoro::Task<> AppSettings::savePosition(QString url, Micros position, Micros duration)
 {
+    PreferenceStore *store = openStore();
+    if (!store) {
+        reportNotOpen("a resume position");
+        co_return;
+    }
     const QString legacyKey = positionPrefix + url;
-    if (store().contains(legacyKey))
-        store().remove(legacyKey);
+    if (store->contains(legacyKey))
+        store->remove(legacyKey);
     const QString digestKey = positionKey(url);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(position).count();
     const bool watched = duration.count() > 0
         && position.count() > std::llround(double(duration.count()) * 0.95);
-    if (seconds < 30 || watched)
-        co_await store().remove(digestKey);
-    else
-        co_await store().setInt(digestKey, std::chrono::duration_cast<Millis>(position).count());
+    try {
+        if (seconds < 30 || watched)
+            co_await store->remove(digestKey);
+        else
+            co_await store->setInt(digestKey, std::chrono::duration_cast<Millis>(position).count());
+    } catch (const std::exception &error) {
+        qCWarning(lcSettings).noquote() << "a resume position could not be saved:" << error.what();
+    }
 }
 
 std::optional<AppSettings::Millis> AppSettings::savedPosition(const QString &url)
 {
+    PreferenceStore *store = openStore();
+    if (!store)
+        return std::nullopt;
     const QString digestKey = positionKey(url);
     const QString legacyKey = positionPrefix + url;
-    auto stored = store().getInt(digestKey);
-    if (store().contains(legacyKey)) {
-        const auto legacy = store().getInt(legacyKey);
-        if (!stored && legacy) {
+    auto stored = store->getInt(digestKey);
+    // A legacy entry is moved once read; one of the wrong kind is left where it is.
+    if (const auto legacy = store->getInt(legacyKey)) {
+        if (!stored) {
             stored = legacy;
-            store().setInt(digestKey, *legacy);
+            store->setInt(digestKey, *legacy);
         }
-        store().remove(legacyKey);
+        store->remove(legacyKey);
     }
     if (!stored)
         return std::nullopt;
@@ -194,12 +264,25 @@ std::optional<AppSettings::Millis> AppSettings::savedPosition(const QString &url
 QCoro::Task<> AppSettings::resetToDefaults()
 {
     QPointer<AppSettings> self(this);
-    const auto pin = store().getString(pinKey);
-    QStringList settingKeys = store().keys().filter(QRegularExpression(QStringLiteral("^set_")));
-    for (const QString &settingKey : settingKeys)
-        co_await store().remove(settingKey);
-    if (pin)
-        co_await store().setString(pinKey, *pin);
+    PreferenceStore *store = openStore();
+    if (!store) {
+        reportNotOpen("the reset of the settings");
+        co_return;
+    }
+    // Read before any removal; a PIN of the wrong kind is kept as it is, like any value.
+    const auto pin = store->getString(pinKey);
+    const bool pinOfOtherKind = !pin && store->contains(pinKey);
+    QStringList settingKeys = store->keys().filter(QRegularExpression(QStringLiteral("^set_")));
+    if (pinOfOtherKind)
+        settingKeys.removeAll(pinKey);
+    try {
+        for (const QString &settingKey : settingKeys)
+            co_await store->remove(settingKey);
+        if (pin)
+            co_await store->setString(pinKey, *pin);
+    } catch (const std::exception &error) {
+        qCWarning(lcSettings).noquote() << "the reset settings could not be saved:" << error.what();
+    }
     if (self)
         emit self->changed();
 }

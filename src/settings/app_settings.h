@@ -1,7 +1,9 @@
 #pragma once
 // The user's settings, the parental PIN and the resume positions. Keeps no copies: every
 // getter reads the preference store, so a value is never stale. After each completed
-// settings write it emits changed(), which the views bind to.
+// settings write it emits changed(), which the views bind to. Nothing here throws: a
+// stored value of the wrong kind reads as the default, and a write that fails is logged
+// (zarvio.settings) with its change kept in memory.
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
@@ -81,5 +83,8 @@ signals:
 
 private:
     explicit AppSettings(QObject *parent = nullptr);
+    // Stores one setting under its storage name; changed() follows once it is on disk.
+    template<class Value>
+    void keep(const char *name, const Value &value);
     QCoro::Task<> write(QFuture<void> pending);
 };

@@ -1,5 +1,6 @@
 #include "preference_store.h"
 
+#include "core/logging.h"
 #include "storage/atomic_file.h"
 
 #include <QDateTime>
@@ -85,6 +86,8 @@ private:
             // The newest snapshot holds every earlier change, so one write completes them all.
             QString error;
             const bool written = writeFileAtomically(path_, batch.back().snapshot, &error);
+            if (!written)
+                qCWarning(lcStorage).noquote() << "the settings file could not be written:" << error;
             for (Job &job : batch) {
                 if (!written)
                     job.promise.setException(std::make_exception_ptr(
@@ -132,9 +135,13 @@ void PreferenceStore::load()
     // not be lost either: keep it under a new name and start empty.
     const QString aside = path_ + QLatin1String(".unreadable-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!QFile::rename(path_, aside) && !QFile::copy(path_, aside))
+    if (!QFile::rename(path_, aside) && !QFile::copy(path_, aside)) {
+        qCCritical(lcStorage).noquote() << "the settings file can neither be read nor moved aside:" << path_;
         throw StoreError("the settings file can neither be read nor moved aside: " + path_.toStdString());
+    }
     movedAside_ = aside;
+    qCWarning(lcStorage).noquote() << "the settings file could not be read; it was kept as" << aside
+                                   << "and the settings start empty";
 }
 
 const JsonValue *PreferenceStore::find(const QString &key) const
@@ -158,22 +165,30 @@ QStringList PreferenceStore::keys() const
     return result;
 }
 
-namespace {
-
-[[noreturn]] void wrongKind(const QString &key, const char *wanted)
+void PreferenceStore::reportWrongKind(const QString &key, const char *wanted) const
 {
-    throw StoreError("preference " + key.toStdString() + " is not a " + wanted);
+    // Once per key and load: views read a setting on every binding update. The value is
+    // not written out; a key may name a stream address, so it is masked too.
+    if (reportedKeys_.contains(key))
+        return;
+    reportedKeys_.insert(key);
+    if (wanted)
+        qCWarning(lcStorage).noquote() << "preference" << logsafe::redacted(key) << "is not" << wanted
+                                       << "- it reads as absent and stays in the file as it is";
+    else
+        qCWarning(lcStorage).noquote() << "preference" << logsafe::redacted(key)
+                                       << "holds elements that are no strings - they are skipped and stay in the file";
 }
-
-} // namespace
 
 std::optional<QString> PreferenceStore::getString(const QString &key) const
 {
     const JsonValue *value = find(key);
     if (!value)
         return std::nullopt;
-    if (!value->is_string())
-        wrongKind(key, "string");
+    if (!value->is_string()) {
+        reportWrongKind(key, "a string");
+        return std::nullopt;
+    }
     return str(value);
 }
 
@@ -182,8 +197,10 @@ std::optional<bool> PreferenceStore::getBool(const QString &key) const
     const JsonValue *value = find(key);
     if (!value)
         return std::nullopt;
-    if (!value->is_bool())
-        wrongKind(key, "boolean");
+    if (!value->is_bool()) {
+        reportWrongKind(key, "a boolean");
+        return std::nullopt;
+    }
     return value->get_bool();
 }
 
@@ -192,8 +209,10 @@ std::optional<qint64> PreferenceStore::getInt(const QString &key) const
     const JsonValue *value = find(key);
     if (!value)
         return std::nullopt;
-    if (!value->is_int64())
-        wrongKind(key, "integer");
+    if (!value->is_int64()) {
+        reportWrongKind(key, "an integer");
+        return std::nullopt;
+    }
     return value->get_int64();
 }
 
@@ -202,8 +221,10 @@ std::optional<double> PreferenceStore::getDouble(const QString &key) const
     const JsonValue *value = find(key);
     if (!value)
         return std::nullopt;
-    if (!value->is_double())
-        wrongKind(key, "double");
+    if (!value->is_double()) {
+        reportWrongKind(key, "a double");
+        return std::nullopt;
+    }
     return value->get_double();
 }
 
@@ -212,14 +233,18 @@ std::optional<QStringList> PreferenceStore::getStringList(const QString &key) co
     const JsonValue *value = find(key);
     if (!value)
         return std::nullopt;
-    if (!value->is_array())
-        wrongKind(key, "string list");
+    if (!value->is_array()) {
+        reportWrongKind(key, "a string list");
+        return std::nullopt;
+    }
     QStringList result;
     result.reserve(qsizetype(value->get_array().size()));
     for (const JsonValue &element : value->get_array()) {
-        if (!element.is_string())
-            wrongKind(key, "string list");
-        result.append(str(&element));
+        // One foreign element must not cost the list its other entries.
+        if (element.is_string())
+            result.append(str(&element));
+        else
+            reportWrongKind(key, nullptr);
     }
     return result;
 }
@@ -263,6 +288,7 @@ QFuture<void> PreferenceStore::remove(const QString &key)
 
 QFuture<void> PreferenceStore::set(const QString &key, JsonValue value)
 {
+    reportedKeys_.remove(key); // a later wrong kind is news again
     values_[storedKey(key)] = std::move(value);
     return persist();
 }

@@ -10,6 +10,7 @@
 #include "core/json.h"
 
 #include <QFuture>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +42,10 @@ public:
     bool contains(const QString &key) const;
     QStringList keys() const;
 
-    // Each getter gives none for an absent key and throws StoreError when the key holds
-    // a value of another kind.
+    // Each getter gives none for an absent key, and also for a value of another kind,
+    // which is logged (zarvio.storage) and left in the file as it is: a hand-edited or
+    // foreign value costs that one setting its value, never the program its start or
+    // the other keys their data. A list gives its strings and skips other elements.
     std::optional<QString> getString(const QString &key) const;
     std::optional<bool> getBool(const QString &key) const;
     std::optional<qint64> getInt(const QString &key) const;
@@ -66,6 +69,8 @@ public:
 
 private:
     const JsonValue *find(const QString &key) const;
+    // Logs a value of the wrong kind once per key; `wanted` null: a list with other elements.
+    void reportWrongKind(const QString &key, const char *wanted) const;
     QFuture<void> set(const QString &key, JsonValue value);
     QFuture<void> persist();
     void load();
@@ -74,5 +79,6 @@ private:
     QString path_;
     QString movedAside_;
     JsonObject values_;
+    mutable QSet<QString> reportedKeys_; // wrong kinds already logged
     std::unique_ptr<Writer> writer_;
 };

@@ -2,6 +2,7 @@
 
 #include "secret_box.h"
 
+#include "core/logging.h"
 #include "storage/atomic_file.h"
 
 #include <QByteArray>
@@ -134,12 +135,20 @@ QString SecretBox::unprotect(const QString &stored)
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (sealed.size() < overhead)
         return QString();
+    // Reads come from views: a key that cannot be had makes the value unreadable, no more.
+    const Key *opening = nullptr;
+    try {
+        opening = &key();
+    } catch (const std::exception &error) {
+        qCWarning(lcStorage).noquote() << "a protected value cannot be opened:" << error.what();
+        return QString();
+    }
     QByteArray message(sealed.size() - overhead, Qt::Uninitialized);
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()),
                                    nonce + crypto_secretbox_NONCEBYTES,
                                    size_t(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                   reinterpret_cast<const unsigned char *>(key().constData()))
+                                   reinterpret_cast<const unsigned char *>(opening->constData()))
         != 0)
         return QString();
     return QString::fromUtf8(message);

@@ -1,11 +1,14 @@
 #include "storage.h"
 
+#include "core/logging.h"
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"
 #include "storage/stored_credentials.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
+
+#include <exception>
 
 namespace {
 
@@ -40,13 +43,24 @@ QList<JsonObject> readObjectList(const QString &key)
     return result;
 }
 
-QCoro::Task<> writeObjectList(QString key, QList<JsonObject> list)
+// A change that did not reach the disk stays in memory for this run; the screens that
+// asked for it go on, so it is only logged. (It names what failed, never the value.)
+void reportNotStored(const char *what, const std::exception &error)
+{
+    qCWarning(lcStorage).noquote() << what << "could not be stored:" << error.what();
+}
+
+QCoro::Task<> writeObjectList(QString key, QList<JsonObject> list, const char *what)
 {
     QStringList texts;
     texts.reserve(list.size());
     for (const JsonObject &object : list)
         texts.append(json::serializeToQString(object));
-    co_await store().setStringList(key, texts);
+    try {
+        co_await store().setStringList(key, texts);
+    } catch (const std::exception &error) {
+        reportNotStored(what, error);
+    }
 }
 
 qint64 nowMs()
@@ -102,14 +116,18 @@ QCoro::Task<> Storage::setAccount(Credentials credentials)
     if (store().getBool(migratedKey) == true)
         co_return;
     const QString ns = currentNamespace;
-    for (const char *legacy : {"fav_live", "fav_vod", "fav_series", "history"}) {
-        const QString key = QLatin1String(legacy);
-        if (auto list = store().getStringList(key)) {
-            co_await store().setStringList(ns + QLatin1Char('_') + key, *list);
-            co_await store().remove(key);
+    try {
+        for (const char *legacy : {"fav_live", "fav_vod", "fav_series", "history"}) {
+            const QString key = QLatin1String(legacy);
+            if (auto list = store().getStringList(key)) {
+                co_await store().setStringList(ns + QLatin1Char('_') + key, *list);
+                co_await store().remove(key);
+            }
         }
+        co_await store().setBool(migratedKey, true);
+    } catch (const std::exception &error) {
+        reportNotStored("the move of earlier lists", error); // tried again at the next start
     }
-    co_await store().setBool(migratedKey, true);
 }
 
 bool Storage::same_(const Credentials &a, const Credentials &b)
@@ -151,32 +169,41 @@ QCoro::Task<> Storage::removeAccount(Credentials credentials)
 
 QCoro::Task<> Storage::saveAccounts_(QList<Credentials> list)
 {
-    QStringList texts;
-    for (const Credentials &credentials : list)
-        texts.append(storedCredentialsText(credentials));
-    co_await store().setStringList(accountsKey, texts);
+    try {
+        QStringList texts;
+        for (const Credentials &credentials : list)
+            texts.append(storedCredentialsText(credentials));
+        co_await store().setStringList(accountsKey, texts);
+    } catch (const std::exception &error) {
+        reportNotStored("the account list", error);
+    }
 }
 
 std::optional<Credentials> Storage::savedCredentials()
 {
-    try {
-        const auto text = store().getString(credentialsKey);
-        if (!text)
-            return std::nullopt;
-        return credentialsFromStoredText(json::utf8(*text));
-    } catch (const StoreError &) {
-        return std::nullopt; // a value of the wrong kind counts as unreadable, and stays
-    }
+    // A value of the wrong kind reads as none (the store logs it) and stays.
+    const auto text = store().getString(credentialsKey);
+    if (!text)
+        return std::nullopt;
+    return credentialsFromStoredText(json::utf8(*text));
 }
 
 QCoro::Task<> Storage::saveCredentials(Credentials credentials)
 {
-    co_await store().setString(credentialsKey, storedCredentialsText(credentials));
+    try {
+        co_await store().setString(credentialsKey, storedCredentialsText(credentials));
+    } catch (const std::exception &error) {
+        reportNotStored("the remembered sign-in", error);
+    }
 }
 
 QCoro::Task<> Storage::clearCredentials()
 {
-    co_await store().remove(credentialsKey);
+    try {
+        co_await store().remove(credentialsKey);
+    } catch (const std::exception &error) {
+        reportNotStored("forgetting the remembered sign-in", error);
+    }
 }
 
 QString Storage::lastServer()
@@ -191,8 +218,12 @@ QString Storage::lastUsername()
 
 QCoro::Task<> Storage::saveLastLogin(Credentials credentials)
 {
-    co_await store().setString(lastServerKey, credentials.link());
-    co_await store().setString(lastUsernameKey, credentials.username());
+    try {
+        co_await store().setString(lastServerKey, credentials.link());
+        co_await store().setString(lastUsernameKey, credentials.username());
+    } catch (const std::exception &error) {
+        reportNotStored("the last login", error);
+    }
 }
 
 QList<JsonObject> Storage::favorites(const QString &kind)
@@ -232,7 +263,7 @@ QCoro::Task<bool> Storage::toggleFavorite(QString kind, QString fid, JsonObject 
         record["__ts"] = std::int64_t(nowMs());
         list.prepend(std::move(record));
     }
-    co_await writeObjectList(favKey(kind), std::move(list));
+    co_await writeObjectList(favKey(kind), std::move(list), "the favourites");
     co_return removed == 0;
 }
 
@@ -258,21 +289,35 @@ QCoro::Task<> Storage::addHistory(QString kind, QString id, QString title, QStri
     list.prepend(std::move(entry));
     if (list.size() > historyLimit)
         list.resize(historyLimit);
-    for (JsonObject &e : list)
-        setProtectedUrl(e, true);
-    co_await writeObjectList(k_(historyName), std::move(list));
+    try {
+        for (JsonObject &e : list)
+            setProtectedUrl(e, true);
+    } catch (const std::exception &error) {
+        reportNotStored("the watch history", error); // never kept with its addresses in the clear
+        co_return;
+    }
+    co_await writeObjectList(k_(historyName), std::move(list), "the watch history");
 }
 
 QCoro::Task<> Storage::removeHistory(QString kind, QString id)
 {
     QList<JsonObject> list = readObjectList(k_(historyName));
     list.removeIf([&](const JsonObject &entry) { return isEntry(entry, kind, id); });
-    for (JsonObject &e : list)
-        setProtectedUrl(e, true);
-    co_await writeObjectList(k_(historyName), std::move(list));
+    try {
+        for (JsonObject &e : list)
+            setProtectedUrl(e, true);
+    } catch (const std::exception &error) {
+        reportNotStored("the watch history", error);
+        co_return;
+    }
+    co_await writeObjectList(k_(historyName), std::move(list), "the watch history");
 }
 
 QCoro::Task<> Storage::clearHistory()
 {
-    co_await store().remove(k_(historyName));
+    try {
+        co_await store().remove(k_(historyName));
+    } catch (const std::exception &error) {
+        reportNotStored("clearing the watch history", error);
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Everything the program keeps per user besides settings: the account registry, the
 // remembered sign-in, the last login, and per account the favourites and the history.
-// Reads are synchronous from the store's memory; operations returning a Task complete
-// when their writes are on disk (callers may drop the task and not wait).
+// Reads are synchronous from the store's memory and never fail: a value of the wrong kind
+// reads as absent. Operations returning a Task complete when their writes are on disk
+// (callers may drop the task and not wait); a write that fails is logged (zarvio.storage)
+// and its change stays in memory for this run, so no store fault reaches the screens.
 
 #include "api/credentials.h"
 #include "core/json.h"

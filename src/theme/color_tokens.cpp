@@ -18,7 +18,6 @@ QColor gridBar(bool oled) { return pick(oled, 0xFF141A2E, 0xFF0A0A0A); }
 QColor sectionBackground(bool oled) { return pick(oled, 0xFF121212, 0xFF000000); }
 QColor sectionBar(bool oled) { return pick(oled, 0xFF1E1E1E, 0xFF000000); }
 QColor cardColor(bool oled) { return pick(oled, 0xFF141B2E, 0xFF161616); }
-QColor panelColor(bool oled) { return pick(oled, 0xFF0E1426, 0xFF050505); }
 
 BackgroundDecoration homeBackground(bool oled)
 {
@@ -48,15 +47,6 @@ qreal BackgroundDecoration::radius(const QSizeF &box) const
     return radiusFactor * std::min(box.width(), box.height());
 }
 
-QRadialGradient BackgroundDecoration::gradient(const QSizeF &box) const
-{
-    QRadialGradient g(center(box), radius(box));
-    g.setColorAt(0, isGradient ? centerColor : color);
-    g.setColorAt(1, isGradient ? edgeColor : color);
-    g.setSpread(QGradient::PadSpread);
-    return g;
-}
-
 ColorTokens::ColorTokens(QObject *parent)
     : QObject(parent)
 {
@@ -64,7 +54,7 @@ ColorTokens::ColorTokens(QObject *parent)
 
 const Theme &ColorTokens::theme() const
 {
-    static const Theme built = buildTheme(); // the scheme is solved once per process
+    static const Theme built = buildTheme();
     return built;
 }
 

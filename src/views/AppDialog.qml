@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zarvio.Ui
+import Zarvio.Theme
 
 // The program's modal dialog: a title, its content, "Vazgeç" and a filled confirm button.
 // Any close other than the confirm button answers "no". One dialog serves one request
@@ -23,7 +24,7 @@ Dialog {
 
     modal: true
     // The screen below darkens.
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    Overlay.modal: Rectangle { color: ColorTokens.scrim }
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     focus: true
@@ -39,7 +40,7 @@ Dialog {
             objectName: "confirmButton"
             text: dialog.confirmText
             highlighted: true
-            Material.accent: dialog.destructive ? "#E53935" : dialog.Material.accent
+            Material.accent: dialog.destructive ? ColorTokens.destructive : dialog.Material.accent
             onClicked: dialog.confirmPressed()
         }
     }

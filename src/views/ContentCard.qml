@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Theme
 
 // A grid card: a poster (movies, series) or a logo (channels) with the title, rating and
 // favourite badges; grows and glows while highlighted.
@@ -10,7 +11,7 @@ Pressable {
     property bool poster: true
     property var rating: undefined      // a number, or undefined for none
     property bool favorite: false
-    readonly property color focusColor: "#9DB4FF"
+    readonly property color focusColor: ColorTokens.accent
 
     scale: highlighted ? 1.04 : 1.0
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
@@ -42,8 +43,8 @@ Pressable {
         border.color: card.highlighted ? card.focusColor : "transparent"
         Behavior on border.width { NumberAnimation { duration: 120 } }
         gradient: Gradient {
-            GradientStop { position: 0; color: "#232A3B" }
-            GradientStop { position: 1; color: "#121622" }
+            GradientStop { position: 0; color: ColorTokens.cardGradientTop }
+            GradientStop { position: 1; color: ColorTokens.cardGradientBottom }
         }
 
         NetImage {
@@ -66,7 +67,7 @@ Pressable {
             height: Math.max(56, titleOver.implicitHeight + 24)
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 1; color: ColorTokens.titleShade }
             }
         }
         CardTitle {
@@ -95,7 +96,7 @@ Pressable {
             anchors.top: parent.top
             anchors.margins: 6
             icon: "star"
-            iconColor: "#FFC107"
+            iconColor: ColorTokens.rating
             text: visible ? Number(card.rating).toFixed(1) : ""
         }
         Badge {
@@ -105,12 +106,12 @@ Pressable {
             anchors.top: parent.top
             anchors.margins: 6
             icon: "favorite"
-            iconColor: "#F44336"
+            iconColor: ColorTokens.favoriteBadge
         }
     }
 
     component CardTitle: Label {
-        color: "white"
+        color: ColorTokens.foreground
         font.bold: true
         font.pixelSize: 12 // pixel sizes are whole in Qt
         horizontalAlignment: Text.AlignHCenter
@@ -118,14 +119,14 @@ Pressable {
         maximumLineCount: 2
         elide: Text.ElideRight
         style: Text.Raised
-        styleColor: Qt.rgba(0, 0, 0, 0.6)
+        styleColor: ColorTokens.textShadow
     }
     component Badge: Rectangle {
         property string icon
         property color iconColor
         property alias text: badgeText.text
         radius: 4
-        color: Qt.rgba(0, 0, 0, 0.65)
+        color: ColorTokens.badgeFill
         width: badgeRow.implicitWidth + 8
         height: badgeRow.implicitHeight + 4
         Row {
@@ -133,7 +134,7 @@ Pressable {
             anchors.centerIn: parent
             spacing: 2
             Icon { name: icon; size: 14; color: iconColor }
-            Label { id: badgeText; visible: text !== ""; color: "white"; font.pixelSize: 12; font.bold: true }
+            Label { id: badgeText; visible: text !== ""; color: ColorTokens.foreground; font.pixelSize: 12; font.bold: true }
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Theme
 
 Item {
     id: root
@@ -9,7 +10,7 @@ Item {
     Column {
         anchors.centerIn: parent
         spacing: 10
-        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: root.icon; size: 40; color: "#9AA1B2" }
-        Label { anchors.horizontalCenter: parent.horizontalCenter; text: root.message; color: "#9AA1B2" }
+        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: root.icon; size: 40; color: ColorTokens.muted }
+        Label { anchors.horizontalCenter: parent.horizontalCenter; text: root.message; color: ColorTokens.muted }
     }
 }

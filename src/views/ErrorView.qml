@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Theme
 
 // A failed list: the error's text and "Tekrar dene".
 Item {
@@ -11,7 +12,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
         spacing: 12
-        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 40; color: "#EF5350" }
+        Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 40; color: ColorTokens.danger }
         Label { width: parent.width; text: root.message; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap }
         Button {
             objectName: "retryButton"

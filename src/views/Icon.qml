@@ -1,4 +1,5 @@
 import QtQuick
+import Zarvio.Theme
 
 // One glyph of the Material Icons font, named by its ligature ("lock", "home", ...).
 Text {
@@ -7,7 +8,7 @@ Text {
     text: name
     font.family: "Material Icons"
     font.pixelSize: size
-    color: "white"
+    color: ColorTokens.foreground
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
 }

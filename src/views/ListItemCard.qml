@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Zarvio.Theme
 
 // A row of the favourites and history lists: thumbnail, title, subtitle, kind, a play
 // button and the caller's trailing control.
@@ -10,7 +11,7 @@ Item {
     property string image
     property string subtitle
     property string kind
-    property color cardColor: "#1A2030"
+    property color cardColor: ColorTokens.listCard
     default property alias trailing: trailingSlot.data
     signal activated()
 
@@ -30,7 +31,7 @@ Item {
             radius: 14
             color: root.cardColor
             border.width: card.highlighted ? 2 : 1
-            border.color: card.highlighted ? "#9DB4FF" : Qt.rgba(1, 1, 1, 0.08)
+            border.color: card.highlighted ? ColorTokens.accent : ColorTokens.cardOutline
             clip: true
 
             Row {
@@ -60,19 +61,19 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Label { width: parent.width; text: root.subtitle; font.pixelSize: 12; color: "#9AA1B2"; elide: Text.ElideRight; visible: text !== "" }
+                    Label { width: parent.width; text: root.subtitle; font.pixelSize: 12; color: ColorTokens.muted; elide: Text.ElideRight; visible: text !== "" }
                     Label {
                         objectName: "kindLine"
                         text: "Tür: " + (root.kindLabels[root.kind] || "")
                         font.pixelSize: 12
-                        color: "#9AA1B2"
+                        color: ColorTokens.muted
                     }
                 }
                 Row {
                     id: buttons
                     anchors.verticalCenter: parent.verticalCenter
                     ToolButton {
-                        contentItem: Icon { name: "play_arrow"; color: "#64B5F6" }
+                        contentItem: Icon { name: "play_arrow"; color: ColorTokens.playIcon }
                         ToolTip.text: "Oynat"
                         ToolTip.visible: hovered
                         onClicked: root.activated()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Zarvio.Theme
 
 // An image from the network with a placeholder while it loads, when it fails, and for
 // addresses that are not http(s) (nothing is requested for those).
@@ -14,13 +15,13 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#1C2233"
+        color: ColorTokens.selectedRow
         visible: image.status !== Image.Ready
         Icon {
             anchors.centerIn: parent
             name: netImage.placeholderIcon
             size: Math.max(12, Math.min(parent.width, parent.height) * 0.4)
-            color: "#6B7285"
+            color: ColorTokens.placeholderIcon
         }
     }
     Image {

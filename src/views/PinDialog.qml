@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zarvio.Settings
+import Zarvio.Theme
 
 // Asks for the parental PIN; answers "yes" only for the right one.
 AppDialog {
@@ -44,7 +45,7 @@ AppDialog {
             objectName: "pinError"
             visible: dialog.errorText !== ""
             text: dialog.errorText
-            color: Material.color(Material.Red, Material.Shade300)
+            color: ColorTokens.dialogError
             font.pixelSize: 12
         }
     }

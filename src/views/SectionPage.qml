@@ -8,7 +8,7 @@ import Zarvio.Views
 
 // The frame of every catalogue page: a 56 px top bar with back, title, optional search
 // field, the caller's actions and the home button; the body fills the rest.
-FocusScope {
+Screen {
     id: page
     property string title
     property bool searchable: false
@@ -74,14 +74,14 @@ FocusScope {
                     onTextChanged: page.search(text)
                     background: Rectangle {
                         radius: 17
-                        color: "#3A4152"
+                        color: ColorTokens.divider
                         border.width: searchField.activeFocus ? 1 : 0
-                        border.color: "#9DB4FF"
+                        border.color: ColorTokens.accent
                     }
                     Icon {
                         name: "search"
                         size: 16
-                        color: "#9AA1B2"
+                        color: ColorTokens.muted
                         anchors.left: parent.left
                         anchors.leftMargin: 10
                         anchors.verticalCenter: parent.verticalCenter

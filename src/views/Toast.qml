@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Theme
 
 // The transient message at the bottom of the window; a new one replaces the shown one.
 Rectangle {
@@ -22,7 +23,7 @@ Rectangle {
     width: Math.min(label.implicitWidth + 32, (parent ? parent.width : 600) - 48)
     height: label.implicitHeight + 24
     radius: 8
-    color: "#323844"
+    color: ColorTokens.toast
     opacity: 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -33,7 +34,7 @@ Rectangle {
         width: parent.width - 32
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
-        color: "white"
+        color: ColorTokens.foreground
     }
     Timer {
         id: hideTimer

@@ -77,6 +77,8 @@ private slots:
             "İstanbul / Gece ç🎬", "mp4", -1, 0);
         row("raw multi-byte text next to escapes", "{'name':'ş📺\\/\\u011f x'}", "", "ş📺/ğ x", "mp4", -1, 0);
         row("escaped key", "{'na\\u006de':'Adı'}", "", "Adı", "mp4", -1, 0);
+        row("numbers as escaped text", "{'rating':'7\\u002e5','added':'\\u0031700000000'}", "", "", "mp4", 7.5,
+            1700000000);
         row("last duplicate wins", "{'name':'first','name':'second'}", "", "second", "mp4", -1, 0);
         row("wrong kinds", "{'stream_id':true,'name':12.50,'rating':[7],'added':{'a':1}}", "true", "12.5", "mp4",
             -1, 0);

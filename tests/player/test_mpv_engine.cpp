@@ -6,6 +6,7 @@
 #include "player/handle_reaper.h"
 
 #include <QCoro/QCoroFuture>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -150,6 +151,65 @@ private slots:
         }
         for (const QString &text : texts)
             QCOMPARE(text, text.trimmed());
+        engine.release();
+    }
+
+    // mpv's error lines reach the log (zarvio.player), with the user name and password of
+    // a stream address masked wherever they appear.
+    void errorLinesAreLoggedWithoutCredentials()
+    {
+        static QStringList lines;
+        static QtMessageHandler previous = nullptr;
+        lines.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (qstrcmp(context.category, "zarvio.player") == 0)
+                lines << text;
+            previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        QSignalSpy errors(&engine, &MpvEngine::error);
+        const QString url = media_->server().url("live/zeynep%20kaya/Gizli%2FParola/404.ts");
+        engine.open(url);
+        QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 15000);
+        QTRY_VERIFY(!lines.filter("/live/***/***/404.ts").isEmpty());
+        for (const QString &line : lines)
+            for (const char *secret : {"zeynep", "kaya", "Gizli", "Parola"})
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+        engine.release();
+    }
+
+    // Every observed property with a handler is dispatched to it by its place in the table.
+    void propertyTableDispatches()
+    {
+        QSet<QByteArray> names;
+        int handled = 0;
+        for (const ObservedProperty &property : observedProperties()) {
+            QVERIFY2(!names.contains(property.name), property.name); // a place per property
+            names.insert(property.name);
+            handled += property.handler ? 1 : 0;
+        }
+        QCOMPARE(handled, 12);
+
+        // Reports that only handlers can give: pause, volume and playing follow the engine.
+        MpvEngine engine(32 << 20);
+        VideoWindow view(&engine);
+        QSignalSpy paused(&engine, &MpvEngine::pausedChanged);
+        QSignalSpy volume(&engine, &MpvEngine::volumeChanged);
+        QSignalSpy playing(&engine, &MpvEngine::playingChanged);
+        engine.open(media_->server().url(TestMedia::movie));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > 0ms, 10000);
+        QVERIFY(engine.playing());
+        QVERIFY(!engine.paused());
+        engine.setVolume(40);
+        QTRY_COMPARE(engine.volume(), 40.0);
+        engine.setPaused(true);
+        QTRY_VERIFY(engine.paused());
+        QVERIFY(paused.size() > 0);
+        QVERIFY(volume.size() > 0);
+        QVERIFY(playing.size() > 0);
         engine.release();
     }
 

@@ -73,7 +73,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, pref);
         QFETCH(bool, matches);
-        QCOMPARE(PlayerController::langMatches_(lang, title, pref), matches);
+        QCOMPARE(::langMatches(lang, title, pref), matches);
     }
 
     void aliasesKeepTheirOrder()

@@ -46,7 +46,7 @@ struct Session
         screen->setTimings(timings);
         QObject::connect(screen.get(), &PlayerController::toastShown, [this](const QString &text) { toasts << text; });
         view = std::make_unique<VideoWindow>(screen->player());
-        screen->show();
+        screen->open();
     }
     ~Session()
     {

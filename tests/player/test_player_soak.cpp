@@ -46,7 +46,7 @@ private slots:
         {
             PlayerController screen({PlayItem{"Film", media_->server().url(TestMedia::movie), "vod", "1", {}}}, 0, false);
             VideoWindow view(screen.player());
-            screen.show();
+            screen.open();
             QTRY_VERIFY_WITH_TIMEOUT(view.item()->renderedFrames() > 0, 10000);
         }
         baseline_ = settledThreads();
@@ -59,7 +59,7 @@ private slots:
         for (int round = 1; round <= 50; ++round) {
             auto screen = std::make_unique<PlayerController>(QList<PlayItem>{movie}, 0, false);
             auto view = std::make_unique<VideoWindow>(screen->player());
-            screen->show();
+            screen->open();
             QTRY_VERIFY_WITH_TIMEOUT(screen->player()->positionNow() > 0ms, 10000);
             // The screen closes with its view while the process goes on.
             screen->close();
@@ -86,7 +86,7 @@ private slots:
         int told = 0;
         PlayerController screen(channels, 0, true, [&](int) { ++told; });
         VideoWindow view(screen.player());
-        screen.show();
+        screen.open();
         QTRY_VERIFY_WITH_TIMEOUT(screen.player()->openCount() == 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(screen.player()->positionNow() > 0ms, 10000);
         QList<int> counts;

@@ -103,7 +103,7 @@ private slots:
         account.username = QStringLiteral("ayse");
         account.expDate = local(2026, 1, 5);
         HomeController home(std::make_unique<XtreamApi>(credentials), account);
-        QCOMPARE(home.client(), home.api());
+        QCOMPARE(home.property("client").value<XtreamApi *>(), home.api());
         QCOMPARE(home.api()->parent(), &home);
         QCOMPARE(home.expiryText(), "05 Oca, 2026");
         QCOMPARE(home.username(), "ayse");
@@ -194,10 +194,10 @@ private slots:
     void formChecksStopBeforeAnyRequest()
     {
         LoginController login;
-        login.open(nullptr, nullptr);
+        login.open(nullptr, nullptr, nullptr);
         QSignalSpy state(&login, &LoginController::stateChanged);
         login.edit(LoginController::User, "ali", 3);
-        QCoro::waitFor(login.login_());
+        login.login(); // the form's checks come before any await
         QCOMPARE(login.serverError(), "Sunucu adresini girin");
         QCOMPARE(login.userError(), "");
         QCOMPARE(login.passwordError(), "Şifreyi girin");
@@ -245,7 +245,7 @@ private slots:
         LoginController login;
         login.setAutoLogin(autoLogin);
         login.setAddAccountMode(addAccountMode);
-        login.open(nullptr, nullptr);
+        login.open(nullptr, nullptr, nullptr);
         QCOMPARE((QStringList{login.server(), login.user(), login.password()}), fields);
         QCOMPARE(login.autoSigning(), autoSigning);
         QVERIFY(login.error().isEmpty());

@@ -219,6 +219,90 @@ private slots:
         QVERIFY(!settings().savedPosition(movie));
     }
 
+    // A value of the wrong kind under any key the settings read: that reader gives its
+    // default, and the value and the other keys stay in the file through later writes.
+    void wrongKindReadsAsTheDefault_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("stored");
+        const QString digest = AppSettings::positionKey(movie);
+        QTest::newRow("oled") << "set_oled" << QByteArray(R"("yes")");
+        QTest::newRow("autoNext") << "set_autoNext" << QByteArray("0");
+        QTest::newRow("rememberPos") << "set_rememberPos" << QByteArray(R"("no")");
+        QTest::newRow("audioLang") << "set_audioLang" << QByteArray("5");
+        QTest::newRow("subLang") << "set_subLang" << QByteArray("false");
+        QTest::newRow("buffer as text") << "set_buffer" << QByteArray(R"("2")");
+        QTest::newRow("buffer as fraction") << "set_buffer" << QByteArray("1.5");
+        QTest::newRow("compactEp") << "set_compactEp" << QByteArray(R"("true")");
+        QTest::newRow("epImages") << "set_epImages" << QByteArray("null");
+        QTest::newRow("parental") << "set_parental" << QByteArray("1");
+        QTest::newRow("pin as number") << "set_pin" << QByteArray("4321");
+        QTest::newRow("pin as list") << "set_pin" << QByteArray(R"(["4321"])");
+        QTest::newRow("position") << digest << QByteArray(R"("120000")");
+        QTest::newRow("legacy position") << "pos:" + movie << QByteArray("120.5");
+    }
+    void wrongKindReadsAsTheDefault()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, stored);
+        PreferenceStore::closeShared();
+        {
+            QFile file(PreferenceStore::defaultPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"zarvio.accounts_note":"x","zarvio.)" + key.toUtf8() + R"(":)" + stored + "}");
+        }
+        QCoro::waitFor(settings().init());
+        QCOMPARE(settings().oled(), false);
+        QCOMPARE(settings().autoNext(), true);
+        QCOMPARE(settings().rememberPosition(), true);
+        QCOMPARE(settings().audioLang(), "");
+        QCOMPARE(settings().subtitleLang(), "off");
+        QCOMPARE(settings().bufferLevel(), 1);
+        QCOMPARE(settings().bufferBytes(), 67108864);
+        QCOMPARE(settings().compactEpisodes(), false);
+        QCOMPARE(settings().episodeImages(), true);
+        QCOMPARE(settings().parentalLock(), false);
+        QVERIFY(settings().pinMatches(AppSettings::defaultPin()));
+        QVERIFY(!settings().pinMatches("4321"));
+        QVERIFY(!settings().savedPosition(movie));
+        QVERIFY(store().contains(key));
+
+        // A settings write of another key keeps it.
+        if (key == "set_audioLang")
+            changeAndWait([] { settings().setSubtitleLang("tur"); });
+        else
+            changeAndWait([] { settings().setAudioLang("tur"); });
+        PreferenceStore::closeShared();
+        QFile file(PreferenceStore::defaultPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto content = json::parseObject(file.readAll().toStdString());
+        QVERIFY(content);
+        QCOMPARE(content->size(), std::size_t(3));
+        QVERIFY(content->at(("zarvio." + key).toStdString()) == *json::parse(stored.toStdString()));
+        QVERIFY(content->at("zarvio.accounts_note") == JsonValue("x"));
+        QCoro::waitFor(settings().init());
+    }
+
+    // Before the store is open nothing throws: readers give defaults, changes are dropped.
+    void withoutAStoreNothingThrows()
+    {
+        PreferenceStore::closeShared();
+        QCOMPARE(settings().oled(), false);
+        QCOMPARE(settings().bufferLevel(), 1);
+        QVERIFY(settings().pinMatches(AppSettings::defaultPin()));
+        QVERIFY(!settings().savedPosition(movie));
+        QTest::ignoreMessage(QtWarningMsg, "oled was changed before the settings were opened; the change is not kept");
+        settings().setOled(true);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "the PIN was changed before the settings were opened; the change is not kept");
+        settings().setPin("1111");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "a resume position was changed before the settings were opened; the change is not kept");
+        QCoro::waitFor(settings().savePosition(movie, 40s, 100min));
+        QCoro::waitFor(settings().init());
+        QVERIFY(store().keys().isEmpty());
+    }
+
     void resetKeepsPinAndPositions()
     {
         changeAndWait([] { settings().setPin("8080"); });

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -36,6 +37,17 @@ class TestPreferenceStore : public QObject
     int fileNumber_ = 0;
 
     QString freshPath() { return home_.path() + QStringLiteral("/store%1.json").arg(++fileNumber_); }
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
 private slots:
     void valuesOfEveryKindSurviveReopening()
@@ -70,28 +82,83 @@ private slots:
         QVERIFY(write.isFinished());
     }
 
-    void readingAnotherKindIsAnError_data()
+    // A value of another kind (a hand-edited file, another program) reads as absent, is
+    // logged once without its value, and stays in the file through later writes.
+    void readingAnotherKindGivesNoneAndKeepsTheValue_data()
     {
+        QTest::addColumn<QByteArray>("stored"); // the value's JSON text
         QTest::addColumn<int>("getter");
-        QTest::newRow("string") << 0;
-        QTest::newRow("bool") << 1;
-        QTest::newRow("double") << 2;
-        QTest::newRow("list") << 3;
+        QTest::addColumn<QString>("wanted");
+        QTest::newRow("string: number") << QByteArray("3") << 0 << "a string";
+        QTest::newRow("string: list") << QByteArray(R"(["a"])") << 0 << "a string";
+        QTest::newRow("string: null") << QByteArray("null") << 0 << "a string";
+        QTest::newRow("bool: text") << QByteArray(R"("yes")") << 1 << "a boolean";
+        QTest::newRow("bool: number") << QByteArray("1") << 1 << "a boolean";
+        QTest::newRow("integer: fraction") << QByteArray("1.5") << 2 << "an integer";
+        QTest::newRow("integer: text") << QByteArray(R"("7")") << 2 << "an integer";
+        QTest::newRow("integer: beyond 64 bits") << QByteArray("18446744073709551615") << 2 << "an integer";
+        QTest::newRow("integer: object") << QByteArray(R"({"a":1})") << 2 << "an integer";
+        QTest::newRow("double: text") << QByteArray(R"("2.0")") << 3 << "a double";
+        QTest::newRow("double: whole number") << QByteArray("2") << 3 << "a double";
+        QTest::newRow("list: text") << QByteArray(R"("a")") << 4 << "a string list";
+        QTest::newRow("list: object") << QByteArray(R"({"0":"a"})") << 4 << "a string list";
     }
-    void readingAnotherKindIsAnError()
+    void readingAnotherKindGivesNoneAndKeepsTheValue()
     {
+        QFETCH(QByteArray, stored);
         QFETCH(int, getter);
-        PreferenceStore store(freshPath());
-        store.setInt("n", 3);
-        QVERIFY_THROWS_EXCEPTION(StoreError, [&] {
+        QFETCH(QString, wanted);
+        const QString path = freshPath();
+        writeFile(path, R"({"zarvio.before":"a","zarvio.k":)" + stored + R"(,"zarvio.after":[1,"b"]})");
+        PreferenceStore store(path);
+        QVERIFY(store.movedAsidePath().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            "^preference k is not " + wanted + " - it reads as absent and stays in the file as it is$"));
+        QTest::failOnWarning(QRegularExpression("^preference k ")); // once only
+        const auto read = [&] {
             switch (getter) {
-            case 0: store.getString("n"); break;
-            case 1: store.getBool("n"); break;
-            case 2: store.getDouble("n"); break;
-            default: store.getStringList("n"); break;
+            case 0: return store.getString("k").has_value();
+            case 1: return store.getBool("k").has_value();
+            case 2: return store.getInt("k").has_value();
+            case 3: return store.getDouble("k").has_value();
+            default: return store.getStringList("k").has_value();
             }
-        }());
-        QVERIFY(!store.getInt("absent"));
+        };
+        QVERIFY(!read());
+        QVERIFY(!read());
+        QVERIFY(store.contains("k"));
+        QCOMPARE(store.getString("before"), std::optional<QString>("a"));
+
+        finished(store.setString("new", "n"));
+        const JsonObject file = *json::parseObject(readFile(path).toStdString());
+        QCOMPARE(file.size(), std::size_t(4));
+        QVERIFY(file.at("zarvio.k") == *json::parse(stored.toStdString()));
+        QVERIFY(file.at("zarvio.before") == JsonValue("a"));
+        QVERIFY(file.at("zarvio.after") == *json::parse(R"([1,"b"])"));
+    }
+
+    void listGivesItsStringsAndKeepsTheRest()
+    {
+        const QString path = freshPath();
+        writeFile(path, R"({"zarvio.l":["a",1,null,"b",["c"]]})");
+        PreferenceStore store(path);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "preference l holds elements that are no strings - they are skipped and stay in the file");
+        QCOMPARE(store.getStringList("l"), std::optional<QStringList>({"a", "b"}));
+        finished(store.setBool("x", true));
+        QVERIFY(json::parseObject(readFile(path).toStdString())->at("zarvio.l")
+                == *json::parse(R"(["a",1,null,"b",["c"]])"));
+    }
+
+    void keyOfAWrongKindIsLoggedWithoutItsAddress()
+    {
+        const QString path = freshPath();
+        // (Plain strings: moc takes "//" in a raw string for a comment.)
+        writeFile(path, "{\"zarvio.pos:http://tv.example/movie/ali/s3cr3t/1.mkv\":\"x\"}");
+        PreferenceStore store(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            "^preference pos:http://tv\\.example/movie/\\*\\*\\*/\\*\\*\\*/1\\.mkv is not an integer"));
+        QVERIFY(!store.getInt("pos:http://tv.example/movie/ali/s3cr3t/1.mkv"));
     }
 
     void missingOrEmptyFileIsAnEmptyStore_data()

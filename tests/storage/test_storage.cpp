@@ -142,6 +142,70 @@ private slots:
         QVERIFY(!store().contains("credentials"));
     }
 
+    // A value of the wrong kind under any key Storage reads: that reader gives nothing,
+    // and the value and the other keys stay in the file through later writes.
+    void wrongKindReadsAsNothing_data()
+    {
+        QTest::addColumn<QString>("key"); // "@" stands for the account's namespace
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("accounts as text") << "accounts" << QByteArray(R"("alice")");
+        QTest::newRow("accounts as object") << "accounts" << QByteArray("{\"server\":\"http://a\"}");
+        QTest::newRow("credentials as number") << "credentials" << QByteArray("7");
+        QTest::newRow("credentials as list") << "credentials" << QByteArray(R"(["{}"])");
+        QTest::newRow("last server") << "last_server" << QByteArray("true");
+        QTest::newRow("last user name") << "last_username" << QByteArray(R"(["bob"])");
+        QTest::newRow("migration flag") << "migrated_v2" << QByteArray(R"("yes")");
+        QTest::newRow("legacy favourites") << "fav_live" << QByteArray("1");
+        QTest::newRow("legacy history") << "history" << QByteArray(R"({"a":1})");
+        QTest::newRow("live favourites") << "@_fav_live" << QByteArray(R"("x")");
+        QTest::newRow("movie favourites") << "@_fav_vod" << QByteArray("2.5");
+        QTest::newRow("series favourites") << "@_fav_series" << QByteArray("false");
+        QTest::newRow("history") << "@_history" << QByteArray("3");
+    }
+    void wrongKindReadsAsNothing()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, stored);
+        key.replace("@", Storage::namespaceFor(alice));
+        PreferenceStore::closeShared();
+        {
+            QFile file(PreferenceStore::defaultPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"zarvio.note":"x","zarvio.)" + key.toUtf8() + R"(":)" + stored + "}");
+        }
+        QCoro::waitFor(Storage::init());
+        QVERIFY(store().movedAsidePath().isEmpty());
+        QCoro::waitFor(Storage::setAccount(alice));
+        QVERIFY(Storage::accounts().isEmpty());
+        QVERIFY(!Storage::savedCredentials());
+        QCOMPARE(Storage::lastServer(), QString());
+        QCOMPARE(Storage::lastUsername(), QString());
+        for (const char *kind : {"live", "vod", "series"}) {
+            QVERIFY(Storage::favorites(kind).isEmpty());
+            QVERIFY(!Storage::isFavorite(kind, "1"));
+        }
+        QVERIFY(Storage::history().isEmpty());
+
+        // The migration flag of the wrong kind lets the move run (it finds nothing) and is
+        // then set right; every other value stays through a write of another key.
+        if (key == "credentials")
+            QCoro::waitFor(Storage::saveLastLogin(alice));
+        else
+            QCoro::waitFor(Storage::saveCredentials(alice));
+        PreferenceStore::closeShared();
+        QFile file(PreferenceStore::defaultPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto content = json::parseObject(file.readAll().toStdString());
+        QVERIFY(content);
+        QVERIFY(content->at("zarvio.note") == JsonValue("x"));
+        const JsonValue &now = content->at(("zarvio." + key).toStdString());
+        if (key == "migrated_v2")
+            QVERIFY(now == JsonValue(true));
+        else
+            QVERIFY(now == *json::parse(stored.toStdString()));
+        QCoro::waitFor(Storage::init());
+    }
+
     void lastLoginKeepsTheLinkAsTyped()
     {
         QCOMPARE(Storage::lastServer(), QString());

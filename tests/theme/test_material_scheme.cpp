@@ -1,5 +1,5 @@
-#include "theme/dynamic_scheme.h"
-#include "theme/hct.h"
+#include "colour/dynamic_scheme.h"
+#include "colour/hct.h"
 
 #include <QTest>
 

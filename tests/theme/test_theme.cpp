@@ -1,8 +1,109 @@
+#include "colour/dynamic_scheme.h"
 #include "theme/color_tokens.h"
 #include "theme/theme.h"
 
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+using colour::DynamicScheme;
+using colour::Role;
+
+namespace {
+
+// Every constant colour token and, in QML, the colour the views wrote before they took it
+// from the tokens.
+const std::vector<std::pair<const char *, const char *>> expectedTokens{
+    {"accent", "'#9DB4FF'"},
+    {"onAccent", "'#0B1020'"},
+    {"muted", "'#9AA1B2'"},
+    {"cardBorder", "'#2A3145'"},
+    {"divider", "'#3A4152'"},
+    {"raisedSurface", "'#151A28'"},
+    {"selectedRow", "'#1C2233'"},
+    {"foreground", "'white'"},
+    {"focusEdge", "'white'"},
+    {"secondaryText", "'#B8BCC8'"},
+    {"fieldOutline", "'#B8BCC8'"},
+    {"scrim", "Qt.rgba(0, 0, 0, 0.6)"},
+    {"toast", "'#323844'"},
+    {"backdrop", "'black'"},
+    {"shadow", "'black'"},
+    {"error", "'#FF5252'"},
+    {"errorText", "'#FFDAD6'"},
+    {"errorTint", "Qt.rgba(1.0, 0.322, 0.322, 0.14)"},
+    {"errorTintBorder", "Qt.rgba(1.0, 0.322, 0.322, 0.55)"},
+    {"danger", "'#EF5350'"},
+    {"dialogError", "Material.color(Material.Red, Material.Shade300)"},
+    {"destructive", "'#E53935'"},
+    {"cardGradientTop", "'#232A3B'"},
+    {"cardGradientBottom", "'#121622'"},
+    {"titleShade", "Qt.rgba(0, 0, 0, 0.9)"},
+    {"textShadow", "Qt.rgba(0, 0, 0, 0.6)"},
+    {"badgeFill", "Qt.rgba(0, 0, 0, 0.65)"},
+    {"rating", "'#FFC107'"},
+    {"favoriteBadge", "'#F44336'"},
+    {"listCard", "'#1A2030'"},
+    {"cardOutline", "Qt.rgba(1, 1, 1, 0.08)"},
+    {"playIcon", "'#64B5F6'"},
+    {"placeholderIcon", "'#6B7285'"},
+    {"rowHighlight", "Qt.rgba(1, 1, 1, 0.08)"},
+    {"lockIcon", "'#9E9E9E'"},
+    {"liveTileStart", "'#26D0CE'"},
+    {"liveTileEnd", "'#1E2F86'"},
+    {"vodTileStart", "'#FC2C7F'"},
+    {"vodTileEnd", "'#F58A25'"},
+    {"seriesTileStart", "'#8A2BE2'"},
+    {"seriesTileEnd", "'#4F00E3'"},
+    {"pill", "Qt.rgba(1, 1, 1, 0.12)"},
+    {"pillHovered", "Qt.rgba(1, 1, 1, 0.18)"},
+    {"pillPressed", "Qt.rgba(1, 1, 1, 0.24)"},
+    {"accentTint", "Qt.rgba(0.616, 0.706, 1.0, 0.16)"},
+    {"accentTintBorder", "Qt.rgba(0.616, 0.706, 1.0, 0.45)"},
+    {"accountCard", "'#1E1E1E'"},
+    {"accountCardOutline", "Qt.rgba(1, 1, 1, 0.12)"},
+    {"avatar", "'#1E88E5'"},
+    {"positive", "'#66BB6A'"},
+    {"rowHover", "Qt.rgba(1, 1, 1, 0.04)"},
+    {"chipText", "'#D6DAE4'"},
+    {"chipSelected", "Qt.rgba(0.616, 0.706, 1.0, 0.2)"},
+    {"chipHover", "Qt.rgba(1, 1, 1, 0.06)"},
+    {"subtitleFill", "'#AA000000'"},
+    {"videoShade", "'#99000000'"},
+    {"seekTrack", "'#4DFFFFFF'"},
+    {"seekBuffered", "'#99FFFFFF'"},
+    {"liveBadge", "'#E53935'"},
+    {"favoriteOn", "'#E53935'"},
+    {"radioOutline", "'#B0B0B0'"},
+};
+
+// The colour a QML color property takes from this expression.
+QColor qmlColour(const QString &expression)
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls.Material\n"
+                                     "Item { property color value: %1 }\n")
+                          .arg(expression)
+                          .toUtf8(),
+                      QUrl());
+    const std::unique_ptr<QObject> object(component.create());
+    if (!object) {
+        qWarning() << component.errorString();
+        return {};
+    }
+    return object->property("value").value<QColor>();
+}
+
+} // namespace
 
 class TestTheme : public QObject
 {
@@ -16,32 +117,61 @@ private slots:
         QCOMPARE(early.gridBackground(), QColor(0x0B, 0x10, 0x20));
     }
 
-    void schemeKeepsGeneratedRolesAndOverridesTwo()
-    {
-        const Theme theme = buildTheme();
-        QVERIFY(theme.dark);
-        QCOMPARE(theme.colorScheme.primary, QColor(0x9D, 0xB4, 0xFF));
-        QCOMPARE(theme.colorScheme.surface, QColor(0x15, 0x1A, 0x28));
-        // The rest is the generated dark scheme, even where it derives from the two.
-        QCOMPARE(theme.colorScheme.onPrimary, QColor(0x1A, 0x2D, 0x60));
-        QCOMPARE(theme.colorScheme.primaryContainer, QColor(0x33, 0x44, 0x78));
-        QCOMPARE(theme.colorScheme.surfaceTint, QColor(0xB4, 0xC5, 0xFF));
-        QCOMPARE(theme.colorScheme.background, QColor(0x12, 0x13, 0x18));
-        QCOMPARE(theme.colorScheme.onSurface, QColor(0xE3, 0xE2, 0xE9));
-        QCOMPARE(theme.colorScheme.error, QColor(0xFF, 0xB4, 0xAB));
-    }
-
-    void viewsReadThemeAndPaletteFromTheTokens()
+    void viewsReadTheThemeFromTheTokens()
     {
         const ColorTokens tokens(nullptr);
         QVERIFY(tokens.property("theme").value<Theme>() == buildTheme());
-        QCOMPARE(tokens.property("theme").value<Theme>().colorScheme.primary, QColor(0x9D, 0xB4, 0xFF));
-        QCOMPARE(tokens.property("accent").value<QColor>(), QColor(0x9D, 0xB4, 0xFF));
-        QCOMPARE(tokens.property("muted").value<QColor>(), QColor(0x9A, 0xA1, 0xB2));
-        QCOMPARE(tokens.property("cardBorder").value<QColor>(), QColor(0x2A, 0x31, 0x45));
-        QCOMPARE(tokens.property("divider").value<QColor>(), QColor(0x3A, 0x41, 0x52));
-        QCOMPARE(tokens.property("raisedSurface").value<QColor>(), QColor(0x15, 0x1A, 0x28));
-        QCOMPARE(tokens.property("selectedRow").value<QColor>(), QColor(0x1C, 0x22, 0x33));
+        QCOMPARE(tokens.property("theme").value<Theme>().screenBackground, QColor(0x0B, 0x10, 0x20));
+    }
+
+    // The palette's colours that come from the dark Material scheme of the brand blue.
+    void schemeColoursMatchTheGenerator_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<Role>("role");
+        QTest::newRow("errorText") << QByteArray("errorText") << Role::onErrorContainer;
+    }
+    void schemeColoursMatchTheGenerator()
+    {
+        QFETCH(QByteArray, token);
+        QFETCH(Role, role);
+        const ColorTokens tokens(nullptr);
+        const DynamicScheme scheme = DynamicScheme::tonalSpot(tokens.accent().rgb(), true);
+        const QColor generated = QColor::fromRgb(scheme.argb(role));
+        QVERIFY2(tokens.property(token).value<QColor>() == generated, qPrintable(generated.name()));
+    }
+
+    // Each token is the colour its views drew with when they wrote it themselves, read
+    // through QML the way those views read it.
+    void tokensKeepTheColoursTheViewsHad_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QString>("qml");
+        for (const auto &[token, qml] : expectedTokens)
+            QTest::newRow(token) << QByteArray(token) << QString::fromLatin1(qml);
+    }
+    void tokensKeepTheColoursTheViewsHad()
+    {
+        QFETCH(QByteArray, token);
+        QFETCH(QString, qml);
+        const ColorTokens tokens(nullptr);
+        const QColor expected = qmlColour(qml);
+        QVERIFY(expected.isValid());
+        const QColor got = tokens.property(token).value<QColor>();
+        QVERIFY2(got == expected, qPrintable(QStringLiteral("%1, alpha %2").arg(got.name()).arg(got.alphaF())));
+    }
+
+    void everyConstantColourIsChecked()
+    {
+        std::set<QByteArray> listed;
+        for (const auto &entry : expectedTokens)
+            listed.insert(entry.first);
+        const QMetaObject &meta = ColorTokens::staticMetaObject;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            if (property.metaType() == QMetaType::fromType<QColor>() && property.isConstant())
+                QVERIFY2(listed.count(property.name()), property.name());
+        }
     }
 
     void listScreensMatchTheScreenBackgroundUnlessOled()
@@ -79,7 +209,6 @@ private slots:
         QTest::newRow("sectionBackground") << QByteArray("sectionBackground") << QColor(0x12, 0x12, 0x12) << QColor(0, 0, 0);
         QTest::newRow("sectionBar") << QByteArray("sectionBar") << QColor(0x1E, 0x1E, 0x1E) << QColor(0, 0, 0);
         QTest::newRow("cardColor") << QByteArray("cardColor") << QColor(0x14, 0x1B, 0x2E) << QColor(0x16, 0x16, 0x16);
-        QTest::newRow("panelColor") << QByteArray("panelColor") << QColor(0x0E, 0x14, 0x26) << QColor(0x05, 0x05, 0x05);
     }
     void tokensFollowOled()
     {
@@ -113,17 +242,33 @@ private slots:
         const QSizeF box(1000, 800);
         QCOMPARE(gradient.center(box), QPointF(500, 320));
         QCOMPARE(gradient.radius(box), 960.0);
-        const QRadialGradient painted = gradient.gradient(box);
-        QCOMPARE(painted.spread(), QGradient::PadSpread); // the edge colour continues
-        QCOMPARE(painted.stops().first().second, QColor(0x12, 0x3E, 0x73));
-        QCOMPARE(painted.stops().last().second, QColor(0x0A, 0x1B, 0x3D));
+        QCOMPARE(gradient.color, gradient.edgeColor); // what shows beyond the radius
 
         tokens.setOled(true);
         const auto plain = tokens.property("homeBackground").value<BackgroundDecoration>();
         QVERIFY(!plain.isGradient);
         QCOMPARE(plain.color, QColor(Qt::black));
     }
+
+    // The home screen asks the gradient for its geometry from QML.
+    void gradientGeometryReachesQml()
+    {
+        ColorTokens tokens(nullptr);
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("tokens"), &tokens);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\n"
+                          "QtObject {\n"
+                          "    readonly property point center: tokens.homeBackground.center(Qt.size(1000, 800))\n"
+                          "    readonly property real radius: tokens.homeBackground.radius(Qt.size(1000, 800))\n"
+                          "}\n",
+                          QUrl());
+        const std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("center").toPointF(), QPointF(500, 320));
+        QCOMPARE(object->property("radius").toReal(), 960.0);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestTheme)
+QTEST_MAIN(TestTheme)
 #include "test_theme.moc"

@@ -26,9 +26,7 @@ SectionPage {
         section: page.section
     }
 
-    Component.onCompleted: controller.open(page, Navigator, Prompts)
-    Component.onDestruction: controller.close()
-    StackView.onRemoved: controller.close()
+    controller: controller
 
     // Down from the top bar, or on a freshly shown page, goes to the list.
     Keys.onDownPressed: (event) => {
@@ -102,7 +100,7 @@ SectionPage {
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 radius: 8
-                color: row.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                color: row.highlighted ? ColorTokens.rowHighlight : "transparent"
                 border.width: row.focusHighlight ? 2 : 0
                 border.color: ColorTokens.accent
             }
@@ -140,7 +138,7 @@ SectionPage {
                     visible: row.locked
                     name: "lock"
                     size: 16
-                    color: "#9E9E9E"
+                    color: ColorTokens.lockIcon
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Icon {

@@ -2,13 +2,8 @@
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
-#include "ui/navigator.h"
-#include "ui/prompts.h"
-#include "core/still_shown.h"
 #include "settings/app_settings.h"
 #include "views/norm.h"
-
-#include <QQuickItem>
 
 #include <exception>
 
@@ -172,7 +167,7 @@ bool CategoryPageController::needsPin(const QString &categoryName)
 }
 
 CategoryPageController::CategoryPageController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {
     model_.setLockOn(AppSettings::instance().parentalLock());
     // The lock icons follow the settings while the page is open.
@@ -182,17 +177,16 @@ CategoryPageController::CategoryPageController(QObject *parent)
 
 CategoryPageController::~CategoryPageController() = default;
 
-QObject *CategoryPageController::client() const
+XtreamApi *CategoryPageController::client() const
 {
-    return api_.data();
+    return api_;
 }
 
-void CategoryPageController::setClient(QObject *client)
+void CategoryPageController::setClient(XtreamApi *client)
 {
-    auto *api = qobject_cast<XtreamApi *>(client);
-    if (api == api_)
+    if (client == api_)
         return;
-    api_ = api;
+    api_ = client;
     emit parametersChanged();
 }
 
@@ -217,20 +211,19 @@ void CategoryPageController::setQuery(const QString &query)
         emit countChanged();
 }
 
-void CategoryPageController::open(QQuickItem *view, Navigator *navigator, Prompts *prompts)
+void CategoryPageController::onOpened(QQuickItem *)
 {
-    if (opened_)
-        return;
-    opened_ = true;
-    Q_UNUSED(view);
-    navigator_ = navigator;
-    prompts_ = prompts;
     load_();
 }
 
-void CategoryPageController::close()
+QCoro::QmlTask CategoryPageController::reload()
 {
-    closed_ = true;
+    return load_();
+}
+
+QCoro::QmlTask CategoryPageController::choose(int row)
+{
+    return choose_(row);
 }
 
 void CategoryPageController::setState(bool loaded, const QString &error)
@@ -267,7 +260,7 @@ QCoro::Task<> CategoryPageController::load_()
     if (before != 0)
         emit countChanged();
 
-    const StillShown<CategoryPageController> shown(this);
+    const StillShown shown(this);
     QList<Category> categories;
     // Kept apart from the text: an error without text is still an error.
     std::exception_ptr failure;
@@ -298,10 +291,10 @@ QCoro::Task<> CategoryPageController::choose_(int row)
     // A copy: the rows may be rebuilt while the PIN prompt is open.
     const Category category = model_.at(row);
     if (needsPin(category.name)) {
-        if (!prompts_)
+        if (!prompts())
             co_return;
-        const StillShown<CategoryPageController> shown(this);
-        const bool right = co_await prompts_->askPin();
+        const StillShown shown(this);
+        const bool right = co_await prompts()->askPin();
         if (!right || !shown)
             co_return;
     }
@@ -310,38 +303,12 @@ QCoro::Task<> CategoryPageController::choose_(int row)
 
 void CategoryPageController::openCategory(const Category &category)
 {
-    if (!navigator_)
+    Navigator *navigator = this->navigator();
+    if (!navigator)
         return;
     const QString screen = setupFor(section_).screen;
     const QVariantMap chosen{{QStringLiteral("id"), category.id}, {QStringLiteral("name"), category.name}};
-    navigator_->push(screen, {{QStringLiteral("client"), QVariant::fromValue<QObject *>(api_.data())},
-                              {QStringLiteral("category"), chosen}});
+    navigator->push(screen, {{QStringLiteral("client"), QVariant::fromValue(api_.data())},
+                             {QStringLiteral("category"), chosen}});
 }
 
-// --- openers
-
-namespace {
-
-void openCategories(Navigator &navigator, XtreamApi *api, CategoryPageController::Section section)
-{
-    navigator.push(QStringLiteral("CategoryPage"),
-                   {{QStringLiteral("client"), QVariant::fromValue<QObject *>(api)},
-                    {QStringLiteral("section"), CategoryPageController::sectionName(section)}});
-}
-
-} // namespace
-
-void openLiveCategories(Navigator &navigator, XtreamApi *api)
-{
-    openCategories(navigator, api, CategoryPageController::Section::Live);
-}
-
-void openVodCategories(Navigator &navigator, XtreamApi *api)
-{
-    openCategories(navigator, api, CategoryPageController::Section::Vod);
-}
-
-void openSeriesCategories(Navigator &navigator, XtreamApi *api)
-{
-    openCategories(navigator, api, CategoryPageController::Section::Series);
-}

@@ -6,12 +6,11 @@
 
 #include "api/models.h"
 
-#include "ui/navigator.h"
-#include "ui/prompts.h"
+#include "ui/screen_controller.h"
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
+#include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -23,6 +22,7 @@
 #include <vector>
 
 class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
 
 // The rows of a category page: the fixed entries (only while there is no query), then the
 // loaded categories whose folded name holds the folded query, in the server's order.
@@ -67,12 +67,12 @@ private:
     bool lockOn_ = false;
 };
 
-class CategoryPageController : public QObject
+class CategoryPageController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the view before open().
-    Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY parametersChanged)
+    // Set by the view before the page opens.
+    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY parametersChanged)
     Q_PROPERTY(QString section READ section WRITE setSection NOTIFY parametersChanged)
     Q_PROPERTY(QString title READ title NOTIFY parametersChanged)
 
@@ -105,8 +105,8 @@ public:
     explicit CategoryPageController(QObject *parent = nullptr);
     ~CategoryPageController() override;
 
-    QObject *client() const;
-    void setClient(QObject *client);
+    XtreamApi *client() const;
+    void setClient(XtreamApi *client);
     QString section() const { return sectionName(section_); }
     void setSection(const QString &name);
     QString title() const { return setupFor(section_).title; }
@@ -119,20 +119,12 @@ public:
     CategoryListModel *model() { return &model_; }
     int count() const { return model_.rowCount(); }
 
-    // The page is shown: it loads its categories. Navigator and prompts may be absent
-    // (tests of the rules); then choosing loads nothing further and opens nothing.
-    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
-    // The page has left the stack: late answers and PIN results are dropped.
-    Q_INVOKABLE void close();
-    bool isShown() const { return opened_ && !closed_; }
-
-    // "Tekrar dene".
-    Q_INVOKABLE void reload() { load_(); }
-    // A row was clicked or activated.
-    Q_INVOKABLE void choose(int row) { choose_(row); }
-
-    QCoro::Task<> load_();
-    QCoro::Task<> choose_(int row);
+    // "Tekrar dene". Once the page has closed, late answers are dropped.
+    Q_INVOKABLE QCoro::QmlTask reload();
+    // A row was clicked or activated. Without prompts (tests of the rules) a locked row
+    // opens nothing, without a navigator no row does; once the page has closed, a PIN
+    // entered late opens nothing either.
+    Q_INVOKABLE QCoro::QmlTask choose(int row);
 
 signals:
     void parametersChanged();
@@ -140,7 +132,13 @@ signals:
     void stateChanged();
     void countChanged();
 
+protected:
+    // The page loads its categories.
+    void onOpened(QQuickItem *view) override;
+
 private:
+    QCoro::Task<> load_();
+    QCoro::Task<> choose_(int row);
     QCoro::Task<QList<Category>> fetch();
     void openCategory(const Category &category);
     void setState(bool loaded, const QString &error);
@@ -152,14 +150,4 @@ private:
     QString error_;
     int loadRound_ = 0;
     CategoryListModel model_;
-    bool opened_ = false;
-    bool closed_ = false;
-    QPointer<Navigator> navigator_;
-    QPointer<Prompts> prompts_;
 };
-
-// The three openers: each pushes the section's category page with the session's client
-// and returns at once.
-void openLiveCategories(Navigator &navigator, XtreamApi *api);
-void openVodCategories(Navigator &navigator, XtreamApi *api);
-void openSeriesCategories(Navigator &navigator, XtreamApi *api);

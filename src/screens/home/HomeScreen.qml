@@ -10,36 +10,35 @@ import Zarvio.Screens
 
 // The hub of a session: section tiles, the top bar, the pill buttons and the account
 // line. HomeController holds the session and does everything; this file draws it.
-FocusScope {
+Screen {
     id: root
     objectName: "homeScreen"
-    property HomeController controller
+    property HomeController home
+    controller: home
 
-    readonly property bool compact: controller ? controller.isCompact(width) : width < 700
+    readonly property bool compact: home ? home.isCompact(width) : width < 700
     readonly property var background: ColorTokens.homeBackground
-    readonly property color lightGrey: "#B8BCC8"
-
-    Component.onCompleted: if (controller) controller.open(root, Navigator, Prompts)
-    Component.onDestruction: if (controller) controller.close()
-    StackView.onRemoved: if (controller) controller.close()
 
     // --- background: the radial blue, or plain black with the OLED option
     Rectangle {
         anchors.fill: parent
-        color: root.background.isGradient ? root.background.edgeColor : root.background.color
+        color: root.background.color
     }
     Shape {
         id: glow
         objectName: "homeGradient"
         anchors.fill: parent
         visible: root.background.isGradient
+        // The tested geometry of the decoration, for this size.
+        readonly property point gradientCenter: root.background.center(Qt.size(width, height))
+        readonly property real gradientRadius: root.background.radius(Qt.size(width, height))
         ShapePath {
             strokeWidth: -1
             strokeColor: "transparent"
             fillGradient: RadialGradient {
-                centerX: glow.width / 2 * (1 + root.background.alignment.x)
-                centerY: glow.height / 2 * (1 + root.background.alignment.y)
-                centerRadius: root.background.radiusFactor * Math.min(glow.width, glow.height)
+                centerX: glow.gradientCenter.x
+                centerY: glow.gradientCenter.y
+                centerRadius: glow.gradientRadius
                 focalX: centerX
                 focalY: centerY
                 focalRadius: 0
@@ -58,7 +57,7 @@ FocusScope {
     ColumnLayout {
         id: body
         anchors.fill: parent
-        anchors.leftMargin: root.controller ? root.controller.sideMargin(root.width) : 32
+        anchors.leftMargin: root.home ? root.home.sideMargin(root.width) : 32
         anchors.rightMargin: anchors.leftMargin
         anchors.topMargin: root.compact ? 8 : 20
         anchors.bottomMargin: root.compact ? 10 : 16
@@ -72,14 +71,14 @@ FocusScope {
                 text: "Zarvio Player"
                 font.bold: true
                 font.pixelSize: root.compact ? 19 : 22
-                color: "white"
+                color: ColorTokens.foreground
                 Layout.fillWidth: true
             }
             Label {
                 objectName: "clockText"
                 visible: !root.compact
-                text: root.controller ? root.controller.clockText : ""
-                color: root.lightGrey
+                text: root.home ? root.home.clockText : ""
+                color: ColorTokens.secondaryText
                 font.pixelSize: 15
                 Layout.rightMargin: 10
             }
@@ -87,19 +86,19 @@ FocusScope {
                 objectName: "settingsButton"
                 iconName: "settings"
                 tip: "Ayarlar"
-                onClicked: root.controller.openSettings()
+                onClicked: root.home.openSettings()
             }
             BarButton {
                 objectName: "usersButton"
                 iconName: "contacts"
                 tip: "Kullanıcılar"
-                onClicked: root.controller.openUsers()
+                onClicked: root.home.openUsers()
             }
             BarButton {
                 objectName: "refreshButton"
                 iconName: "refresh"
                 tip: "İçeriği Yenile"
-                onClicked: root.controller.refresh()
+                onClicked: root.home.refresh()
             }
         }
 
@@ -117,39 +116,39 @@ FocusScope {
                 objectName: "liveTile"
                 title: "Canlı TV"
                 iconName: "live_tv"
-                fromColor: "#26D0CE"
-                toColor: "#1E2F86"
+                fromColor: ColorTokens.liveTileStart
+                toColor: ColorTokens.liveTileEnd
                 x: 0
                 y: 0
                 width: root.compact ? tiles.width : (tiles.width - tiles.gap) / 2
                 height: tiles.liveHeight
-                onClicked: root.controller.openLive()
+                onClicked: root.home.openLive()
             }
             Tile {
                 objectName: "vodTile"
                 title: "Film"
                 iconName: "movie"
-                fromColor: "#FC2C7F"
-                toColor: "#F58A25"
+                fromColor: ColorTokens.vodTileStart
+                toColor: ColorTokens.vodTileEnd
                 x: root.compact ? 0 : (tiles.width + tiles.gap) / 2
                 y: root.compact ? tiles.liveHeight + tiles.gap : 0
                 width: root.compact ? (tiles.width - tiles.rightGap) / 2 : (tiles.width - tiles.gap) / 2
                 height: root.compact ? tiles.height - tiles.liveHeight - tiles.gap
                                      : (tiles.height - tiles.rightGap) / 2
-                onClicked: root.controller.openVod()
+                onClicked: root.home.openVod()
             }
             Tile {
                 objectName: "seriesTile"
                 title: "Dizi"
                 iconName: "video_library"
-                fromColor: "#8A2BE2"
-                toColor: "#4F00E3"
+                fromColor: ColorTokens.seriesTileStart
+                toColor: ColorTokens.seriesTileEnd
                 x: root.compact ? (tiles.width + tiles.rightGap) / 2 : (tiles.width + tiles.gap) / 2
                 y: root.compact ? tiles.liveHeight + tiles.gap : (tiles.height + tiles.rightGap) / 2
                 width: root.compact ? (tiles.width - tiles.rightGap) / 2 : (tiles.width - tiles.gap) / 2
                 height: root.compact ? tiles.height - tiles.liveHeight - tiles.gap
                                      : (tiles.height - tiles.rightGap) / 2
-                onClicked: root.controller.openSeries()
+                onClicked: root.home.openSeries()
             }
         }
 
@@ -161,19 +160,19 @@ FocusScope {
                 objectName: "historyButton"
                 iconName: "history"
                 label: root.compact ? "Geçmiş" : "Son İzlenenler"
-                onClicked: root.controller.openHistory()
+                onClicked: root.home.openHistory()
             }
             PillButton {
                 objectName: "favoritesButton"
                 iconName: "favorite"
                 label: "Favoriler"
-                onClicked: root.controller.openFavorites()
+                onClicked: root.home.openFavorites()
             }
             PillButton {
                 objectName: "logoutButton"
                 iconName: "logout"
                 label: root.compact ? "Çıkış" : "Çıkış Yap"
-                onClicked: root.controller.logout()
+                onClicked: root.home.logout()
             }
         }
 
@@ -183,15 +182,15 @@ FocusScope {
             Layout.fillWidth: true
             Label {
                 objectName: "expiryLine"
-                text: "Bitiş Tarihi: " + (root.controller ? root.controller.expiryText : "")
-                color: root.lightGrey
+                text: "Bitiş Tarihi: " + (root.home ? root.home.expiryText : "")
+                color: ColorTokens.secondaryText
                 font.pixelSize: 13
                 Layout.fillWidth: true
             }
             Label {
                 objectName: "userLine"
-                text: "Giriş Yapan Kullanıcı: " + (root.controller ? root.controller.username : "")
-                color: root.lightGrey
+                text: "Giriş Yapan Kullanıcı: " + (root.home ? root.home.username : "")
+                color: ColorTokens.secondaryText
                 font.pixelSize: 13
             }
         }
@@ -201,14 +200,14 @@ FocusScope {
             spacing: 2
             Label {
                 objectName: "compactExpiryLine"
-                text: "Bitiş Tarihi: " + (root.controller ? root.controller.expiryText : "")
-                color: root.lightGrey
+                text: "Bitiş Tarihi: " + (root.home ? root.home.expiryText : "")
+                color: ColorTokens.secondaryText
                 font.pixelSize: 13
             }
             Label {
                 objectName: "compactUserLine"
-                text: "Kullanıcı: " + (root.controller ? root.controller.username : "")
-                color: root.lightGrey
+                text: "Kullanıcı: " + (root.home ? root.home.username : "")
+                color: ColorTokens.secondaryText
                 font.pixelSize: 13
             }
         }
@@ -220,7 +219,7 @@ FocusScope {
         property string iconName
         property string tip
         activeFocusOnTab: true
-        contentItem: Icon { name: barButton.iconName; size: 24; color: "white" }
+        contentItem: Icon { name: barButton.iconName; size: 24; color: ColorTokens.foreground }
         ToolTip.visible: hovered || visualFocus
         ToolTip.delay: 400
         ToolTip.text: tip
@@ -254,7 +253,7 @@ FocusScope {
                     width: tile.width + 2 * spread
                     height: tile.height + 2 * spread
                     radius: 20 + spread
-                    color: "black"
+                    color: ColorTokens.shadow
                     opacity: (tile.lit ? 0.45 : 0.30) / 4.5
                 }
             }
@@ -264,7 +263,7 @@ FocusScope {
                 readonly property real r: 20
                 ShapePath {
                     strokeWidth: tile.lit ? 3 : 0
-                    strokeColor: tile.lit ? "white" : "transparent"
+                    strokeColor: tile.lit ? ColorTokens.focusEdge : "transparent"
                     fillGradient: LinearGradient {
                         x1: 0; y1: 0
                         x2: face.width; y2: face.height
@@ -291,12 +290,12 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: tile.iconName
                     size: root.compact ? 40 : 60
-                    color: "white"
+                    color: ColorTokens.foreground
                 }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.title
-                    color: "white"
+                    color: ColorTokens.foreground
                     font.weight: Font.ExtraBold
                     font.pixelSize: root.compact ? 18 : 22
                 }
@@ -318,9 +317,9 @@ FocusScope {
 
         background: Rectangle {
             radius: height / 2
-            color: Qt.rgba(1, 1, 1, pill.down ? 0.24 : pill.hovered ? 0.18 : 0.12)
+            color: pill.down ? ColorTokens.pillPressed : pill.hovered ? ColorTokens.pillHovered : ColorTokens.pill
             border.width: pill.activeFocus ? 2 : 0
-            border.color: "white"
+            border.color: ColorTokens.focusEdge
         }
         contentItem: Item {
             Row {
@@ -330,12 +329,12 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     name: pill.iconName
                     size: 18
-                    color: "white"
+                    color: ColorTokens.foreground
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: pill.label
-                    color: "white"
+                    color: ColorTokens.foreground
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                 }

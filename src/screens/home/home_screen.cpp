@@ -1,9 +1,6 @@
 #include "home_screen.h"
 
 #include "api/xtream_api.h"
-#include "ui/navigator.h"
-#include "ui/prompts.h"
-#include "core/still_shown.h"
 #include "storage/storage.h"
 #include "views/time_text.h"
 
@@ -64,7 +61,7 @@ qreal HomeController::sideMargin(qreal width)
 }
 
 HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo account, QObject *parent)
-    : QObject(parent), api_(api.release()), account_(std::move(account)), now_(QDateTime::currentDateTime())
+    : ScreenController(parent), api_(api.release()), account_(std::move(account)), now_(QDateTime::currentDateTime())
 {
     api_->setParent(this);
     clock_.setInterval(clockInterval);
@@ -72,11 +69,6 @@ HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo accou
 }
 
 HomeController::~HomeController() = default;
-
-QObject *HomeController::client() const
-{
-    return api_;
-}
 
 QVariantMap HomeController::accountMap() const
 {
@@ -90,17 +82,11 @@ QVariantMap HomeController::accountMap() const
     };
 }
 
-void HomeController::open(QQuickItem *view, Navigator *navigator, Prompts *prompts)
+void HomeController::onOpened(QQuickItem *view)
 {
-    if (opened_)
-        return;
-    opened_ = true;
     // The screen's view owns this controller, and with it the client.
     if (view)
         setParent(view);
-    navigator_ = navigator;
-    prompts_ = prompts;
-
     now_ = QDateTime::currentDateTime();
     emit nowChanged();
     // The namespace switches at once; the one-time move of old lists may finish later.
@@ -108,9 +94,8 @@ void HomeController::open(QQuickItem *view, Navigator *navigator, Prompts *promp
     clock_.start();
 }
 
-void HomeController::close()
+void HomeController::onClosed()
 {
-    closed_ = true;
     clock_.stop();
 }
 
@@ -122,65 +107,71 @@ void HomeController::tick()
     emit nowChanged();
 }
 
-void HomeController::open_(const QString &screen, const QVariantMap &properties)
+void HomeController::push(const QString &screen, const QVariantMap &properties)
 {
-    if (navigator_)
-        navigator_->push(screen, properties);
+    if (Navigator *navigator = this->navigator())
+        navigator->push(screen, properties);
 }
 
 void HomeController::openSection(const QString &section)
 {
-    open_(QStringLiteral("CategoryPage"),
-          {{QStringLiteral("client"), QVariant::fromValue(client())}, {QStringLiteral("section"), section}});
+    push(QStringLiteral("CategoryPage"),
+         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("section"), section}});
 }
 
 void HomeController::openHistory()
 {
-    open_(QStringLiteral("HistoryScreen"), {{QStringLiteral("client"), QVariant::fromValue(client())}});
+    push(QStringLiteral("HistoryScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
 }
 
 void HomeController::openFavorites()
 {
-    open_(QStringLiteral("FavoritesScreen"), {{QStringLiteral("client"), QVariant::fromValue(client())}});
+    push(QStringLiteral("FavoritesScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
 }
 
 void HomeController::openSettings()
 {
-    open_(QStringLiteral("SettingsScreen"),
-          {{QStringLiteral("client"), QVariant::fromValue(client())}, {QStringLiteral("account"), accountMap()}});
+    push(QStringLiteral("SettingsScreen"),
+         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("account"), accountMap()}});
 }
 
 void HomeController::openUsers()
 {
     // The users screen reads the running account from the client's credentials.
-    open_(QStringLiteral("UsersScreen"), {{QStringLiteral("client"), QVariant::fromValue(client())}});
+    push(QStringLiteral("UsersScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
 }
 
 void HomeController::refresh()
 {
     api_->clearCache();
-    if (prompts_)
-        prompts_->notice(QStringLiteral("Kanal ve içerik listeleri yenilenecek."));
+    if (Prompts *prompts = this->prompts())
+        prompts->notice(QStringLiteral("Kanal ve içerik listeleri yenilenecek."));
+}
+
+QCoro::QmlTask HomeController::logout()
+{
+    return logout_();
 }
 
 QCoro::Task<> HomeController::logout_()
 {
-    if (!prompts_)
+    if (!prompts())
         co_return;
+    // Once confirmed, the sign-out goes through even when the screen has closed meanwhile.
     const QPointer<HomeController> alive(this);
-    const bool yes = co_await prompts_->confirm(QStringLiteral("Çıkış Yap"),
-                                                QStringLiteral("Hesaptan çıkış yapmak istediğinize emin misiniz?"),
-                                                QStringLiteral("Çıkış Yap"));
+    const bool yes = co_await prompts()->confirm(QStringLiteral("Çıkış Yap"),
+                                                 QStringLiteral("Hesaptan çıkış yapmak istediğinize emin misiniz?"),
+                                                 QStringLiteral("Çıkış Yap"));
     if (!yes || !alive)
         co_return;
     co_await Storage::clearCredentials();
     if (!alive)
         co_return;
     api_->dispose();
-    if (!isShown() || !navigator_)
+    if (!isShown() || !navigator())
         co_return;
-    navigator_->replaceAll(QStringLiteral("LoginScreen"),
-                           {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), false}});
+    navigator()->replaceAll(QStringLiteral("LoginScreen"),
+                            {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), false}});
 }
 
 void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, AccountInfo account)
@@ -189,5 +180,5 @@ void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, Accoun
     auto *controller = new HomeController(std::move(api), std::move(account), &navigator);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(controller->api(), QQmlEngine::CppOwnership);
-    navigator.replaceAll(QStringLiteral("HomeScreen"), {{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+    navigator.replaceAll(QStringLiteral("HomeScreen"), {{QStringLiteral("home"), QVariant::fromValue(controller)}});
 }

@@ -5,15 +5,13 @@
 
 #include "api/account_info.h"
 
-#include "ui/navigator.h"
-#include "ui/prompts.h"
+#include "ui/screen_controller.h"
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -23,13 +21,14 @@
 #include <optional>
 
 class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
 
-class HomeController : public QObject
+class HomeController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the sign-in that opens the home screen")
-    Q_PROPERTY(QObject *client READ client CONSTANT)
+    Q_PROPERTY(XtreamApi *client READ api CONSTANT)
     Q_PROPERTY(QString username READ username CONSTANT)
     Q_PROPERTY(QString expiryText READ expiryText CONSTANT)
     Q_PROPERTY(QString clockText READ clockText NOTIFY nowChanged)
@@ -51,7 +50,6 @@ public:
     ~HomeController() override;
 
     XtreamApi *api() const { return api_; }
-    QObject *client() const;
     const AccountInfo &account() const { return account_; }
     QString username() const { return account_.username; }
     QString expiryText() const { return expiryText(account_.expDate); }
@@ -59,12 +57,6 @@ public:
     QDateTime now() const { return now_; }
     // The account status as the screens opened from here read it.
     QVariantMap accountMap() const;
-
-    // The screen is shown: it takes this controller as its child, switches the per-account
-    // lists to this account and starts the clock.
-    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
-    Q_INVOKABLE void close();
-    bool isShown() const { return opened_ && !closed_; }
 
     Q_INVOKABLE void openLive() { openSection(QStringLiteral("live")); }
     Q_INVOKABLE void openVod() { openSection(QStringLiteral("vod")); }
@@ -75,16 +67,22 @@ public:
     Q_INVOKABLE void openUsers();
     // Empties the client's answer cache so that lists come from the server again.
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void logout() { logout_(); }
-    QCoro::Task<> logout_();
+    Q_INVOKABLE QCoro::QmlTask logout();
 
     void setClockIntervalForTesting(std::chrono::milliseconds interval) { clock_.setInterval(interval); }
 
 signals:
     void nowChanged();
 
+protected:
+    // The view takes this controller as its child; the per-account lists switch to this
+    // account and the clock starts.
+    void onOpened(QQuickItem *view) override;
+    void onClosed() override;
+
 private:
-    void open_(const QString &screen, const QVariantMap &properties);
+    QCoro::Task<> logout_();
+    void push(const QString &screen, const QVariantMap &properties);
     void openSection(const QString &section);
     void tick();
 
@@ -92,10 +90,6 @@ private:
     const AccountInfo account_;
     QDateTime now_;
     QTimer clock_;
-    bool opened_ = false;
-    bool closed_ = false;
-    QPointer<Navigator> navigator_;
-    QPointer<Prompts> prompts_;
 };
 
 // Replaces the whole navigation stack with a new home screen that takes over the client.

@@ -9,9 +9,10 @@ import Zarvio.Screens
 
 // The login screen: the signing-in view while the remembered account signs in, the form
 // otherwise. LoginController decides everything; this file draws it.
-FocusScope {
+Screen {
     id: root
     objectName: "loginScreen"
+    controller: controller
     property bool autoLogin: false
     property bool addAccountMode: false
 
@@ -23,10 +24,6 @@ FocusScope {
         autoLogin: root.autoLogin
         addAccountMode: root.addAccountMode
     }
-
-    Component.onCompleted: controller.open(root, Navigator)
-    Component.onDestruction: controller.close()
-    StackView.onRemoved: controller.close()
 
     Rectangle {
         anchors.fill: parent
@@ -116,8 +113,8 @@ FocusScope {
                 implicitWidth: badgeRow.implicitWidth + 24
                 implicitHeight: badgeRow.implicitHeight + 10
                 radius: height / 2
-                color: Qt.rgba(0.616, 0.706, 1.0, 0.16)
-                border.color: Qt.rgba(0.616, 0.706, 1.0, 0.45)
+                color: ColorTokens.accentTint
+                border.color: ColorTokens.accentTintBorder
                 border.width: 1
 
                 Row {
@@ -219,8 +216,8 @@ FocusScope {
                 Layout.fillWidth: true
                 implicitHeight: errorRow.implicitHeight + 24
                 radius: 8
-                color: Qt.rgba(1.0, 0.322, 0.322, 0.14)
-                border.color: Qt.rgba(1.0, 0.322, 0.322, 0.55)
+                color: ColorTokens.errorTint
+                border.color: ColorTokens.errorTintBorder
                 border.width: 1
 
                 RowLayout {
@@ -230,14 +227,14 @@ FocusScope {
                     Icon {
                         name: "error_outline"
                         size: 22
-                        color: "#FF5252"
+                        color: ColorTokens.error
                         Layout.alignment: Qt.AlignTop
                     }
                     Label {
                         objectName: "errorText"
                         text: controller.error
                         wrapMode: Text.Wrap
-                        color: "#FFDAD6"
+                        color: ColorTokens.errorText
                         Layout.fillWidth: true
                     }
                 }
@@ -259,7 +256,7 @@ FocusScope {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 Material.background: ColorTokens.accent
-                Material.foreground: "#0B1020"
+                Material.foreground: ColorTokens.onAccent
                 onClicked: controller.login()
 
                 BusyIndicator {
@@ -352,7 +349,7 @@ FocusScope {
             objectName: block.inputName + "Error"
             visible: block.errorText !== ""
             text: block.errorText
-            color: "#FF5252"
+            color: ColorTokens.error
             font.pixelSize: 12
             leftPadding: 14
         }

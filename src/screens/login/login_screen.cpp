@@ -2,8 +2,6 @@
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
-#include "ui/navigator.h"
-#include "core/still_shown.h"
 #include "screens/home/home_screen.h"
 #include "storage/storage.h"
 
@@ -64,7 +62,7 @@ LoginController::Edit LoginController::dropWhitespace(const QString &text, int c
 }
 
 LoginController::LoginController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {
 }
 
@@ -141,13 +139,8 @@ void LoginController::setState(bool busy, bool autoSigning, const QString &error
     emit stateChanged();
 }
 
-void LoginController::open(QQuickItem *view, Navigator *navigator)
+void LoginController::onOpened(QQuickItem *view)
 {
-    if (opened_)
-        return;
-    opened_ = true;
-    navigator_ = navigator;
-
     // The form is prefilled without filtering: what the program stored is taken as it is.
     if (!addAccountMode_) {
         setField(Server, Storage::lastServer());
@@ -165,9 +158,9 @@ void LoginController::open(QQuickItem *view, Navigator *navigator)
 
 void LoginController::startSavedLogin(QQuickItem *view, Credentials saved)
 {
-    auto start = [guard = QPointer<LoginController>(this), saved] {
-        if (guard && guard->isShown())
-            guard->login_(saved);
+    auto start = [this, saved] {
+        if (isShown())
+            login_(saved);
     };
     // Signing in starts once the signing-in view is on screen.
     if (QQuickWindow *window = view ? view->window() : nullptr)
@@ -177,9 +170,9 @@ void LoginController::startSavedLogin(QQuickItem *view, Credentials saved)
         QTimer::singleShot(0, this, start);
 }
 
-void LoginController::close()
+QCoro::QmlTask LoginController::login()
 {
-    closed_ = true;
+    return login_();
 }
 
 QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
@@ -200,8 +193,8 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
         ? *fromSaved
         : Credentials(server_.trimmed(), server_.trimmed(), user_.trimmed(), password_.trimmed());
     const bool remember = remember_;
-    const QPointer<Navigator> navigator = navigator_;
-    const StillShown<LoginController> shown(this);
+    const QPointer<Navigator> navigator = this->navigator();
+    const StillShown shown(this);
 
     QString failure;
     try {

@@ -5,24 +5,22 @@
 
 #include "api/credentials.h"
 
-#include "ui/navigator.h"
-#include "ui/prompts.h"
+#include "ui/screen_controller.h"
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
 
-class LoginController : public QObject
+class LoginController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Fixed for the life of the screen; set before open().
+    // Fixed for the life of the screen; set before it opens.
     Q_PROPERTY(bool autoLogin READ autoLogin WRITE setAutoLogin NOTIFY parametersChanged)
     Q_PROPERTY(bool addAccountMode READ addAccountMode WRITE setAddAccountMode NOTIFY parametersChanged)
 
@@ -81,22 +79,13 @@ public:
     bool autoSigning() const { return autoSigning_; }
     const QString &error() const { return error_; }
 
-    // The screen is shown: fill the form and, when asked to, sign in by itself once the
-    // view's first frame is on screen. The navigator receives the home screen.
-    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator);
-    // The screen has left the stack: a sign-in still running neither navigates nor shows anything.
-    Q_INVOKABLE void close();
-    bool isShown() const { return opened_ && !closed_; }
-
     // The user typed or pasted into a field; answers the caret position after the
     // whitespace is gone.
     Q_INVOKABLE int edit(Field field, const QString &text, int cursor);
     Q_INVOKABLE void toggleObscure();
-    // Enter in the password field or the sign-in button.
-    Q_INVOKABLE void login() { login_(); }
-
-    // Signs in with the form (no credentials given) or with remembered credentials.
-    QCoro::Task<> login_(std::optional<Credentials> fromSaved = {});
+    // Enter in the password field or the sign-in button. Once the screen has closed, a
+    // sign-in still running neither navigates nor shows anything.
+    Q_INVOKABLE QCoro::QmlTask login();
 
 signals:
     void parametersChanged();
@@ -108,7 +97,14 @@ signals:
     void rememberChanged();
     void stateChanged();
 
+protected:
+    // Fills the form and, when asked to, signs in by itself once the view's first frame is
+    // on screen. The navigator receives the home screen.
+    void onOpened(QQuickItem *view) override;
+
 private:
+    // Signs in with the form (no credentials given) or with remembered credentials.
+    QCoro::Task<> login_(std::optional<Credentials> fromSaved = {});
     void setField(Field field, const QString &text);
     void setState(bool busy, bool autoSigning, const QString &error);
     void startSavedLogin(QQuickItem *view, Credentials saved);
@@ -124,7 +120,4 @@ private:
     bool busy_ = false;
     bool autoSigning_ = false;
     QString error_;
-    bool opened_ = false;
-    bool closed_ = false;
-    QPointer<Navigator> navigator_;
 };

@@ -6,13 +6,15 @@ import Zarvio.Ui
 import Zarvio.Views
 import Zarvio.Player
 import Zarvio.Screens
+import Zarvio.Theme
 
 // The full-window player: the picture, the subtitle text, the top and bottom bars, the
 // busy indicator, the messages and the two dialogs. PlayerController (the session) and
 // its controls decide everything; this file draws them and hands them keys and pointer.
-FocusScope {
+Screen {
     id: root
     objectName: "playerScreen"
+    controller: session
 
     // Opened with Navigator.push("PlayerScreen", { items, startIndex, live, indexCallback }).
     property var items: []
@@ -39,13 +41,6 @@ FocusScope {
         indexCallback: root.indexCallback
     }
 
-    Component.onCompleted: {
-        session.controls.attach(root, Navigator)
-        session.show()
-    }
-    Component.onDestruction: session.close()
-    StackView.onRemoved: session.close()
-
     // The screen's own keys, after the bar's.
     Keys.onPressed: (event) => { event.accepted = root.controls.screenKey(event.key) }
 
@@ -56,7 +51,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: ColorTokens.backdrop
     }
 
     MpvVideoItem {
@@ -92,7 +87,7 @@ FocusScope {
         anchors.bottomMargin: 24
         width: subtitle.width
         height: subtitle.contentHeight
-        color: "#AA000000"
+        color: ColorTokens.subtitleFill
         Label {
             id: subtitle
             objectName: "subtitleText"
@@ -101,7 +96,7 @@ FocusScope {
             width: Math.min(implicitWidth, root.width - 32)
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
-            color: "white"
+            color: ColorTokens.foreground
             font.pixelSize: 32
             font.weight: Font.Normal
             font.letterSpacing: 0
@@ -116,13 +111,13 @@ FocusScope {
         anchors.centerIn: parent
         running: root.engine.buffering
         visible: running
-        Material.accent: "white"
+        Material.accent: ColorTokens.foreground
     }
 
     component BarButton: ToolButton {
         property string glyph
         property real glyphSize: 28
-        property color glyphColor: "white"
+        property color glyphColor: ColorTokens.foreground
         focusPolicy: Qt.NoFocus
         implicitWidth: glyphSize + 16
         implicitHeight: glyphSize + 16
@@ -156,7 +151,7 @@ FocusScope {
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: 64
                 gradient: Gradient {
-                    GradientStop { position: 0; color: "#99000000" }
+                    GradientStop { position: 0; color: ColorTokens.videoShade }
                     GradientStop { position: 1; color: "transparent" }
                 }
                 RowLayout {
@@ -180,7 +175,7 @@ FocusScope {
                         Layout.preferredWidth: Math.min(titleText.implicitWidth + 24, gap)
                         Layout.preferredHeight: titleText.implicitHeight + 12
                         radius: height / 2
-                        color: "#99000000"
+                        color: ColorTokens.videoShade
                         visible: titleText.text !== ""
                         Label {
                             id: titleText
@@ -188,7 +183,7 @@ FocusScope {
                             anchors.centerIn: parent
                             width: parent.width - 24
                             text: session.title
-                            color: "white"
+                            color: ColorTokens.foreground
                             font.bold: true
                             font.pixelSize: 13
                             elide: Text.ElideRight
@@ -205,7 +200,7 @@ FocusScope {
                 height: bottomBar.height + (seekBar.visible ? seekBar.height : 0) + 24
                 gradient: Gradient {
                     GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: "#99000000" }
+                    GradientStop { position: 1; color: ColorTokens.videoShade }
                 }
             }
 
@@ -225,12 +220,12 @@ FocusScope {
                     y: seekBar.topPadding + seekBar.availableHeight / 2 - 2
                     width: seekBar.availableWidth
                     height: 4
-                    Rectangle { anchors.fill: parent; radius: 2; color: "#4DFFFFFF" }
+                    Rectangle { anchors.fill: parent; radius: 2; color: ColorTokens.seekTrack }
                     Rectangle {
                         objectName: "bufferedRange"
                         height: parent.height
                         radius: 2
-                        color: "#99FFFFFF"
+                        color: ColorTokens.seekBuffered
                         width: parent.width * Math.min(1, root.engine.cachedSeconds / seekBar.to)
                     }
                     Rectangle {
@@ -254,7 +249,7 @@ FocusScope {
                     visible: root.has("position")
                     text: root.controls.timeText(root.engine.positionSeconds) + " / "
                           + root.controls.timeText(root.engine.durationSeconds)
-                    color: "white"
+                    color: ColorTokens.foreground
                     font.pixelSize: 14
                 }
                 Rectangle {
@@ -263,12 +258,12 @@ FocusScope {
                     implicitWidth: liveText.implicitWidth + 12
                     implicitHeight: liveText.implicitHeight + 6
                     radius: 3
-                    color: "#E53935"
+                    color: ColorTokens.liveBadge
                     Label {
                         id: liveText
                         anchors.centerIn: parent
                         text: "CANLI"
-                        color: "white"
+                        color: ColorTokens.foreground
                         font.bold: true
                         font.pixelSize: 11
                     }
@@ -322,7 +317,7 @@ FocusScope {
                     objectName: "favButton"
                     visible: root.has("favourite")
                     glyph: session.isFav ? "favorite" : "favorite_border"
-                    glyphColor: session.isFav ? "#E53935" : "white"
+                    glyphColor: session.isFav ? ColorTokens.favoriteOn : ColorTokens.foreground
                     onClicked: session.toggleFav()
                 }
                 BarButton {
@@ -362,7 +357,7 @@ FocusScope {
         width: Math.min(toastText.implicitWidth + 32, root.width - 48)
         height: toastText.implicitHeight + 24
         radius: 8
-        color: "#323844"
+        color: ColorTokens.toast
         Label {
             id: toastText
             objectName: "playerToastText"
@@ -371,7 +366,7 @@ FocusScope {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             text: session.toast
-            color: "white"
+            color: ColorTokens.foreground
         }
     }
 

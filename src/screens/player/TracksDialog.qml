@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zarvio.Theme
 
 // Audio and subtitle tracks as they were when the dialog opened; a tapped row selects
 // its track and closes the dialog.
@@ -42,7 +43,7 @@ Dialog {
                 radius: 10
                 color: "transparent"
                 border.width: 2
-                border.color: row.track.selected ? Material.accent : "#B0B0B0"
+                border.color: row.track.selected ? Material.accent : ColorTokens.radioOutline
                 Rectangle {
                     anchors.centerIn: parent
                     width: 10

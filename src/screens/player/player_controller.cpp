@@ -4,7 +4,6 @@
 #include "player/mpv_names.h"
 #include "screens/player/player_controls.h"
 #include "settings/app_settings.h"
-#include "core/still_shown.h"
 #include "storage/storage.h"
 #include "player/track_prefs.h"
 
@@ -29,7 +28,7 @@ AppSettings &settings()
 
 } // namespace
 
-PlayerController::PlayerController(QObject *parent) : QObject(parent)
+PlayerController::PlayerController(QObject *parent) : ScreenController(parent)
 {
     toastTimer_.setSingleShot(true);
     connect(&toastTimer_, &QTimer::timeout, this, [this] {
@@ -142,11 +141,10 @@ MpvEngine *PlayerController::player()
     return player_;
 }
 
-void PlayerController::show()
+void PlayerController::onOpened(QQuickItem *view)
 {
-    if (shown_ || closed_)
-        return;
-    shown_ = true;
+    if (view)
+        controls_->attach(view);
     MpvEngine *engine = player();
     subs_ = {
         connect(engine, &MpvEngine::error, this, &PlayerController::onError),
@@ -163,19 +161,15 @@ void PlayerController::show()
     start_();
 }
 
-void PlayerController::close()
+void PlayerController::onClosed()
 {
-    if (closed_)
-        return;
-    // Still counts as shown while the position is saved; not afterwards.
     if (saveTimer_) {
         saveTimer_->stop();
         delete saveTimer_;
         saveTimer_ = nullptr;
     }
-    if (shown_)
+    if (hasOpened())
         savePosition_(false);
-    closed_ = true;
     for (const auto &sub : std::as_const(subs_))
         disconnect(sub);
     subs_.clear();
@@ -226,9 +220,19 @@ bool PlayerController::isFav() const
 
 // Playing ---------------------------------------------------------------------------
 
+QCoro::QmlTask PlayerController::openIndex(int index)
+{
+    return openIndex_(index, true);
+}
+
+QCoro::QmlTask PlayerController::toggleFav()
+{
+    return toggleFav_();
+}
+
 QCoro::Task<> PlayerController::start_()
 {
-    StillShown<PlayerController> shown(this);
+    const StillShown shown(this);
     MpvEngine *engine = player();
     // A failure is of no consequence: the item is opened all the same.
     if (co_await engine->setOption(mpvname::networkTimeout, "20")) {
@@ -253,7 +257,7 @@ QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
     prefsApplied_ = false;
     emit indexChanged();
     emit favChanged();
-    StillShown<PlayerController> shown(this);
+    const StillShown shown(this);
     co_await player()->open(items_[index].url);
     if (!shown)
         co_return;
@@ -348,7 +352,7 @@ void PlayerController::applyTrackPrefs_(const TrackLists &lists)
     const QString audioPref = settings().audioLang();
     if (!audioPref.isEmpty()) {
         for (const Track &track : lists.audio) {
-            if (langMatches_(track.lang, track.title, audioPref)) {
+            if (langMatches(track.lang, track.title, audioPref)) {
                 player()->selectAudio(track.id);
                 break;
             }
@@ -359,17 +363,12 @@ void PlayerController::applyTrackPrefs_(const TrackLists &lists)
         player()->selectSubtitle(QStringLiteral("no"));
     } else if (!subPref.isEmpty()) {
         for (const Track &track : lists.sub) {
-            if (langMatches_(track.lang, track.title, subPref)) {
+            if (langMatches(track.lang, track.title, subPref)) {
                 player()->selectSubtitle(track.id);
                 break;
             }
         }
     }
-}
-
-bool PlayerController::langMatches_(const QString &lang, const QString &title, const QString &pref)
-{
-    return langMatches(lang, title, pref);
 }
 
 void PlayerController::toast_(const QString &text)
@@ -466,7 +465,7 @@ QCoro::Task<> PlayerController::toggleFav_()
     const PlayItem *current = item();
     if (!current || current->kind.isEmpty())
         co_return;
-    StillShown<PlayerController> shown(this);
+    const StillShown shown(this);
     const bool added = co_await Storage::toggleFavorite(current->kind, current->id, current->data);
     if (!shown)
         co_return;

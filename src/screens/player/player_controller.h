@@ -9,7 +9,9 @@
 #include "screens/player/player_controls.h"
 #include "player/mpv_engine.h"
 #include "player/tracks.h"
+#include "ui/screen_controller.h"
 
+#include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -26,11 +28,11 @@
 
 Q_DECLARE_METATYPE(PlayItem)
 
-class PlayerController : public QObject
+class PlayerController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // The four opening parameters; the view sets them once, before show().
+    // The four opening parameters; the view sets them once, before the screen opens.
     Q_PROPERTY(QVariant items READ itemsVariant WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY itemsChanged)
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY itemsChanged)
@@ -86,12 +88,6 @@ public:
     // variant; anything else means none.
     void setIndexCallback(const QJSValue &callback);
 
-    // The screen is shown for the first time: subscribe, start saving, start playing.
-    Q_INVOKABLE void show();
-    // The screen is closed: save, unsubscribe, release the engine. Also done on deletion.
-    Q_INVOKABLE void close();
-    bool isShown() const { return shown_ && !closed_; }
-
     // The engine, created on first use.
     MpvEngine *player();
     PlayerControls *controls() const { return controls_; }
@@ -109,17 +105,10 @@ public:
     QString toast() const { return toastText_; }
     int retries() const { return retries_; }
 
-    QCoro::Task<> start_();
-    QCoro::Task<> openIndex_(int index, bool notify = true);
-    void savePosition_(bool finished = false);
-    void applyTrackPrefs_(const TrackLists &lists);
-    static bool langMatches_(const QString &lang, const QString &title, const QString &pref);
-    void toast_(const QString &text);
-
     // The controls.
-    Q_INVOKABLE void openIndex(int index) { openIndex_(index, true); }
-    Q_INVOKABLE void previous() { openIndex(index_ - 1); }
-    Q_INVOKABLE void next() { openIndex(index_ + 1); }
+    Q_INVOKABLE QCoro::QmlTask openIndex(int index);
+    Q_INVOKABLE QCoro::QmlTask previous() { return openIndex(index_ - 1); }
+    Q_INVOKABLE QCoro::QmlTask next() { return openIndex(index_ + 1); }
     Q_INVOKABLE void seekBy(int seconds);
     static Micros seekTarget(Micros position, Micros duration, int seconds);
     Q_INVOKABLE void cycleFit();
@@ -130,8 +119,7 @@ public:
     // The track dialog's rows, taken once when it opens: {audio: [...], sub: [...]}, each
     // row {id, label, selected}. Audio leaves out "no": sound cannot be switched off there.
     Q_INVOKABLE QVariantMap trackSnapshot();
-    Q_INVOKABLE void toggleFav() { toggleFav_(); }
-    QCoro::Task<> toggleFav_();
+    Q_INVOKABLE QCoro::QmlTask toggleFav();
 
 signals:
     void itemsChanged();
@@ -142,7 +130,23 @@ signals:
     void toastShown(const QString &text); // every message, also one that repeats
     void retriesChanged();
 
+protected:
+    // The view's controls take the window; then subscribe, start saving, start playing.
+    void onOpened(QQuickItem *view) override;
+    // Save, unsubscribe, release the engine. Also done on deletion.
+    void onClosed() override;
+
 private:
+    // The player tests await these coroutines themselves.
+    friend class TestPlayerSession;
+    friend class TestPlayerSoak;
+
+    QCoro::Task<> start_();
+    QCoro::Task<> openIndex_(int index, bool notify = true);
+    QCoro::Task<> toggleFav_();
+    void savePosition_(bool finished = false);
+    void applyTrackPrefs_(const TrackLists &lists);
+    void toast_(const QString &text);
     void onError(const QString &message);
     void reconnectOrGiveUp();
     void onPosition(Micros position);
@@ -150,7 +154,7 @@ private:
     void onDuration(Micros duration);
     void setRetries(int retries);
 
-    bool settable() const { return !shown_ && !closed_; }
+    bool settable() const { return isUnopened(); }
 
     QList<PlayItem> items_;
     int startIndex_ = 0;
@@ -171,6 +175,4 @@ private:
     int fit_ = 0;
     QString toastText_;
     QTimer toastTimer_;
-    bool shown_ = false;
-    bool closed_ = false;
 };

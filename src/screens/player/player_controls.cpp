@@ -20,21 +20,13 @@ PlayerControls::PlayerControls(PlayerController *screen)
     connect(screen, &PlayerController::indexChanged, this, &PlayerControls::barsChanged);
 }
 
-PlayerControls::~PlayerControls()
-{
-    close();
-}
-
 MpvEngine *PlayerControls::engine() const
 {
     return screen_->player();
 }
 
-void PlayerControls::attach(QQuickItem *view, Navigator *navigator)
+void PlayerControls::attach(QQuickItem *view)
 {
-    if (closed_)
-        return;
-    navigator_ = navigator;
     window_ = view ? view->window() : nullptr;
     followEngine();
 }
@@ -47,7 +39,7 @@ void PlayerControls::followEngine()
     MpvEngine *player = engine();
     // The display stays awake exactly while the engine plays.
     connect(player, &MpvEngine::playingChanged, this, [this, player] {
-        if (!closed_)
+        if (screen_->isShown())
             awake_->setHeld(player->playing());
     });
     connect(player, &MpvEngine::volumeChanged, this, [this, player] {
@@ -60,9 +52,6 @@ void PlayerControls::followEngine()
 
 void PlayerControls::close()
 {
-    if (closed_)
-        return;
-    closed_ = true;
     hideTimer_.stop();
     awake_->setHeld(false);
     // Leaving the player must not leave the rest of the program in fullscreen.
@@ -129,7 +118,7 @@ void PlayerControls::setBarsVisible(bool visible)
 
 void PlayerControls::pointerMoved(QPointF position)
 {
-    if (closed_ || pointer_ == position)
+    if (!screen_->isShown() || pointer_ == position)
         return;
     pointer_ = position;
     setBarsVisible(true);
@@ -147,7 +136,7 @@ void PlayerControls::pointerLeft()
 
 void PlayerControls::setFullscreen(bool fullscreen)
 {
-    if (fullscreen == fullscreen_ || closed_)
+    if (fullscreen == fullscreen_ || !screen_->isShown())
         return;
     fullscreen_ = fullscreen;
     applyWindowState();
@@ -172,7 +161,7 @@ void PlayerControls::applyWindowState()
 
 bool PlayerControls::barKey(int key)
 {
-    if (closed_)
+    if (!screen_->isShown())
         return false;
     switch (key) {
     case Qt::Key_Space:
@@ -222,7 +211,7 @@ bool PlayerControls::barKey(int key)
 
 bool PlayerControls::screenKey(int key)
 {
-    if (closed_)
+    if (!screen_->isShown())
         return false;
     switch (key) {
     case Qt::Key_Backspace:
@@ -243,8 +232,9 @@ bool PlayerControls::screenKey(int key)
 
 void PlayerControls::leave()
 {
-    if (navigator_ && navigator_->depth() > 1)
-        navigator_->pop();
+    Navigator *navigator = screen_->navigator();
+    if (navigator && navigator->depth() > 1)
+        navigator->pop();
 }
 
 // Pointer ------------------------------------------------------------------------------------

@@ -17,7 +17,6 @@
 
 class DisplayAwake;
 class MpvEngine;
-class Navigator;
 class PlayerController;
 class QQuickItem;
 class QQuickWindow;
@@ -39,11 +38,11 @@ public:
     static constexpr int volumeStep = 5;
 
     explicit PlayerControls(PlayerController *screen);
-    ~PlayerControls() override;
 
-    // The view is shown: fullscreen acts on its window, leaving pops the navigator.
-    Q_INVOKABLE void attach(QQuickItem *view, Navigator *navigator);
-    // The screen is closed: a fullscreen window is restored, the display may sleep again.
+    // The controls act only while their screen is shown. When it opens with its view,
+    // fullscreen acts on the view's window; leaving pops the screen's navigator.
+    void attach(QQuickItem *view);
+    // The screen has closed: a fullscreen window is restored, the display may sleep again.
     void close();
 
     bool barsVisible() const { return barsVisible_; }
@@ -103,7 +102,6 @@ private:
     PlayerController *screen_;
     DisplayAwake *awake_;
     QPointer<QQuickWindow> window_;
-    QPointer<Navigator> navigator_;
     QTimer hideTimer_;
     QElapsedTimer lastClick_;
     std::optional<QPointF> pointer_;
@@ -113,5 +111,4 @@ private:
     std::optional<double> pendingVolume_;
     double unmutedVolume_ = 100;
     bool following_ = false;
-    bool closed_ = false;
 };

@@ -11,9 +11,10 @@ import Zarvio.Screens
 // Every user setting in five groups, with immediate effect, and the account's status.
 // The values come from Settings each time it announces a change; SettingsController
 // decides what a row writes and runs the PIN and reset questions.
-FocusScope {
+Screen {
     id: root
     objectName: "settingsScreen"
+    controller: controller
     property QtObject client
     property var account: ({})
 
@@ -23,10 +24,6 @@ FocusScope {
         client: root.client
         account: root.account
     }
-
-    Component.onCompleted: controller.open(root, Navigator, Prompts)
-    Component.onDestruction: controller.close()
-    StackView.onRemoved: controller.close()
 
     Connections {
         target: controller
@@ -306,7 +303,7 @@ FocusScope {
             anchors.rightMargin: 6
             radius: 10
             color: settingRow.visualFocus ? ColorTokens.selectedRow
-                 : settingRow.hovered && settingRow.enabled ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
+                 : settingRow.hovered && settingRow.enabled ? ColorTokens.rowHover : "transparent"
             border.width: settingRow.visualFocus ? 1 : 0
             border.color: ColorTokens.accent
         }
@@ -420,16 +417,16 @@ FocusScope {
             Label {
                 text: chip.text
                 font.pixelSize: 14
-                color: chip.selected ? "white" : "#D6DAE4"
+                color: chip.selected ? ColorTokens.foreground : ColorTokens.chipText
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
         background: Rectangle {
             radius: 8
-            color: chip.selected ? Qt.rgba(0.616, 0.706, 1.0, 0.2)
-                 : chip.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+            color: chip.selected ? ColorTokens.chipSelected
+                 : chip.hovered ? ColorTokens.chipHover : "transparent"
             border.width: chip.visualFocus ? 2 : 1
-            border.color: chip.visualFocus ? "white" : chip.selected ? ColorTokens.accent : ColorTokens.divider
+            border.color: chip.visualFocus ? ColorTokens.focusEdge : chip.selected ? ColorTokens.accent : ColorTokens.divider
         }
     }
 
@@ -500,7 +497,7 @@ FocusScope {
                     color: ColorTokens.raisedSurface
                     border.width: field.visualFocus || menu.visible ? 2 : 1
                     border.color: field.visualFocus || menu.visible ? ColorTokens.accent
-                                : field.hovered ? "#B8BCC8" : ColorTokens.divider
+                                : field.hovered ? ColorTokens.fieldOutline : ColorTokens.divider
                 }
 
                 Menu {
@@ -553,9 +550,9 @@ FocusScope {
             selectByMouse: true
             selectByKeyboard: true
             persistentSelection: true
-            color: "white"
+            color: ColorTokens.foreground
             selectionColor: ColorTokens.accent
-            selectedTextColor: "#0B1020"
+            selectedTextColor: ColorTokens.onAccent
             font.pixelSize: 13
             wrapMode: TextEdit.Wrap
             Layout.fillWidth: true

@@ -1,14 +1,10 @@
 #include "settings_screen.h"
 
 #include "api/xtream_api.h"
-#include "ui/navigator.h"
-#include "ui/prompts.h"
-#include "core/still_shown.h"
 #include "settings/app_settings.h"
 #include "views/time_text.h"
 
 #include <QCoro/QCoroFuture>
-#include <QQuickItem>
 
 #include <initializer_list>
 
@@ -91,7 +87,7 @@ AccountInfo SettingsController::accountFromMap(const QVariantMap &map)
 }
 
 SettingsController::SettingsController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {
     connect(&settings(), &AppSettings::changed, this, &SettingsController::settingsChanged);
 }
@@ -102,18 +98,17 @@ SettingsController::~SettingsController()
     finishNewPin(QString());
 }
 
-QObject *SettingsController::client() const
+XtreamApi *SettingsController::client() const
 {
     return client_;
 }
 
-void SettingsController::setClient(QObject *client)
+void SettingsController::setClient(XtreamApi *client)
 {
-    auto *api = qobject_cast<XtreamApi *>(client);
-    if (api == client_)
+    if (client == client_)
         return;
-    client_ = api;
-    server_ = api ? api->credentials().server() : QString();
+    client_ = client;
+    server_ = client ? client->credentials().server() : QString();
     emit parametersChanged();
 }
 
@@ -147,20 +142,6 @@ QString SettingsController::lockDescription() const
 {
     // The build's default PIN, whether or not the user has changed it since.
     return QStringLiteral("İçerik kategorileri PIN ile korunur. (Varsayılan PIN: %1)").arg(AppSettings::defaultPin());
-}
-
-void SettingsController::open(QQuickItem *, Navigator *navigator, Prompts *prompts)
-{
-    if (opened_)
-        return;
-    opened_ = true;
-    navigator_ = navigator;
-    prompts_ = prompts;
-}
-
-void SettingsController::close()
-{
-    closed_ = true;
 }
 
 int SettingsController::audioIndex() const
@@ -215,19 +196,30 @@ void SettingsController::setEpisodeImages(bool on)
     settings().setEpisodeImages(on);
 }
 
-void SettingsController::setParentalLock(bool on)
+QCoro::QmlTask SettingsController::setParentalLock(bool on)
 {
-    if (on)
-        settings().setParentalLock(true);
-    else
-        unlock_();
+    return setParentalLock_(on);
 }
 
-QCoro::Task<> SettingsController::unlock_()
+QCoro::QmlTask SettingsController::changePin()
 {
-    if (!prompts_)
+    return changePin_();
+}
+
+QCoro::QmlTask SettingsController::reset()
+{
+    return reset_();
+}
+
+QCoro::Task<> SettingsController::setParentalLock_(bool on)
+{
+    if (on) {
+        settings().setParentalLock(true);
         co_return;
-    const bool pinRight = co_await prompts_->askPin();
+    }
+    if (!prompts())
+        co_return;
+    const bool pinRight = co_await prompts()->askPin();
     if (pinRight)
         settings().setParentalLock(false);
 }
@@ -259,11 +251,11 @@ void SettingsController::answerNewPin(bool saved, const QString &text)
 
 QCoro::Task<> SettingsController::changePin_()
 {
-    if (!prompts_ || !settings().parentalLock())
+    if (!prompts() || !settings().parentalLock())
         co_return;
-    const StillShown<SettingsController> shown(this);
-    const QPointer<Prompts> prompts = prompts_;
-    const bool pinRight = co_await prompts_->askPin(QStringLiteral("Mevcut PIN"));
+    const StillShown shown(this);
+    const QPointer<Prompts> prompts = this->prompts();
+    const bool pinRight = co_await prompts->askPin(QStringLiteral("Mevcut PIN"));
     if (!pinRight || !shown)
         co_return;
     const QString pin = co_await askNewPin();
@@ -276,10 +268,10 @@ QCoro::Task<> SettingsController::changePin_()
 
 QCoro::Task<> SettingsController::reset_()
 {
-    if (!prompts_)
+    if (!prompts())
         co_return;
-    const StillShown<SettingsController> shown(this);
-    const QPointer<Prompts> prompts = prompts_;
+    const StillShown shown(this);
+    const QPointer<Prompts> prompts = this->prompts();
     if (settings().parentalLock()) {
         const bool pinRight = co_await prompts->askPin();
         if (!pinRight || !shown || !prompts)

@@ -5,11 +5,10 @@
 
 #include "api/account_info.h"
 
-#include "ui/navigator.h"
-#include "ui/prompts.h"
+#include "ui/screen_controller.h"
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -24,14 +23,15 @@
 #include <utility>
 
 class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
 
-class SettingsController : public QObject
+class SettingsController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set before open(): the session's client (only its server is read) and the sign-in's
-    // account status as HomeController::accountMap gives it.
-    Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY parametersChanged)
+    // Set before the screen opens: the session's client (only its server is read) and the
+    // sign-in's account status as HomeController::accountMap gives it.
+    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY parametersChanged)
     Q_PROPERTY(QVariantMap account READ account WRITE setAccount NOTIFY parametersChanged)
     // The "Hesap" rows: one map {label, value} each.
     Q_PROPERTY(QVariantList accountRows READ accountRows NOTIFY parametersChanged)
@@ -65,18 +65,14 @@ public:
     explicit SettingsController(QObject *parent = nullptr);
     ~SettingsController() override;
 
-    QObject *client() const;
-    void setClient(QObject *client);
+    XtreamApi *client() const;
+    void setClient(XtreamApi *client);
     const QVariantMap &account() const { return account_; }
     void setAccount(const QVariantMap &account);
     QVariantList accountRows() const;
     QStringList audioLabels() const;
     QStringList subtitleLabels() const;
     QString lockDescription() const;
-
-    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
-    Q_INVOKABLE void close();
-    bool isShown() const { return opened_ && !closed_; }
 
     int audioIndex() const;
     int subtitleIndex() const;
@@ -91,15 +87,11 @@ public:
     Q_INVOKABLE void setRememberPosition(bool on);
     Q_INVOKABLE void setEpisodeImages(bool on);
     // On at once; off only with the PIN.
-    Q_INVOKABLE void setParentalLock(bool on);
-    Q_INVOKABLE void changePin() { changePin_(); }
-    Q_INVOKABLE void reset() { reset_(); }
+    Q_INVOKABLE QCoro::QmlTask setParentalLock(bool on);
+    Q_INVOKABLE QCoro::QmlTask changePin();
+    Q_INVOKABLE QCoro::QmlTask reset();
     // The new-PIN dialog has closed: with the typed PIN after "Kaydet", else without.
     Q_INVOKABLE void answerNewPin(bool saved, const QString &text);
-
-    QCoro::Task<> unlock_();
-    QCoro::Task<> changePin_();
-    QCoro::Task<> reset_();
 
 signals:
     void parametersChanged();
@@ -108,15 +100,14 @@ signals:
     void newPinRequested();
 
 private:
+    QCoro::Task<> setParentalLock_(bool on);
+    QCoro::Task<> changePin_();
+    QCoro::Task<> reset_();
     QFuture<QString> askNewPin();
     void finishNewPin(const QString &text);
 
     QPointer<XtreamApi> client_;
     QString server_;
     QVariantMap account_;
-    bool opened_ = false;
-    bool closed_ = false;
-    QPointer<Navigator> navigator_;
-    QPointer<Prompts> prompts_;
     std::unique_ptr<QPromise<QString>> newPin_;
 };

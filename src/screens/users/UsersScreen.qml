@@ -9,9 +9,10 @@ import Zarvio.Screens
 
 // The saved accounts, one card each: switch to one, delete one, or add one. Black
 // whatever the OLED option says. UsersController does everything; this file draws it.
-FocusScope {
+Screen {
     id: root
     objectName: "usersScreen"
+    controller: controller
     property QtObject client
 
     UsersController {
@@ -20,9 +21,6 @@ FocusScope {
         client: root.client
     }
 
-    Component.onCompleted: controller.open(root, Navigator, Prompts)
-    Component.onDestruction: controller.close()
-    StackView.onRemoved: controller.close()
     // Back from the add-account form: read the list again.
     StackView.onActivated: controller.redraw()
 
@@ -30,7 +28,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: ColorTokens.backdrop
     }
 
     // --- title bar
@@ -39,7 +37,7 @@ FocusScope {
         objectName: "topBar"
         width: parent.width
         height: 56
-        color: "black"
+        color: ColorTokens.backdrop
 
         RowLayout {
             anchors.fill: parent
@@ -119,9 +117,9 @@ FocusScope {
         objectName: "accountCard-" + account.username
         implicitHeight: row.implicitHeight + 28
         radius: 14
-        color: "#1E1E1E"
+        color: ColorTokens.accountCard
         border.width: 1
-        border.color: account.current ? ColorTokens.accent : Qt.rgba(1, 1, 1, 0.12)
+        border.color: account.current ? ColorTokens.accent : ColorTokens.accountCardOutline
 
         RowLayout {
             id: row
@@ -135,12 +133,12 @@ FocusScope {
                 width: 40
                 height: 40
                 radius: 20
-                color: "#1E88E5"
+                color: ColorTokens.avatar
                 Label {
                     objectName: "avatarLetter-" + card.account.username
                     anchors.centerIn: parent
                     text: card.account.letter
-                    color: "white"
+                    color: ColorTokens.foreground
                     font.bold: true
                     font.pixelSize: 17
                 }
@@ -203,7 +201,7 @@ FocusScope {
                     contentItem: Icon {
                         name: "login"
                         size: 24
-                        color: "#66BB6A"
+                        color: ColorTokens.positive
                         opacity: parent.enabled ? 1 : 0.4
                     }
                     ToolTip.visible: hovered || visualFocus
@@ -229,7 +227,7 @@ FocusScope {
                 contentItem: Icon {
                     name: "delete"
                     size: 24
-                    color: "#EF5350"
+                    color: ColorTokens.danger
                     opacity: parent.enabled ? 1 : 0.4
                 }
                 ToolTip.visible: hovered || visualFocus

@@ -2,13 +2,8 @@
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
-#include "ui/navigator.h"
-#include "ui/prompts.h"
-#include "core/still_shown.h"
 #include "screens/home/home_screen.h"
 #include "storage/storage.h"
-
-#include <QQuickItem>
 
 #include <exception>
 
@@ -32,25 +27,24 @@ QString UsersController::deleteQuestion(const QString &username)
 }
 
 UsersController::UsersController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {
 }
 
 UsersController::~UsersController() = default;
 
-QObject *UsersController::client() const
+XtreamApi *UsersController::client() const
 {
     return client_;
 }
 
-void UsersController::setClient(QObject *client)
+void UsersController::setClient(XtreamApi *client)
 {
-    auto *api = qobject_cast<XtreamApi *>(client);
-    if (api == client_)
+    if (client == client_)
         return;
-    client_ = api;
+    client_ = client;
     // Kept by value: the running account stays known even after its client is gone.
-    current_ = api ? api->credentials() : Credentials();
+    current_ = client ? client->credentials() : Credentials();
     emit clientChanged();
     emit accountsChanged();
 }
@@ -75,20 +69,6 @@ QVariantList UsersController::accounts() const
     return cards;
 }
 
-void UsersController::open(QQuickItem *, Navigator *navigator, Prompts *prompts)
-{
-    if (opened_)
-        return;
-    opened_ = true;
-    navigator_ = navigator;
-    prompts_ = prompts;
-}
-
-void UsersController::close()
-{
-    closed_ = true;
-}
-
 std::optional<Credentials> UsersController::find(const QString &accountKey) const
 {
     for (const Credentials &c : Storage::accounts())
@@ -105,39 +85,38 @@ void UsersController::setPendingKey(const QString &accountKey)
     emit pendingKeyChanged();
 }
 
-void UsersController::login(const QString &accountKey)
+QCoro::QmlTask UsersController::login(const QString &accountKey)
 {
-    if (busy() || !isShown())
-        return;
-    if (const std::optional<Credentials> c = find(accountKey))
-        login_(*c);
+    return login_(accountKey);
 }
 
-void UsersController::remove(const QString &accountKey)
+QCoro::QmlTask UsersController::remove(const QString &accountKey)
 {
-    if (busy() || !isShown())
-        return;
-    if (const std::optional<Credentials> c = find(accountKey))
-        delete_(*c);
+    return remove_(accountKey);
 }
 
 void UsersController::addAccount()
 {
-    if (navigator_)
-        navigator_->push(QStringLiteral("LoginScreen"),
-                         {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), true}});
+    if (Navigator *navigator = this->navigator())
+        navigator->push(QStringLiteral("LoginScreen"),
+                        {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), true}});
 }
 
-QCoro::Task<> UsersController::login_(Credentials c)
+QCoro::Task<> UsersController::login_(QString accountKey)
 {
-    setPendingKey(key(c));
-    const StillShown<UsersController> shown(this);
-    const QPointer<Navigator> navigator = navigator_;
-    const QPointer<Prompts> prompts = prompts_;
+    if (busy() || !isShown())
+        co_return;
+    const std::optional<Credentials> c = find(accountKey);
+    if (!c)
+        co_return;
+    setPendingKey(key(*c));
+    const StillShown shown(this);
+    const QPointer<Navigator> navigator = this->navigator();
+    const QPointer<Prompts> prompts = this->prompts();
 
     QString failure;
     try {
-        XtreamApi::Connection connection = co_await XtreamApi::connect(c);
+        XtreamApi::Connection connection = co_await XtreamApi::connect(*c);
         // The client's credentials carry the server a short link resolved to.
         const Credentials signedIn = connection.api->credentials();
         // A switch always becomes the account that signs in by itself next time.
@@ -158,24 +137,27 @@ QCoro::Task<> UsersController::login_(Credentials c)
         prompts->error(failure);
 }
 
-QCoro::Task<> UsersController::delete_(Credentials c)
+QCoro::Task<> UsersController::remove_(QString accountKey)
 {
-    if (!prompts_)
+    if (busy() || !isShown())
         co_return;
-    const StillShown<UsersController> shown(this);
-    const QString question = deleteQuestion(c.username());
-    const bool yes = co_await prompts_->confirm(QStringLiteral("Kullanıcıyı Sil"), question, QStringLiteral("Sil"),
-                                                true);
+    const std::optional<Credentials> c = find(accountKey);
+    if (!c || !prompts())
+        co_return;
+    const StillShown shown(this);
+    const QString question = deleteQuestion(c->username());
+    const bool yes = co_await prompts()->confirm(QStringLiteral("Kullanıcıyı Sil"), question, QStringLiteral("Sil"),
+                                                 true);
     if (!yes)
         co_return;
-    co_await Storage::removeAccount(c);
+    co_await Storage::removeAccount(*c);
     if (!shown)
         co_return;
-    if (isCurrent(c)) {
+    if (isCurrent(*c)) {
         // The session's own account is gone: every screen of it goes too.
-        if (navigator_)
-            navigator_->replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), false},
-                                                                    {QStringLiteral("addAccountMode"), false}});
+        if (Navigator *navigator = this->navigator())
+            navigator->replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), false},
+                                                                   {QStringLiteral("addAccountMode"), false}});
         co_return;
     }
     emit accountsChanged();

@@ -5,11 +5,10 @@
 
 #include "api/credentials.h"
 
-#include "ui/navigator.h"
-#include "ui/prompts.h"
+#include "ui/screen_controller.h"
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -19,13 +18,14 @@
 #include <optional>
 
 class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
 
-class UsersController : public QObject
+class UsersController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // The running session's client; only its credentials are read. Set before open().
-    Q_PROPERTY(QObject *client READ client WRITE setClient NOTIFY clientChanged)
+    // The running session's client; only its credentials are read. Set before the screen opens.
+    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY clientChanged)
     // One map per saved account, in stored order: key, link, username, letter, current.
     Q_PROPERTY(QVariantList accounts READ accounts NOTIFY accountsChanged)
     // The key of the account whose sign-in runs; empty while none does.
@@ -43,28 +43,22 @@ public:
     explicit UsersController(QObject *parent = nullptr);
     ~UsersController() override;
 
-    QObject *client() const;
-    void setClient(QObject *client);
+    XtreamApi *client() const;
+    void setClient(XtreamApi *client);
     QVariantList accounts() const;
     const QString &pendingKey() const { return pendingKey_; }
     bool busy() const { return !pendingKey_.isEmpty(); }
     bool isCurrent(const Credentials &c) const;
 
-    Q_INVOKABLE void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
-    // The screen has left the stack: a running sign-in completes its storage steps only.
-    Q_INVOKABLE void close();
-    bool isShown() const { return opened_ && !closed_; }
     // Reads the saved accounts again (the screen came back into view).
     Q_INVOKABLE void redraw() { emit accountsChanged(); }
 
-    // The card buttons, naming the account by its key.
-    Q_INVOKABLE void login(const QString &accountKey);
-    Q_INVOKABLE void remove(const QString &accountKey);
+    // The card buttons, naming the account by its key; nothing while a sign-in runs. Once
+    // the screen has closed, a running sign-in completes its storage steps only.
+    Q_INVOKABLE QCoro::QmlTask login(const QString &accountKey);
+    Q_INVOKABLE QCoro::QmlTask remove(const QString &accountKey);
     // The plus action: the login screen in add-account mode.
     Q_INVOKABLE void addAccount();
-
-    QCoro::Task<> login_(Credentials c);
-    QCoro::Task<> delete_(Credentials c);
 
 signals:
     void clientChanged();
@@ -72,14 +66,12 @@ signals:
     void pendingKeyChanged();
 
 private:
+    QCoro::Task<> login_(QString accountKey);
+    QCoro::Task<> remove_(QString accountKey);
     std::optional<Credentials> find(const QString &accountKey) const;
     void setPendingKey(const QString &accountKey);
 
     QPointer<XtreamApi> client_;
     Credentials current_;
     QString pendingKey_;
-    bool opened_ = false;
-    bool closed_ = false;
-    QPointer<Navigator> navigator_;
-    QPointer<Prompts> prompts_;
 };

@@ -1,6 +1,6 @@
 #include "hct.h"
 
-#include "theme/cam16.h"
+#include "colour/cam16.h"
 
 namespace colour {
 

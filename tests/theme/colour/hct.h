@@ -2,7 +2,7 @@
 // HCT: CAM16 hue and chroma with CIE L* as tone. Moving along tone keeps the hue and
 // chroma a viewer perceives, which is what makes tonal palettes possible.
 
-#include "theme/color_space.h"
+#include "colour/color_space.h"
 
 namespace colour {
 

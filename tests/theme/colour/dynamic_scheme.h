@@ -3,7 +3,7 @@
 // derived from one source colour, and the tone of every colour role resolved against its
 // background with the contrast each role needs.
 
-#include "theme/hct.h"
+#include "colour/hct.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "dynamic_scheme.h"
 
-#include "theme/contrast.h"
+#include "colour/contrast.h"
 
 #include <algorithm>
 #include <cmath>

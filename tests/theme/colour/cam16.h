@@ -2,7 +2,7 @@
 // CAM16 colour appearance under the standard viewing conditions the dynamic colour
 // system uses (D65 white, average surround, a mid-grey background).
 
-#include "theme/color_space.h"
+#include "colour/color_space.h"
 
 namespace colour {
 

@@ -4,7 +4,7 @@
 
 #include "hct.h"
 
-#include "theme/cam16.h"
+#include "colour/cam16.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "contrast.h"
 
-#include "theme/color_space.h"
+#include "colour/color_space.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,311 @@
+#pragma once
+// The one reader of JSON text that builds no tree. It validates strictly, accepting and
+// rejecting exactly what the tree parser does, and hands values over as slices of the
+// text: a 250,000-movie answer is read once, on the worker thread, into its records.
+
+#include "core/json_text.h"
+
+#include <QtGlobal>
+
+#include <limits>
+#include <string_view>
+
+// One value inside JSON text, not yet converted.
+struct RawValue
+{
+    enum class Kind : quint8 { Absent, Null, False, True, Integer, Number, String, Array, Object };
+    Kind kind = Kind::Absent;
+    bool escaped = false;  // a string holding backslash escapes
+    std::string_view text; // a string's content between the quotes; any other value whole
+};
+
+namespace json {
+
+struct NoSink
+{
+    void operator()(std::string_view, bool, const RawValue &) {}
+};
+
+// validText: the text was checked before (a record's own object, cut from a checked answer
+// or written by the tree serializer). Its escapes are only stepped over, which is most of
+// what checking costs: rebuilding records from their raw text does not pay for it twice.
+template<bool validText>
+class BasicScanner
+{
+public:
+    BasicScanner(const char *begin, const char *end) : p_(begin), end_(end) {}
+
+    // Walks the object at the start of the text; sink(key, keyEscaped, value) for each
+    // member. False when the text there is not a valid object.
+    template<class Sink>
+    bool members(Sink &sink)
+    {
+        skip();
+        if (p_ >= end_ || *p_ != '{')
+            return false;
+        RawValue ignored;
+        return object(ignored, sink);
+    }
+
+    // Walks a top-level array; handler.begin() before each object element, the members
+    // to handler.picks, handler.end(text) after it. False when the text is not valid.
+    template<class Handler>
+    bool topArray(Handler &handler)
+    {
+        skip();
+        if (p_ >= end_ || *p_ != '[')
+            return false;
+        ++p_;
+        depth_ = 1;
+        skip();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+        } else {
+            for (;;) {
+                RawValue element;
+                if (p_ < end_ && *p_ == '{') {
+                    handler.begin();
+                    if (!object(element, handler.picks))
+                        return false;
+                    handler.end(element.text);
+                } else if (!value(element)) {
+                    return false;
+                }
+                skip();
+                if (p_ >= end_)
+                    return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    skip();
+                    continue;
+                }
+                if (*p_ != ']')
+                    return false;
+                ++p_;
+                break;
+            }
+        }
+        skip();
+        return p_ == end_;
+    }
+
+private:
+    // The tree parser's limit; valid text is read whatever its depth.
+    static constexpr int maxDepth = validText ? std::numeric_limits<int>::max() : 32;
+
+    void skip() { p_ = jsontext::skipSpace(p_, end_); }
+
+    bool value(RawValue &out)
+    {
+        if (p_ >= end_)
+            return false;
+        switch (*p_) {
+        case '"':
+            out.kind = RawValue::Kind::String;
+            return string(out.text, out.escaped);
+        case '{': {
+            NoSink none;
+            return object(out, none);
+        }
+        case '[':
+            return array(out);
+        case 't':
+            return literal("true", RawValue::Kind::True, out);
+        case 'f':
+            return literal("false", RawValue::Kind::False, out);
+        case 'n':
+            return literal("null", RawValue::Kind::Null, out);
+        default:
+            return number(out);
+        }
+    }
+
+    bool literal(std::string_view word, RawValue::Kind kind, RawValue &out)
+    {
+        if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return false;
+        out.kind = kind;
+        out.text = std::string_view(p_, word.size());
+        p_ += word.size();
+        return true;
+    }
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool number(RawValue &out)
+    {
+        const char *start = p_;
+        if (p_ < end_ && *p_ == '-')
+            ++p_;
+        if (p_ >= end_)
+            return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (*p_ >= '1' && *p_ <= '9') {
+            while (p_ < end_ && digit(*p_))
+                ++p_;
+        } else {
+            return false;
+        }
+        bool integer = true;
+        if (p_ < end_ && *p_ == '.') {
+            integer = false;
+            ++p_;
+            if (p_ >= end_ || !digit(*p_))
+                return false;
+            while (p_ < end_ && digit(*p_))
+                ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integer = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
+                ++p_;
+            if (p_ >= end_ || !digit(*p_))
+                return false;
+            while (p_ < end_ && digit(*p_))
+                ++p_;
+        }
+        out.kind = integer ? RawValue::Kind::Integer : RawValue::Kind::Number;
+        out.text = std::string_view(start, size_t(p_ - start));
+        return true;
+    }
+
+    bool string(std::string_view &content, bool &escaped)
+    {
+        const char *start = ++p_;
+        escaped = false;
+        for (;;) {
+            p_ = jsontext::findStringSpecial(p_, end_);
+            if (p_ >= end_)
+                return false;
+            if (*p_ == '"') {
+                content = std::string_view(start, size_t(p_ - start));
+                ++p_;
+                return true;
+            }
+            if (*p_ != '\\' || end_ - p_ < 2)
+                return false; // a raw control character, or a cut escape
+            escaped = true;
+            if constexpr (validText) {
+                p_ += 2;
+                continue;
+            }
+            switch (p_[1]) {
+            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+                p_ += 2;
+                break;
+            case 'u': {
+                if (end_ - p_ < 6)
+                    return false;
+                const int unit = jsontext::hex4(p_ + 2);
+                if (unit < 0)
+                    return false;
+                p_ += 6;
+                if (unit >= 0xd800 && unit <= 0xdfff) {
+                    // A surrogate must be a leading one followed by its trailing one.
+                    if (unit > 0xdbff || end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u')
+                        return false;
+                    const int trail = jsontext::hex4(p_ + 2);
+                    if (trail < 0xdc00 || trail > 0xdfff)
+                        return false;
+                    p_ += 6;
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    template<class Sink>
+    bool object(RawValue &out, Sink &sink)
+    {
+        if (++depth_ > maxDepth)
+            return false;
+        const char *start = p_++;
+        skip();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+        } else {
+            for (;;) {
+                if (p_ >= end_ || *p_ != '"')
+                    return false;
+                std::string_view key;
+                bool keyEscaped = false;
+                if (!string(key, keyEscaped))
+                    return false;
+                skip();
+                if (p_ >= end_ || *p_ != ':')
+                    return false;
+                ++p_;
+                skip();
+                RawValue member;
+                if (!value(member))
+                    return false;
+                sink(key, keyEscaped, member);
+                skip();
+                if (p_ >= end_)
+                    return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    skip();
+                    continue;
+                }
+                if (*p_ != '}')
+                    return false;
+                ++p_;
+                break;
+            }
+        }
+        --depth_;
+        out.kind = RawValue::Kind::Object;
+        out.text = std::string_view(start, size_t(p_ - start));
+        return true;
+    }
+
+    bool array(RawValue &out)
+    {
+        if (++depth_ > maxDepth)
+            return false;
+        const char *start = p_++;
+        skip();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+        } else {
+            for (;;) {
+                RawValue element;
+                if (!value(element))
+                    return false;
+                skip();
+                if (p_ >= end_)
+                    return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    skip();
+                    continue;
+                }
+                if (*p_ != ']')
+                    return false;
+                ++p_;
+                break;
+            }
+        }
+        --depth_;
+        out.kind = RawValue::Kind::Array;
+        out.text = std::string_view(start, size_t(p_ - start));
+        return true;
+    }
+
+    const char *p_;
+    const char *end_;
+    int depth_ = 0;
+};
+
+// Server text, checked as the tree parser checks it.
+using Scanner = BasicScanner<false>;
+// Text known to be valid JSON.
+using ValidTextScanner = BasicScanner<true>;
+
+} // namespace json
