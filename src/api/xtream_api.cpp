@@ -40,9 +40,10 @@ QString closedDescription()
     return QStringLiteral("the HTTP client is closed");
 }
 
-[[noreturn]] void failWithClientError(const QString &description)
+// Qt's descriptions may quote the request address: its credentials never reach the screen.
+[[noreturn]] void failWithClientError(const QString &description, const QStringList &secrets)
 {
-    throw XtreamException(QStringLiteral("Bağlantı hatası: ") + description);
+    throw XtreamException(QStringLiteral("Bağlantı hatası: ") + logsafe::redacted(description, secrets));
 }
 
 // Errors that Qt derives from an HTTP status: the status itself decides those.
@@ -52,7 +53,7 @@ bool isStatusError(QNetworkReply::NetworkError error)
     return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
-void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut)
+void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut, const QStringList &secrets)
 {
     if (timedOut)
         throw XtreamException(QStringLiteral("Sunucu yanıt vermedi (zaman aşımı)."));
@@ -75,7 +76,7 @@ void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut)
         if (isStatusError(reply.error())
             && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             return;
-        failWithClientError(reply.errorString());
+        failWithClientError(reply.errorString(), secrets);
     }
 }
 
@@ -191,12 +192,12 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     const QStringList secrets{credentials_.username(), credentials_.password()};
     if (!client_) {
         qCDebug(lcApi).noquote() << "request after the client closed:" << logsafe::redacted(address, secrets);
-        failWithClientError(closedDescription());
+        failWithClientError(closedDescription(), secrets);
     }
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid()) {
         logFailedExchange(address, url.errorString(), secrets);
-        failWithClientError(url.errorString()); // an address no request can be made to
+        failWithClientError(url.errorString(), secrets); // an address no request can be made to
     }
 
     QNetworkRequest request(url);
@@ -243,10 +244,10 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         inFlight_.remove(reply.get());
 
     try {
-        throwIfExchangeFailed(*reply, timedOut);
+        throwIfExchangeFailed(*reply, timedOut, secrets);
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid())
-            failWithClientError(reply->errorString());
+            failWithClientError(reply->errorString(), secrets);
         throwIfStatusFails(status.toInt());
     } catch (const XtreamException &) {
         if (!timedOut && reply->error() == QNetworkReply::OperationCanceledError) // closed by us

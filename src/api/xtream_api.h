@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <QString>
 
@@ -42,6 +43,8 @@ struct XtreamDurations
 class XtreamApi : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the sign-in for one account")
 
 public:
     explicit XtreamApi(Credentials credentials, QObject *parent = nullptr);

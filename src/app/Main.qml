@@ -49,12 +49,12 @@ ApplicationWindow {
     Connections {
         target: Prompts
         function onPinRequested(request, title) {
-            pinDialog.createObject(window.contentItem, { request: request, title: title }).open()
+            (pinDialog.createObject(window.contentItem, { request: request, title: title }) as PinDialog).open()
         }
         function onConfirmRequested(request, title, text, confirmText, destructive) {
-            confirmDialog.createObject(window.contentItem, {
+            (confirmDialog.createObject(window.contentItem, {
                 request: request, title: title, text: text, confirmText: confirmText,
-                destructive: destructive }).open()
+                destructive: destructive }) as ConfirmDialog).open()
         }
         function onMessageShown(text, durationMs) { toast.show(text, durationMs) }
     }

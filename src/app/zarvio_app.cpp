@@ -16,6 +16,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 // The layers' QML modules are static plugins.
+Q_IMPORT_QML_PLUGIN(Zarvio_ApiPlugin)
 Q_IMPORT_QML_PLUGIN(Zarvio_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zarvio_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Zarvio_UiPlugin)

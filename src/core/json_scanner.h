@@ -222,61 +222,48 @@ private:
     template<class Sink>
     bool object(RawValue &out, Sink &sink)
     {
-        if (++depth_ > maxDepth)
-            return false;
-        const char *start = p_++;
-        skip();
-        if (p_ < end_ && *p_ == '}') {
+        return container(out, RawValue::Kind::Object, '}', [&] {
+            if (p_ >= end_ || *p_ != '"')
+                return false;
+            std::string_view key;
+            bool keyEscaped = false;
+            if (!string(key, keyEscaped))
+                return false;
+            skip();
+            if (p_ >= end_ || *p_ != ':')
+                return false;
             ++p_;
-        } else {
-            for (;;) {
-                if (p_ >= end_ || *p_ != '"')
-                    return false;
-                std::string_view key;
-                bool keyEscaped = false;
-                if (!string(key, keyEscaped))
-                    return false;
-                skip();
-                if (p_ >= end_ || *p_ != ':')
-                    return false;
-                ++p_;
-                skip();
-                RawValue member;
-                if (!value(member))
-                    return false;
-                sink(key, keyEscaped, member);
-                skip();
-                if (p_ >= end_)
-                    return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    skip();
-                    continue;
-                }
-                if (*p_ != '}')
-                    return false;
-                ++p_;
-                break;
-            }
-        }
-        --depth_;
-        out.kind = RawValue::Kind::Object;
-        out.text = std::string_view(start, size_t(p_ - start));
-        return true;
+            skip();
+            RawValue member;
+            if (!value(member))
+                return false;
+            sink(key, keyEscaped, member);
+            return true;
+        });
     }
 
     bool array(RawValue &out)
+    {
+        return container(out, RawValue::Kind::Array, ']', [&] {
+            RawValue element;
+            return value(element);
+        });
+    }
+
+    // An object or an array from its opening character: `entry` reads one member or
+    // element, and commas between them and the closing character are checked here.
+    template<class Entry>
+    bool container(RawValue &out, RawValue::Kind kind, char close, Entry entry)
     {
         if (++depth_ > maxDepth)
             return false;
         const char *start = p_++;
         skip();
-        if (p_ < end_ && *p_ == ']') {
+        if (p_ < end_ && *p_ == close) {
             ++p_;
         } else {
             for (;;) {
-                RawValue element;
-                if (!value(element))
+                if (!entry())
                     return false;
                 skip();
                 if (p_ >= end_)
@@ -286,14 +273,14 @@ private:
                     skip();
                     continue;
                 }
-                if (*p_ != ']')
+                if (*p_ != close)
                     return false;
                 ++p_;
                 break;
             }
         }
         --depth_;
-        out.kind = RawValue::Kind::Array;
+        out.kind = kind;
         out.text = std::string_view(start, size_t(p_ - start));
         return true;
     }

@@ -427,7 +427,7 @@ void MpvEngine::onLogMessage(const mpv_event &event)
     const QByteArray text(message->text);
     qCWarning(lcPlayer).noquote() << "mpv [" + QString::fromUtf8(prefix) + "]" << forLog(text);
     if (!released_ && isStreamError(prefix, text))
-        emit error(QString::fromUtf8(text).trimmed());
+        emit error(forLog(text));
 }
 
 QString MpvEngine::forLog(const QByteArray &text) const

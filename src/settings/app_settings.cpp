@@ -143,7 +143,8 @@ bool AppSettings::autoNext() const { return boolSetting("autoNext", true); }
 bool AppSettings::rememberPosition() const { return boolSetting("rememberPos", true); }
 QString AppSettings::audioLang() const { return stringSetting("audioLang", QString()); }
 QString AppSettings::subtitleLang() const { return stringSetting("subLang", QStringLiteral("off")); }
-qint64 AppSettings::bufferLevel() const { return intSetting("buffer", 1); }
+// One of three sizes; a stored number out of range means the nearest one.
+int AppSettings::bufferLevel() const { return int(std::clamp<qint64>(intSetting("buffer", 1), 0, 2)); }
 bool AppSettings::compactEpisodes() const { return boolSetting("compactEp", false); }
 bool AppSettings::episodeImages() const { return boolSetting("epImages", true); }
 bool AppSettings::parentalLock() const { return boolSetting("parental", false); }
@@ -153,7 +154,7 @@ void AppSettings::setAutoNext(bool value) { keep("autoNext", value); }
 void AppSettings::setRememberPosition(bool value) { keep("rememberPos", value); }
 void AppSettings::setAudioLang(const QString &value) { keep("audioLang", value); }
 void AppSettings::setSubtitleLang(const QString &value) { keep("subLang", value); }
-void AppSettings::setBufferLevel(qint64 value) { keep("buffer", value); }
+void AppSettings::setBufferLevel(int value) { keep("buffer", qint64(value)); }
 void AppSettings::setCompactEpisodes(bool value) { keep("compactEp", value); }
 void AppSettings::setEpisodeImages(bool value) { keep("epImages", value); }
 void AppSettings::setParentalLock(bool value) { keep("parental", value); }
@@ -194,7 +195,7 @@ bool AppSettings::pinMatches(const QString &text) const
 qint64 AppSettings::bufferBytes() const
 {
     static constexpr qint64 mebibytes[] = {32, 64, 160};
-    return mebibytes[std::clamp<qint64>(bufferLevel(), 0, 2)] * 1024 * 1024;
+    return mebibytes[bufferLevel()] * 1024 * 1024;
 }
 
 bool AppSettings::isAdultCategory(const QString &name)

@@ -27,7 +27,7 @@ class AppSettings : public QObject
     Q_PROPERTY(bool rememberPosition READ rememberPosition WRITE setRememberPosition NOTIFY changed)
     Q_PROPERTY(QString audioLang READ audioLang WRITE setAudioLang NOTIFY changed)
     Q_PROPERTY(QString subtitleLang READ subtitleLang WRITE setSubtitleLang NOTIFY changed)
-    Q_PROPERTY(qint64 bufferLevel READ bufferLevel WRITE setBufferLevel NOTIFY changed)
+    Q_PROPERTY(int bufferLevel READ bufferLevel WRITE setBufferLevel NOTIFY changed)
     Q_PROPERTY(bool compactEpisodes READ compactEpisodes WRITE setCompactEpisodes NOTIFY changed)
     Q_PROPERTY(bool episodeImages READ episodeImages WRITE setEpisodeImages NOTIFY changed)
     Q_PROPERTY(bool parentalLock READ parentalLock WRITE setParentalLock NOTIFY changed)
@@ -48,7 +48,7 @@ public:
     bool rememberPosition() const;
     QString audioLang() const;
     QString subtitleLang() const;
-    qint64 bufferLevel() const;
+    int bufferLevel() const;
     bool compactEpisodes() const;
     bool episodeImages() const;
     bool parentalLock() const;
@@ -58,7 +58,7 @@ public:
     void setRememberPosition(bool value);
     void setAudioLang(const QString &value);
     void setSubtitleLang(const QString &value);
-    void setBufferLevel(qint64 value);
+    void setBufferLevel(int value);
     void setCompactEpisodes(bool value);
     void setEpisodeImages(bool value);
     void setParentalLock(bool value);

@@ -16,6 +16,7 @@
 struct BackgroundDecoration
 {
     Q_GADGET
+    QML_VALUE_TYPE(backgroundDecoration)
     Q_PROPERTY(bool isGradient MEMBER isGradient)
     Q_PROPERTY(QColor color MEMBER color)
     Q_PROPERTY(QColor centerColor MEMBER centerColor)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 // Colours that do not follow the OLED setting. Translucent ones keep the float components
 // (as Qt.rgba() takes them) or the #AARRGGBB bytes they were tuned with, to the last bit.
@@ -88,6 +89,7 @@ inline const QColor radioOutline{0xB0, 0xB0, 0xB0};  // an unselected track
 struct TextFieldTheme
 {
     Q_GADGET
+    QML_VALUE_TYPE(textFieldTheme)
     Q_PROPERTY(QColor fill MEMBER fill)
     Q_PROPERTY(qreal paddingHorizontal MEMBER paddingHorizontal)
     Q_PROPERTY(qreal paddingVertical MEMBER paddingVertical)
@@ -120,6 +122,7 @@ public:
 struct Theme
 {
     Q_GADGET
+    QML_VALUE_TYPE(theme)
     Q_PROPERTY(QColor screenBackground MEMBER screenBackground)
     Q_PROPERTY(TextFieldTheme textField MEMBER textField)
 

@@ -34,7 +34,8 @@ Dialog {
             objectName: "cancelButton"
             text: "Vazgeç"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            // The 6.4 linter does not see the role enum, which the box takes from a helper type.
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
         Button {
             objectName: "confirmButton"

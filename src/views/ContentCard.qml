@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zarvio.Theme
@@ -122,6 +123,7 @@ Pressable {
         styleColor: ColorTokens.textShadow
     }
     component Badge: Rectangle {
+        id: badge
         property string icon
         property color iconColor
         property alias text: badgeText.text
@@ -133,7 +135,7 @@ Pressable {
             id: badgeRow
             anchors.centerIn: parent
             spacing: 2
-            Icon { name: icon; size: 14; color: iconColor }
+            Icon { name: badge.icon; size: 14; color: badge.iconColor }
             Label { id: badgeText; visible: text !== ""; color: ColorTokens.foreground; font.pixelSize: 12; font.bold: true }
         }
     }

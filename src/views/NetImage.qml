@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Zarvio.Theme
 
 // An image from the network with a placeholder while it loads, when it fails, and for

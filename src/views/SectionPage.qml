@@ -14,7 +14,7 @@ Screen {
     property bool searchable: false
     property color background: ColorTokens.sectionBackground
     property color barColor: ColorTokens.sectionBar
-    property list<Item> actions
+    property alias actions: actionRow.children
     default property alias body: bodySlot.data
     readonly property alias searchText: searchField.text
     signal search(string text)
@@ -91,7 +91,6 @@ Screen {
             Row {
                 id: actionRow
                 Layout.alignment: Qt.AlignVCenter
-                children: page.actions
             }
             ToolButton {
                 objectName: "homeButton"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zarvio.Views
@@ -23,15 +24,16 @@ ToolButton {
         Repeater {
             model: ListToolkit.sortModeLabels
             MenuItem {
+                id: entry
                 required property int index
                 required property string modelData
                 height: 48
                 contentItem: Row {
                     spacing: 8
-                    Icon { name: "check"; size: 18; opacity: index === button.mode ? 1 : 0 }
-                    Label { text: modelData; anchors.verticalCenter: parent.verticalCenter }
+                    Icon { name: "check"; size: 18; opacity: entry.index === button.mode ? 1 : 0 }
+                    Label { text: entry.modelData; anchors.verticalCenter: parent.verticalCenter }
                 }
-                onTriggered: button.selected(index)
+                onTriggered: button.selected(entry.index)
             }
         }
     }

@@ -435,12 +435,17 @@ private slots:
         QCOMPARE(server.requests().at(0).query("action"), std::string("get_vod_categories"));
     }
 
+    // Qt's description of a bad address quotes it whole; the message shown keeps no secret.
     void malformedServerAddress()
     {
-        XtreamApi client(credentialsFor(QStringLiteral("http://exa mple.com:99999")));
+        XtreamApi client(credentialsFor(QStringLiteral("http://exa mple.com:99999"), "ayse.k", "Gizli%Parola"));
         const auto outcome = awaitTask(client.get_(QString("get_vod_info")));
         QVERIFY(!outcome.ok());
-        QVERIFY(outcome.error || outcome.other);
+        QVERIFY(outcome.error);
+        QVERIFY2(outcome.error->startsWith(clientFailurePrefix), qPrintable(*outcome.error));
+        QVERIFY2(outcome.error->contains(QStringLiteral("exa mple.com")), qPrintable(*outcome.error));
+        QVERIFY2(!outcome.error->contains(QStringLiteral("ayse.k")) && !outcome.error->contains(QStringLiteral("Gizli")),
+                 qPrintable(*outcome.error));
     }
 };
 

@@ -425,10 +425,15 @@ private slots:
                               + (row->property("track").toMap().value("selected").toBool() ? "*" : "");
             return labels;
         };
-        showBars();
-        click("tracksButton");
-        QTRY_VERIFY(overlayObject("tracksDialog")
-                    && overlayObject("tracksDialog")->property("opened").toBool());
+        // Rows take their places only once the dialog has opened; a click before then
+        // lands on whichever row is laid out under it.
+        auto openTracks = [&] {
+            showBars();
+            click("tracksButton");
+            QTRY_VERIFY(overlayObject("tracksDialog")
+                        && overlayObject("tracksDialog")->property("opened").toBool());
+        };
+        openTracks();
         QCOMPARE(overlayObject("tracksDialog")->property("title").toString(), "Ses ve Altyazı");
         QCOMPARE(rows("audioRow"), QStringList({"Otomatik*", "Türkçe • TUR", "English • ENG"}));
         QCOMPARE(rows("subRow"), QStringList({"Otomatik*", "Kapalı", "TUR", "ENG"}));
@@ -436,9 +441,7 @@ private slots:
         QTRY_VERIFY(!overlayObject("tracksDialog"));
         QTRY_COMPARE(mpvProperty(session->player(), "sid"), "2");
 
-        showBars();
-        click("tracksButton");
-        QTRY_VERIFY(item("subRow3"));
+        openTracks();
         QCOMPARE(rows("subRow"), QStringList({"Otomatik", "Kapalı", "TUR", "ENG*"}));
         click(item("audioRow2"));
         QTRY_VERIFY(!overlayObject("tracksDialog"));

@@ -1,7 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Zarvio.Ui
+import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -12,7 +13,7 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "categoryPage"
-    property QtObject client
+    property XtreamApi client
     property string section: "live"
 
     title: controller.title
@@ -85,7 +86,7 @@ SectionPage {
             objectName: "categoryRow"
             width: ListView.view.width
             height: 48
-            onActivated: controller.choose(index)
+            onActivated: controller.choose(row.index)
             // The list's own Up/Down move the current row, which takes the focus; the
             // focused row is kept in view.
             onActiveFocusChanged: {

@@ -31,6 +31,7 @@ Q_MOC_INCLUDE("api/xtream_api.h")
 class CategoryListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     enum Role { NameRole = Qt::UserRole + 1, IdRole, LockedRole };
 

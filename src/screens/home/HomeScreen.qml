@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -113,6 +114,7 @@ Screen {
             readonly property real liveHeight: root.compact ? (height - gap) * 5 / 9 : height
 
             Tile {
+                compact: root.compact
                 objectName: "liveTile"
                 title: "Canlı TV"
                 iconName: "live_tv"
@@ -125,6 +127,7 @@ Screen {
                 onClicked: root.home.openLive()
             }
             Tile {
+                compact: root.compact
                 objectName: "vodTile"
                 title: "Film"
                 iconName: "movie"
@@ -138,6 +141,7 @@ Screen {
                 onClicked: root.home.openVod()
             }
             Tile {
+                compact: root.compact
                 objectName: "seriesTile"
                 title: "Dizi"
                 iconName: "video_library"
@@ -234,6 +238,8 @@ Screen {
         property color fromColor
         property color toColor
         readonly property bool lit: hovered || activeFocus
+        property bool compact: false
+        readonly property real cornerRadius: 20
 
         activeFocusOnTab: true
         hoverEnabled: true
@@ -247,6 +253,7 @@ Screen {
             Repeater {
                 model: 6
                 Rectangle {
+                    required property int index
                     readonly property real spread: (tile.lit ? 22 : 14) * (index + 1) / 6 / 2
                     x: -spread
                     y: 6 - spread
@@ -258,38 +265,36 @@ Screen {
                 }
             }
             Shape {
-                id: face
                 anchors.fill: parent
-                readonly property real r: 20
                 ShapePath {
                     strokeWidth: tile.lit ? 3 : 0
                     strokeColor: tile.lit ? ColorTokens.focusEdge : "transparent"
                     fillGradient: LinearGradient {
                         x1: 0; y1: 0
-                        x2: face.width; y2: face.height
+                        x2: tile.width; y2: tile.height
                         GradientStop { position: 0; color: tile.fromColor }
                         GradientStop { position: 1; color: tile.toColor }
                     }
-                    startX: face.r; startY: 0
-                    PathLine { x: face.width - face.r; y: 0 }
-                    PathArc { x: face.width; y: face.r; radiusX: face.r; radiusY: face.r }
-                    PathLine { x: face.width; y: face.height - face.r }
-                    PathArc { x: face.width - face.r; y: face.height; radiusX: face.r; radiusY: face.r }
-                    PathLine { x: face.r; y: face.height }
-                    PathArc { x: 0; y: face.height - face.r; radiusX: face.r; radiusY: face.r }
-                    PathLine { x: 0; y: face.r }
-                    PathArc { x: face.r; y: 0; radiusX: face.r; radiusY: face.r }
+                    startX: tile.cornerRadius; startY: 0
+                    PathLine { x: tile.width - tile.cornerRadius; y: 0 }
+                    PathArc { x: tile.width; y: tile.cornerRadius; radiusX: tile.cornerRadius; radiusY: tile.cornerRadius }
+                    PathLine { x: tile.width; y: tile.height - tile.cornerRadius }
+                    PathArc { x: tile.width - tile.cornerRadius; y: tile.height; radiusX: tile.cornerRadius; radiusY: tile.cornerRadius }
+                    PathLine { x: tile.cornerRadius; y: tile.height }
+                    PathArc { x: 0; y: tile.height - tile.cornerRadius; radiusX: tile.cornerRadius; radiusY: tile.cornerRadius }
+                    PathLine { x: 0; y: tile.cornerRadius }
+                    PathArc { x: tile.cornerRadius; y: 0; radiusX: tile.cornerRadius; radiusY: tile.cornerRadius }
                 }
             }
         }
         contentItem: Item {
             Column {
                 anchors.centerIn: parent
-                spacing: root.compact ? 10 : 18
+                spacing: tile.compact ? 10 : 18
                 Icon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: tile.iconName
-                    size: root.compact ? 40 : 60
+                    size: tile.compact ? 40 : 60
                     color: ColorTokens.foreground
                 }
                 Label {
@@ -297,7 +302,7 @@ Screen {
                     text: tile.title
                     color: ColorTokens.foreground
                     font.weight: Font.ExtraBold
-                    font.pixelSize: root.compact ? 18 : 22
+                    font.pixelSize: tile.compact ? 18 : 22
                 }
             }
         }

@@ -133,6 +133,7 @@ Screen {
             }
 
             LoginField {
+                busy: controller.busy
                 id: serverField
                 objectName: "serverBlock"
                 inputName: "serverField"
@@ -144,6 +145,7 @@ Screen {
                 onAccepted: userField.input.forceActiveFocus()
             }
             LoginField {
+                busy: controller.busy
                 id: userField
                 objectName: "userBlock"
                 inputName: "userField"
@@ -155,6 +157,7 @@ Screen {
                 onAccepted: passwordField.input.forceActiveFocus()
             }
             LoginField {
+                busy: controller.busy
                 id: passwordField
                 objectName: "passwordBlock"
                 inputName: "passwordField"
@@ -274,6 +277,8 @@ Screen {
     // One field of the form with its icon and the message under it.
     component LoginField: ColumnLayout {
         id: block
+        readonly property var look: ColorTokens.theme.textField
+        property bool busy: false
         property alias input: input
         property string inputName
         property int field
@@ -301,30 +306,30 @@ Screen {
                 objectName: block.inputName
                 anchors.left: parent.left
                 anchors.right: parent.right
-                enabled: !controller.busy
+                enabled: !block.busy
                 activeFocusOnTab: true
                 placeholderText: block.hint
-                placeholderTextColor: root.fieldTheme.hintColor
+                placeholderTextColor: block.look.hintColor
                 echoMode: block.masked ? TextInput.Password : TextInput.Normal
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 leftPadding: 48
-                rightPadding: root.fieldTheme.paddingHorizontal + block.trailingRoom
-                topPadding: root.fieldTheme.paddingVertical
-                bottomPadding: root.fieldTheme.paddingVertical
+                rightPadding: block.look.paddingHorizontal + block.trailingRoom
+                topPadding: block.look.paddingVertical
+                bottomPadding: block.look.paddingVertical
                 topInset: 0
                 bottomInset: 0
                 font.pixelSize: 15
                 selectByMouse: true
 
                 background: Rectangle {
-                    color: root.fieldTheme.fill
-                    radius: root.fieldTheme.outlineRadius
-                    border.width: input.activeFocus ? 2 : root.fieldTheme.outlineWidth
+                    color: block.look.fill
+                    radius: block.look.outlineRadius
+                    border.width: input.activeFocus ? 2 : block.look.outlineWidth
                     border.color: block.errorText !== ""
-                                  ? (input.activeFocus ? root.fieldTheme.outlineFocusedError : root.fieldTheme.outlineError)
-                                  : !input.enabled ? root.fieldTheme.outlineDefault
-                                  : input.activeFocus ? root.fieldTheme.outlineFocused
-                                  : root.fieldTheme.outlineEnabled
+                                  ? (input.activeFocus ? block.look.outlineFocusedError : block.look.outlineError)
+                                  : !input.enabled ? block.look.outlineDefault
+                                  : input.activeFocus ? block.look.outlineFocused
+                                  : block.look.outlineEnabled
                 }
 
                 // Whitespace never gets in, whether typed or pasted.
@@ -339,7 +344,7 @@ Screen {
             Icon {
                 name: block.iconName
                 size: 22
-                color: root.fieldTheme.iconColor
+                color: block.look.iconColor
                 opacity: input.enabled ? 1 : 0.5
                 x: 14
                 anchors.verticalCenter: input.verticalCenter

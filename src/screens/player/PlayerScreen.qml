@@ -115,6 +115,7 @@ Screen {
     }
 
     component BarButton: ToolButton {
+        id: barButton
         property string glyph
         property real glyphSize: 28
         property color glyphColor: ColorTokens.foreground
@@ -122,9 +123,9 @@ Screen {
         implicitWidth: glyphSize + 16
         implicitHeight: glyphSize + 16
         contentItem: Icon {
-            name: parent.glyph
-            size: parent.glyphSize
-            color: parent.glyphColor
+            name: barButton.glyph
+            size: barButton.glyphSize
+            color: barButton.glyphColor
         }
     }
 

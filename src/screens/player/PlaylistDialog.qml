@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -17,15 +18,17 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    contentItem: ListView {
-        id: list
+    // The popup takes its size from its one child.
+    ListView {
         objectName: "playlistList"
+        anchors.fill: parent
         implicitWidth: 460
         implicitHeight: 420
         clip: true
         model: dialog.controller.titles
         ScrollBar.vertical: ScrollBar {}
         delegate: ItemDelegate {
+            id: row
             required property int index
             required property string modelData
             readonly property bool current: index === dialog.controller.index
@@ -37,19 +40,19 @@ Dialog {
                 spacing: 12
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: current ? "play_arrow" : "movie"
+                    name: row.current ? "play_arrow" : "movie"
                     size: 20
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 32
-                    text: modelData
+                    text: row.modelData
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
             }
             onClicked: {
-                dialog.chosen = index
+                dialog.chosen = row.index
                 dialog.close()
             }
         }
@@ -60,7 +63,8 @@ Dialog {
             objectName: "playlistCloseButton"
             text: "Kapat"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            // The 6.4 linter does not see the role enum, which the box takes from a helper type.
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -99,7 +100,8 @@ Dialog {
             objectName: "tracksCloseButton"
             text: "Kapat"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            // The 6.4 linter does not see the role enum, which the box takes from a helper type.
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
     }
 

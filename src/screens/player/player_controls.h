@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointF>
 #include <QPointer>
 #include <QStringList>
@@ -24,6 +25,7 @@ class QQuickWindow;
 class PlayerControls : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool barsVisible READ barsVisible NOTIFY barsVisibleChanged)
     Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY fullscreenChanged)
     Q_PROPERTY(QStringList topBar READ topBar NOTIFY barsChanged)

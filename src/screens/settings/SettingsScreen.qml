@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zarvio.Api
 import Zarvio.Ui
 import Zarvio.Theme
 import Zarvio.Settings
@@ -15,7 +17,7 @@ Screen {
     id: root
     objectName: "settingsScreen"
     controller: controller
-    property QtObject client
+    property XtreamApi client
     property var account: ({})
 
     SettingsController {
@@ -27,7 +29,7 @@ Screen {
 
     Connections {
         target: controller
-        function onNewPinRequested() { newPinDialog.createObject(root).open() }
+        function onNewPinRequested() { (newPinDialog.createObject(root) as AppDialog).open() }
     }
 
     Rectangle {
@@ -508,6 +510,7 @@ Screen {
                     Repeater {
                         model: dropdown.labels
                         MenuItem {
+                            id: item
                             required property int index
                             required property string modelData
                             objectName: dropdown.objectName + "Item" + index
@@ -518,9 +521,9 @@ Screen {
                                     name: "check"
                                     size: 18
                                     color: ColorTokens.accent
-                                    opacity: index === dropdown.storedIndex ? 1 : 0
+                                    opacity: item.index === dropdown.storedIndex ? 1 : 0
                                 }
-                                Label { text: modelData; anchors.verticalCenter: parent.verticalCenter }
+                                Label { text: item.modelData; anchors.verticalCenter: parent.verticalCenter }
                             }
                             onTriggered: dropdown.chosen(index)
                         }

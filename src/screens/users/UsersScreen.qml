@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Zarvio.Api
 import Zarvio.Ui
 import Zarvio.Theme
 import Zarvio.Views
@@ -13,7 +15,7 @@ Screen {
     id: root
     objectName: "usersScreen"
     controller: controller
-    property QtObject client
+    property XtreamApi client
 
     UsersController {
         id: controller
@@ -103,6 +105,7 @@ Screen {
                 delegate: AccountCard {
                     required property var modelData
                     account: modelData
+                    owner: controller
                     width: cards.width
                 }
             }
@@ -113,7 +116,8 @@ Screen {
     component AccountCard: Rectangle {
         id: card
         property var account
-        readonly property bool pending: controller.pendingKey === account.key
+        property UsersController owner
+        readonly property bool pending: card.owner.pendingKey === account.key
         objectName: "accountCard-" + account.username
         implicitHeight: row.implicitHeight + 28
         radius: 14
@@ -196,7 +200,7 @@ Screen {
                     objectName: "signInButton-" + card.account.username
                     anchors.fill: parent
                     visible: !card.pending
-                    enabled: !controller.busy
+                    enabled: !card.owner.busy
                     activeFocusOnTab: true
                     contentItem: Icon {
                         name: "login"
@@ -207,7 +211,7 @@ Screen {
                     ToolTip.visible: hovered || visualFocus
                     ToolTip.delay: 400
                     ToolTip.text: "Bu kullanıcıyla giriş yap"
-                    onClicked: controller.login(card.account.key)
+                    onClicked: card.owner.login(card.account.key)
                 }
                 BusyIndicator {
                     objectName: "signInProgress-" + card.account.username
@@ -222,7 +226,7 @@ Screen {
                 objectName: "deleteButton-" + card.account.username
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
-                enabled: !controller.busy
+                enabled: !card.owner.busy
                 activeFocusOnTab: true
                 contentItem: Icon {
                     name: "delete"
@@ -233,7 +237,7 @@ Screen {
                 ToolTip.visible: hovered || visualFocus
                 ToolTip.delay: 400
                 ToolTip.text: "Sil"
-                onClicked: controller.remove(card.account.key)
+                onClicked: card.owner.remove(card.account.key)
             }
         }
     }
