@@ -1,9 +1,11 @@
 #include "focus_geometry.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
+
+// Neighbours often share an edge or overlap by a rounding error.
+constexpr double tolerance = 1.0;
 
 // The rectangle turned so that the direction of travel always points "down" (+y).
 QRectF alongDown(const QRectF &r, FocusDirection direction)
@@ -21,31 +23,67 @@ QRectF alongDown(const QRectF &r, FocusDirection direction)
     return r;
 }
 
+// The comparisons below all read "down" in the turned frame.
+struct Travel
+{
+    QRectF origin;
+    bool vertical;
+
+    bool isCandidate(const QRectF &c) const
+    {
+        return (origin.top() < c.top() - tolerance || origin.bottom() <= c.top() + tolerance)
+            && origin.bottom() < c.bottom() - tolerance;
+    }
+    bool inBeam(const QRectF &c) const
+    {
+        return c.right() > origin.left() + tolerance && c.left() < origin.right() - tolerance;
+    }
+    bool whollyAhead(const QRectF &c) const { return origin.bottom() <= c.top() + tolerance; }
+    double distance(const QRectF &c) const { return std::max(0.0, c.top() - origin.bottom()); }
+    double distanceToFarEdge(const QRectF &c) const { return std::max(1.0, c.bottom() - origin.bottom()); }
+    double offset(const QRectF &c) const { return std::abs(c.center().x() - origin.center().x()); }
+
+    // True when `a` in the beam wins over `b` outside it, whatever their distances.
+    bool beamBeats(const QRectF &a, const QRectF &b) const
+    {
+        if (!inBeam(a) || inBeam(b))
+            return false;
+        if (!whollyAhead(b) || !vertical)
+            return true;
+        return distance(a) < distanceToFarEdge(b);
+    }
+    double score(const QRectF &c) const
+    {
+        const double along = distance(c);
+        const double sideways = offset(c);
+        return 13 * along * along + sideways * sideways;
+    }
+    bool better(const QRectF &a, const QRectF &b) const
+    {
+        if (beamBeats(a, b))
+            return true;
+        if (beamBeats(b, a))
+            return false;
+        return score(a) < score(b);
+    }
+};
+
 } // namespace
 
 int nearestInDirection(const QRectF &from, const QList<QRectF> &candidates, FocusDirection direction)
 {
-    const QRectF origin = alongDown(from, direction);
-    constexpr double tolerance = 1.0; // neighbours often share an edge or overlap by a rounding error
+    const Travel travel{alongDown(from, direction),
+                        direction == FocusDirection::Up || direction == FocusDirection::Down};
     int best = -1;
-    double bestScore = std::numeric_limits<double>::max();
+    QRectF bestRect;
     for (int i = 0; i < candidates.size(); ++i) {
         const QRectF c = alongDown(candidates[i], direction);
-        const bool ahead = (origin.bottom() <= c.top() + tolerance || origin.top() < c.top()) && origin.bottom() < c.bottom();
-        if (!ahead)
+        // Sideways moves stay in the row: a control up or down is never "to the right".
+        if (!travel.isCandidate(c) || (!travel.vertical && !travel.inBeam(c)))
             continue;
-        const bool inBeam = c.right() > origin.left() + tolerance && c.left() < origin.right() - tolerance;
-        const double major = std::max(0.0, c.top() - origin.bottom());
-        const double minor = inBeam ? 0.0
-            : c.left() >= origin.right() ? c.left() - origin.right()
-                                         : origin.left() - c.right();
-        const double sideways = std::abs(c.center().x() - origin.center().x());
-        // Distance along the way counts most, then the gap sideways; among equals the
-        // better-aligned one wins.
-        const double score = 13 * major * major + minor * minor + sideways * 0.01;
-        if (score < bestScore) {
+        if (best < 0 || travel.better(c, bestRect)) {
             best = i;
-            bestScore = score;
+            bestRect = c;
         }
     }
     return best;

@@ -3,6 +3,7 @@
 #include "app/focus_geometry.h"
 
 #include <QKeyEvent>
+#include <utility>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -66,9 +67,12 @@ bool isArrow(int key)
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+// Where the item sits, without its own scale: a focused tile that grows must not reach
+// into its neighbours' places.
 QRectF sceneRect(const QQuickItem *item)
 {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF place(item->position(), item->size());
+    return item->parentItem() ? item->parentItem()->mapRectToScene(place) : place;
 }
 
 } // namespace
@@ -108,8 +112,10 @@ KeyBindings::KeyBindings(QQuickWindow *window)
     : QObject(window)
     , window_(window)
 {
-    // Keys a focused item did not accept travel up to the window's root item.
+    // Keys a focused item did not accept travel up to the window's root item, or to the
+    // item of the popup that holds the focus.
     window->contentItem()->installEventFilter(this);
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &KeyBindings::onFocusChanged);
 }
 
 bool KeyBindings::isActivationKey(int key)
@@ -117,28 +123,70 @@ bool KeyBindings::isActivationKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select || key == gameButtonA;
 }
 
+bool KeyBindings::isBackKey(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Back || key == Qt::Key_Backspace;
+}
+
+void KeyBindings::onFocusChanged()
+{
+    QQuickItem *focused = window_ ? window_->activeFocusItem() : nullptr;
+    QQuickItem *area = focused ? focusArea(window_, focused) : nullptr;
+    const bool inPopup = area && area != window_->contentItem();
+    const bool wasInPopup = std::exchange(focusInPopup_, inPopup);
+    if (inPopup) {
+        area->installEventFilter(this); // once per filter and item, however often called
+        if (!wasInPopup && lastFocused_)
+            beforePopup_ = lastFocused_;
+    } else if (wasInPopup && beforePopup_ && !isFocusableControl(focused) && isShown(beforePopup_)) {
+        // Qt hands the focus back to the screen's scope; the control gets it back, with
+        // its focus mark, unless the popup's own code focused something itself.
+        QPointer<QQuickItem> control = beforePopup_;
+        beforePopup_ = nullptr;
+        control->forceActiveFocus(Qt::TabFocusReason);
+        return;
+    }
+    lastFocused_ = focused;
+}
+
 bool KeyBindings::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && window_ && watched == window_->contentItem()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & ~Qt::KeypadModifier)
-            return false;
-        if (handleKey(key)) {
-            key->accept();
-            return true;
-        }
+    if (event->type() != QEvent::KeyPress || !window_)
+        return QObject::eventFilter(watched, event);
+    auto *item = qobject_cast<QQuickItem *>(watched);
+    const bool inPopup = item && isOverlay(item->parentItem());
+    if (watched != window_->contentItem() && !inPopup)
+        return QObject::eventFilter(watched, event);
+    // A key that closed its popup must not act again where the focus went back to.
+    QQuickItem *focused = window_->activeFocusItem();
+    if (focused && focusArea(window_, focused) != watched)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    // A popup item's QObject parent is its popup.
+    const bool ownArrows = inPopup && item->parent() && item->parent()->inherits("QQuickMenu");
+    if (handleKey(key, inPopup, ownArrows)) {
+        key->accept();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool KeyBindings::handleKey(QKeyEvent *event)
+bool KeyBindings::handleKey(QKeyEvent *event, bool inPopup, bool popupHasOwnArrows)
 {
     const int key = event->key();
+    QQuickItem *focused = window_->activeFocusItem();
     if (isActivationKey(key))
         return activateFocused();
-    if (!isArrow(key))
+    if (isBackKey(key)) {
+        // A popup closes itself on Escape; a text field keeps Backspace for its text.
+        if (inPopup || (key == Qt::Key_Backspace && isTextInput(focused)))
+            return false;
+        return back_ && back_();
+    }
+    if (!isArrow(key) || popupHasOwnArrows)
         return false;
-    QQuickItem *focused = window_->activeFocusItem();
     // Focus resting on a scope (a freshly opened screen) is no control to move from.
     const bool onScope = focused && (focused->flags() & QQuickItem::ItemIsFocusScope) && !focused->activeFocusOnTab();
     if (!focused || onScope)

@@ -59,7 +59,14 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     window_ = qobject_cast<QQuickWindow *>(engine_.rootObjects().constFirst());
     if (!window_)
         return false;
-    new KeyBindings(window_);
+    auto *keys = new KeyBindings(window_);
+    // Back goes one screen back, never out of the first screen (sign-in or home).
+    keys->setBackHandler([this] {
+        if (navigator_.depth() <= 1)
+            return false;
+        navigator_.pop();
+        return true;
+    });
     connect(&navigator_, &Navigator::screenUnavailable, &prompts_, &Prompts::error);
     navigator_.replaceAll(firstScreen, properties);
 
