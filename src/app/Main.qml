@@ -60,4 +60,5 @@ ApplicationWindow {
     }
 
     Toast { id: toast }
+    FocusFrame { host: window }
 }

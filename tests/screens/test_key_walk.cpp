@@ -5,8 +5,28 @@
 
 #include "app_window.h"
 
+#include <QImage>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
+
+namespace {
+
+double luminance(QColor color)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
 
 class TestKeyWalk : public QObject
 {
@@ -124,6 +144,48 @@ private slots:
         QVERIFY(onlyScreen("HomeScreen"));
         QTRY_VERIFY(w_.item("logoutButton")->hasActiveFocus());
         QVERIFY(w_.item("logoutButton")->property("visualFocus").toBool());
+    }
+
+    // The focus mark read from a drawn frame: its ring against what lies just outside it
+    // and just inside it, at the middle of the control's left edge.
+    void focusMarkStandsOut(QQuickItem *control) const
+    {
+        QQuickItem *frame = w_.overlayItem("focusFrame");
+        QVERIFY(frame);
+        QTRY_VERIFY(frame->isVisible());
+        const QRectF place = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+        QTRY_COMPARE(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).center(), place.center());
+        QTest::qWait(300); // the control's own focus animation settles
+        const QImage frameImage = w_.window()->grabWindow();
+        const QRectF ring = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        const int y = int(ring.center().y());
+        const QColor mark = frameImage.pixelColor(int(ring.left()) + 1, y);
+        const QColor outside = frameImage.pixelColor(int(ring.left()) - 3, y);
+        const QColor inside = frameImage.pixelColor(int(place.left()) + 1, y);
+        QVERIFY2(contrast(mark, outside) >= 3.0, qPrintable(mark.name() + " on " + outside.name()));
+        QVERIFY2(contrast(mark, inside) >= 3.0, qPrintable(mark.name() + " beside " + inside.name()));
+    }
+
+    void theFocusMarkStandsOut()
+    {
+        w_.window()->resize(1280, 800);
+        QTRY_VERIFY(w_.shown("userLine"));
+        focus(QStringLiteral("refreshButton"));
+        focusMarkStandsOut(w_.item("refreshButton"));
+        w_.snapshot(QStringLiteral("home-keyboard-focus"));
+
+        // A dialog's text button, reached by an arrow.
+        focus(QStringLiteral("logoutButton"));
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.overlayObject("confirmDialog") && w_.overlayObject("confirmDialog")->property("opened").toBool());
+        w_.overlayItem("confirmButton")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Left);
+        QTRY_VERIFY(w_.overlayItem("cancelButton")->hasActiveFocus());
+        focusMarkStandsOut(w_.overlayItem("cancelButton"));
+        w_.snapshot(QStringLiteral("dialog-keyboard-focus"));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.overlayObject("confirmDialog"));
+        QVERIFY(onlyScreen("HomeScreen"));
     }
 
     void escapeAndBackspaceGoBackButNeverOutOfHome_data()

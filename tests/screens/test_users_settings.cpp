@@ -208,7 +208,7 @@ private slots:
         const QString server = QStringLiteral("http://tv.example:8080");
         AccountInfo active{QStringLiteral("demo"), QStringLiteral("Active"), local(2026, 3, 5), 2, 1, false};
         QTest::newRow("active") << active
-                                << InfoRows{{"Kullanıcı", "demo"}, {"Sunucu", server}, {"Durum", "Active"},
+                                << InfoRows{{"Kullanıcı", "demo"}, {"Sunucu", server}, {"Durum", "Aktif"},
                                             {"Bitiş Tarihi", "05.03.2026"}, {"Bağlantı", "1 / 2 aktif"}};
         AccountInfo trial{QStringLiteral("deneme"), QString(), std::nullopt, 1, 0, true};
         QTest::newRow("trial, no end, no status")
@@ -216,6 +216,24 @@ private slots:
             << InfoRows{{"Kullanıcı", "deneme"}, {"Sunucu", server}, {"Durum", "-"}, {"Bitiş Tarihi", "Sınırsız"},
                         {"Bağlantı", "0 / 1 aktif"}, {"Tür", "Deneme hesabı"}};
     }
+    void statusWords_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("active") << "Active" << "Aktif";
+        QTest::newRow("any case, spaces") << " EXPIRED " << "Süresi dolmuş";
+        QTest::newRow("banned") << "Banned" << "Yasaklı";
+        QTest::newRow("disabled") << "disabled" << "Devre dışı";
+        QTest::newRow("unknown word as sent") << "Paused" << "Paused";
+        QTest::newRow("none") << "" << "-";
+    }
+    void statusWords()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        QCOMPARE(SettingsController::statusText(sent), shown);
+    }
+
     void accountRows()
     {
         QFETCH(AccountInfo, account);
@@ -409,7 +427,7 @@ private slots:
         QCOMPARE(w_.text("pageTitle"), "Ayarlar");
         QCOMPARE(w_.text("accountValue-Kullanıcı"), "demo");
         QCOMPARE(w_.text("accountValue-Sunucu"), w_.server());
-        QCOMPARE(w_.text("accountValue-Durum"), "Active");
+        QCOMPARE(w_.text("accountValue-Durum"), "Aktif");
         QCOMPARE(w_.text("accountValue-Bitiş Tarihi"),
                  QDateTime::currentDateTime().addDays(365).toString(QStringLiteral("dd.MM.yyyy")));
         QCOMPARE(w_.text("accountValue-Bağlantı"), "1 / 2 aktif");

@@ -233,6 +233,7 @@ Screen {
     // deeper shadow while it is focused or under the pointer.
     component Tile: AbstractButton {
         id: tile
+        readonly property bool ownFocusMark: true // its white edge
         property string title
         property string iconName
         property color fromColor
@@ -311,6 +312,7 @@ Screen {
     // A rounded translucent button of the bottom row.
     component PillButton: AbstractButton {
         id: pill
+        readonly property bool ownFocusMark: true // its white edge
         property string iconName
         property string label
         Layout.fillWidth: true

@@ -400,6 +400,7 @@ Screen {
 
     component Chip: AbstractButton {
         id: chip
+        readonly property bool ownFocusMark: true // its white edge
         property bool selected
         activeFocusOnTab: true
         focusPolicy: Qt.StrongFocus

@@ -4,6 +4,7 @@
 #include "settings/app_settings.h"
 #include "views/time_text.h"
 
+#include <QHash>
 #include <QCoro/QCoroFuture>
 
 #include <initializer_list>
@@ -57,12 +58,27 @@ int SettingsController::choiceIndex(const Choices &choices, const QString &code)
     return 0;
 }
 
+QString SettingsController::statusText(const QString &status)
+{
+    // The words Xtream Codes servers send; any other is shown as sent.
+    static const QHash<QString, QString> turkish{
+        {QStringLiteral("active"), QStringLiteral("Aktif")},
+        {QStringLiteral("expired"), QStringLiteral("Süresi dolmuş")},
+        {QStringLiteral("banned"), QStringLiteral("Yasaklı")},
+        {QStringLiteral("disabled"), QStringLiteral("Devre dışı")},
+        {QStringLiteral("trial"), QStringLiteral("Deneme")},
+    };
+    if (status.trimmed().isEmpty())
+        return QStringLiteral("-");
+    return turkish.value(status.trimmed().toLower(), status);
+}
+
 QList<SettingsController::InfoRow> SettingsController::accountRows(const AccountInfo &account, const QString &server)
 {
     QList<InfoRow> rows{
         {QStringLiteral("Kullanıcı"), account.username},
         {QStringLiteral("Sunucu"), server},
-        {QStringLiteral("Durum"), account.status.isEmpty() ? QStringLiteral("-") : account.status},
+        {QStringLiteral("Durum"), statusText(account.status)},
         {QStringLiteral("Bitiş Tarihi"), dmy(account.expDate)},
         {QStringLiteral("Bağlantı"),
          QStringLiteral("%1 / %2 aktif").arg(account.activeCons).arg(account.maxConnections)},

@@ -58,6 +58,8 @@ public:
         bool operator==(const InfoRow &) const = default;
     };
     static QList<InfoRow> accountRows(const AccountInfo &account, const QString &server);
+    // The server's status word in Turkish where it is known.
+    static QString statusText(const QString &status);
     static AccountInfo accountFromMap(const QVariantMap &map);
     // "Kaydet" of the new-PIN dialog closes it only for at least 4 characters.
     Q_INVOKABLE static bool acceptsNewPin(const QString &text) { return text.size() > 3; }
