@@ -135,7 +135,8 @@ private slots:
         // A PIN prompt, answered with the PIN set just before.
         QSignalSpy stored(&AppSettings::instance(), &AppSettings::changed);
         AppSettings::instance().setPin(pin);
-        QVERIFY(stored.wait());
+        // Hashing the PIN is slow on purpose; on a loaded machine slower still.
+        QTRY_VERIFY_WITH_TIMEOUT(stored.count() > 0, 30000);
         QCoro::Task<bool> asked = w_.app().prompts().askPin();
         QTRY_VERIFY(w_.overlayItem("pinField") && w_.overlayItem("pinField")->hasActiveFocus());
         for (const QChar c : pin)
