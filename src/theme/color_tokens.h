@@ -79,6 +79,9 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
     Q_PROPERTY(QColor fieldOutline READ fieldOutline CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
     Q_PROPERTY(QColor toast READ toast CONSTANT)
+    Q_PROPERTY(QColor onToast READ onToast CONSTANT)
+    Q_PROPERTY(QColor dialogSurface READ dialogSurface CONSTANT)
+    Q_PROPERTY(QColor dialogEdge READ dialogEdge CONSTANT)
     Q_PROPERTY(QColor backdrop READ backdrop CONSTANT)
     Q_PROPERTY(QColor shadow READ shadow CONSTANT)
 
@@ -161,6 +164,9 @@ public:
     QColor fieldOutline() const { return palette::fieldOutline; }
     QColor scrim() const { return palette::scrim; }
     QColor toast() const { return palette::toast; }
+    QColor onToast() const { return palette::onToast; }
+    QColor dialogSurface() const { return palette::dialogSurface; }
+    QColor dialogEdge() const { return palette::dialogEdge; }
     QColor backdrop() const { return palette::backdrop; }
     QColor shadow() const { return palette::shadow; }
 

@@ -22,7 +22,11 @@ inline const QColor focusEdge{Qt::white};            // the keyboard focus edge 
 inline const QColor secondaryText{0xB8, 0xBC, 0xC8}; // the clock and account lines of the home screen
 inline const QColor fieldOutline{0xB8, 0xBC, 0xC8};  // an enabled field at rest (login), under the pointer (settings)
 inline const QColor scrim = QColor::fromRgbF(0, 0, 0, 0.6f); // the screen below a modal dialog
-inline const QColor toast{0x32, 0x38, 0x44};
+// From the dark Material scheme of the accent, where nothing else fixes the colour.
+inline const QColor toast{0xE3, 0xE2, 0xE9};         // inverse surface: the bottom message
+inline const QColor onToast{0x2F, 0x30, 0x36};       // inverse on-surface: its text
+inline const QColor dialogSurface{0x29, 0x2A, 0x2F}; // surface container high: dialogs
+inline const QColor dialogEdge{0x45, 0x46, 0x4F};    // outline variant: a dialog's edge on OLED black
 inline const QColor backdrop{Qt::black};             // behind the video and the accounts screen
 inline const QColor shadow{Qt::black};               // drop shadows, faded by their opacity
 

@@ -23,6 +23,25 @@ Dialog {
     }
 
     modal: true
+    padding: 24
+    topPadding: 20
+    background: Rectangle {
+        radius: 28
+        color: ColorTokens.dialogSurface
+        // On OLED black the dialog would vanish into the screen without its edge.
+        border.width: ColorTokens.oled ? 1 : 0
+        border.color: ColorTokens.dialogEdge
+    }
+    // Title and buttons lie on the dialog's own surface, inside its round corners.
+    header: Label {
+        text: dialog.title
+        visible: dialog.title !== ""
+        elide: Label.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 18
+    }
     // The screen below darkens.
     Overlay.modal: Rectangle { color: ColorTokens.scrim }
     anchors.centerIn: Overlay.overlay
@@ -30,6 +49,9 @@ Dialog {
     focus: true
 
     footer: DialogButtonBox {
+        padding: 16
+        spacing: 8
+        background: Item {}
         Button {
             objectName: "cancelButton"
             text: "Vazgeç"
@@ -37,11 +59,10 @@ Dialog {
             // The 6.4 linter does not see the role enum, which the box takes from a helper type.
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
-        Button {
+        FilledButton {
             objectName: "confirmButton"
             text: dialog.confirmText
-            highlighted: true
-            Material.accent: dialog.destructive ? ColorTokens.destructive : dialog.Material.accent
+            destructive: dialog.destructive
             onClicked: dialog.confirmPressed()
         }
     }

@@ -19,7 +19,8 @@ Rectangle {
     z: 1000
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
-    anchors.bottomMargin: 24
+    // Above the bottom row of buttons of the home screen and the player's bar.
+    anchors.bottomMargin: 112
     width: Math.min(label.implicitWidth + 32, (parent ? parent.width : 600) - 48)
     height: label.implicitHeight + 24
     radius: 8
@@ -34,7 +35,7 @@ Rectangle {
         width: parent.width - 32
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
-        color: ColorTokens.foreground
+        color: ColorTokens.onToast
     }
     Timer {
         id: hideTimer

@@ -182,6 +182,11 @@ private slots:
         w_.key(Qt::Key_Left);
         QTRY_VERIFY(w_.overlayItem("cancelButton")->hasActiveFocus());
         focusMarkStandsOut(w_.overlayItem("cancelButton"));
+        // The filled button's text reads on its fill.
+        QQuickItem *confirm = w_.overlayItem("confirmButton");
+        const QColor text = confirm->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>();
+        const QColor fill = confirm->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        QVERIFY2(contrast(text, fill) >= 4.5, qPrintable(text.name() + " on " + fill.name()));
         w_.snapshot(QStringLiteral("dialog-keyboard-focus"));
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.overlayObject("confirmDialog"));

@@ -192,6 +192,33 @@ private slots:
 
         w_.window()->resize(1280, 800);
         QTRY_VERIFY(w_.shown("userLine"));
+        // Back at full width the clock sits beside the top bar's buttons again.
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QTRY_VERIFY2(sceneRect(w_.item("settingsButton")).left() - sceneRect(w_.item("clockText")).right() < 24,
+                     qPrintable(QString::number(sceneRect(w_.item("clockText")).right())));
+
+        // A low window: every tile still holds its icon and title.
+        w_.window()->resize(1280, 400);
+        QTRY_COMPARE(w_.window()->height(), 400);
+        for (const char *name : {"liveTile", "vodTile", "seriesTile"}) {
+            QQuickItem *tile = w_.item(name);
+            QList<QQuickItem *> parts = tile->property("contentItem").value<QQuickItem *>()->childItems();
+            for (int i = 0; i < parts.size(); ++i) {
+                parts += parts[i]->childItems();
+                QTRY_VERIFY2(sceneRect(tile).contains(sceneRect(parts[i])),
+                             qPrintable(QStringLiteral("%1: %2 px high at %3 in %4 px")
+                                            .arg(name)
+                                            .arg(parts[i]->height())
+                                            .arg(sceneRect(parts[i]).top() - sceneRect(tile).top())
+                                            .arg(tile->height())));
+            }
+        }
+        w_.snapshot(QStringLiteral("home-1280x400"));
+        w_.window()->resize(1280, 800);
+        QTRY_VERIFY(w_.shown("userLine"));
+
         // The OLED look turns the background black at once.
         QVERIFY(w_.shown("homeGradient"));
         AppSettings::instance().setOled(true);

@@ -618,6 +618,12 @@ private slots:
         QQuickItem *field = w_.overlayItem("newPinField");
         QCOMPARE(field->property("placeholderText").toString(), "En az 4 hane");
         QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
+        // The field lies inside its dialog.
+        QQuickItem *box = dialog->property("contentItem").value<QQuickItem *>()->parentItem();
+        const QRectF boxRect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QRectF fieldRect = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        QVERIFY2(boxRect.contains(fieldRect), qPrintable(QStringLiteral("field %1 px wide, dialog %2 px")
+                                                            .arg(fieldRect.width()).arg(boxRect.width())));
         typeKeys(QStringLiteral("123"));
         w_.key(Qt::Key_Return); // does nothing special
         QVERIFY(dialogOpen("newPinDialog"));

@@ -34,7 +34,12 @@ const std::vector<std::pair<const char *, const char *>> expectedTokens{
     {"secondaryText", "'#B8BCC8'"},
     {"fieldOutline", "'#B8BCC8'"},
     {"scrim", "Qt.rgba(0, 0, 0, 0.6)"},
-    {"toast", "'#323844'"},
+    // The dark Material scheme's inverseSurface, inverseOnSurface, surfaceContainerHigh and
+    // outlineVariant (test_material_scheme checks the generator gives them).
+    {"toast", "'#E3E2E9'"},
+    {"onToast", "'#2F3036'"},
+    {"dialogSurface", "'#292A2F'"},
+    {"dialogEdge", "'#45464F'"},
     {"backdrop", "'black'"},
     {"shadow", "'black'"},
     {"error", "'#FF5252'"},

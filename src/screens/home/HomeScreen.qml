@@ -73,15 +73,25 @@ Screen {
                 font.bold: true
                 font.pixelSize: root.compact ? 19 : 22
                 color: ColorTokens.foreground
-                Layout.fillWidth: true
             }
-            Label {
-                objectName: "clockText"
-                visible: !root.compact
-                text: root.home ? root.home.clockText : ""
-                color: ColorTokens.secondaryText
-                font.pixelSize: 15
-                Layout.rightMargin: 10
+            // The free room sits here, so the clock stays beside the buttons whatever the
+            // width did before.
+            Item { Layout.fillWidth: true }
+            // Its box stays in the row (empty when narrow): a layout that forgets a hidden
+            // item's place left the clock mid-bar after the window grew again.
+            Item {
+                implicitWidth: root.compact ? 0 : clock.implicitWidth + 10
+                implicitHeight: clock.implicitHeight
+                Label {
+                    id: clock
+                    objectName: "clockText"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !root.compact
+                    text: root.home ? root.home.clockText : ""
+                    color: ColorTokens.secondaryText
+                    font.pixelSize: 15
+                }
             }
             BarButton {
                 objectName: "settingsButton"
@@ -288,14 +298,16 @@ Screen {
                 }
             }
         }
+        // A low tile (a low window) takes a smaller icon and title, so both stay inside.
+        readonly property bool low: height < 150
         contentItem: Item {
             Column {
                 anchors.centerIn: parent
-                spacing: tile.compact ? 10 : 18
+                spacing: tile.low ? 4 : tile.compact ? 10 : 18
                 Icon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: tile.iconName
-                    size: tile.compact ? 40 : 60
+                    size: tile.low ? Math.max(20, Math.min(40, tile.height * 0.3)) : tile.compact ? 40 : 60
                     color: ColorTokens.foreground
                 }
                 Label {
@@ -303,7 +315,7 @@ Screen {
                     text: tile.title
                     color: ColorTokens.foreground
                     font.weight: Font.ExtraBold
-                    font.pixelSize: tile.compact ? 18 : 22
+                    font.pixelSize: tile.low ? 16 : tile.compact ? 18 : 22
                 }
             }
         }

@@ -243,28 +243,21 @@ Screen {
                 }
             }
 
-            Button {
+            FilledButton {
                 id: signInButton
                 objectName: "signInButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
-                implicitHeight: 38
-                topInset: 0
-                bottomInset: 0
-                highlighted: true
                 enabled: !controller.busy
                 activeFocusOnTab: true
                 text: controller.busy ? "" : "Giriş Yap"
-                font.capitalization: Font.MixedCase
                 font.pixelSize: 15
-                font.weight: Font.DemiBold
-                Material.background: ColorTokens.accent
-                Material.foreground: ColorTokens.onAccent
                 onClicked: controller.login()
 
                 BusyIndicator {
                     objectName: "signInProgress"
                     anchors.centerIn: parent
+                    Material.accent: ColorTokens.onAccent // drawn on the accent fill
                     width: 26
                     height: 26
                     visible: controller.busy

@@ -575,7 +575,7 @@ Screen {
             TextField {
                 id: field
                 objectName: "newPinField"
-                width: 280
+                implicitWidth: 280 // the dialog takes its width from its one child
                 focus: true
                 placeholderText: "En az 4 hane"
                 echoMode: TextInput.Password

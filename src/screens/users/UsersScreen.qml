@@ -206,7 +206,8 @@ Screen {
                         name: "login"
                         size: 24
                         color: ColorTokens.positive
-                        opacity: parent.enabled ? 1 : 0.4
+                        // The spinner takes its place while this account signs in.
+                        opacity: card.pending ? 0 : parent.enabled ? 1 : 0.4
                     }
                     ToolTip.visible: hovered || visualFocus
                     ToolTip.delay: 400
@@ -216,6 +217,7 @@ Screen {
                 BusyIndicator {
                     objectName: "signInProgress-" + card.account.username
                     anchors.centerIn: parent
+                    Material.accent: ColorTokens.positive
                     width: 28
                     height: 28
                     visible: card.pending
