@@ -7,7 +7,7 @@ import Zarvio.Theme
 // The program's modal dialog: a title, its content, "Vazgeç" and a filled confirm button.
 // Any close other than the confirm button answers "no". One dialog serves one request
 // and is gone once it has answered.
-Dialog {
+SurfaceDialog {
     id: dialog
     property int request: 0
     property string confirmText: "Tamam"
@@ -23,25 +23,6 @@ Dialog {
     }
 
     modal: true
-    padding: 24
-    topPadding: 20
-    background: Rectangle {
-        radius: 28
-        color: ColorTokens.dialogSurface
-        // On OLED black the dialog would vanish into the screen without its edge.
-        border.width: ColorTokens.oled ? 1 : 0
-        border.color: ColorTokens.dialogEdge
-    }
-    // Title and buttons lie on the dialog's own surface, inside its round corners.
-    header: Label {
-        text: dialog.title
-        visible: dialog.title !== ""
-        elide: Label.ElideRight
-        padding: 24
-        bottomPadding: 0
-        font.bold: true
-        font.pixelSize: 18
-    }
     // The screen below darkens.
     Overlay.modal: Rectangle { color: ColorTokens.scrim }
     anchors.centerIn: Overlay.overlay

@@ -434,6 +434,7 @@ private slots:
                         && overlayObject("tracksDialog")->property("opened").toBool());
         };
         openTracks();
+        snapshot(QStringLiteral("player-tracks"));
         QCOMPARE(overlayObject("tracksDialog")->property("title").toString(), "Ses ve Altyazı");
         QCOMPARE(rows("audioRow"), QStringList({"Otomatik*", "Türkçe • TUR", "English • ENG"}));
         QCOMPARE(rows("subRow"), QStringList({"Otomatik*", "Kapalı", "TUR", "ENG"}));

@@ -6,7 +6,7 @@ import Zarvio.Views
 
 // The player's list: one row per item, the current one marked; a chosen row is opened
 // once the dialog has closed.
-Dialog {
+SurfaceDialog {
     id: dialog
     objectName: "playlistDialog"
     property var controller
@@ -59,6 +59,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         Button {
             objectName: "playlistCloseButton"
             text: "Kapat"

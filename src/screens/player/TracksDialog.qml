@@ -2,12 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Zarvio.Views
 import QtQuick.Layouts
 import Zarvio.Theme
 
 // Audio and subtitle tracks as they were when the dialog opened; a tapped row selects
 // its track and closes the dialog.
-Dialog {
+SurfaceDialog {
     id: dialog
     objectName: "tracksDialog"
     property var controller
@@ -96,6 +97,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         Button {
             objectName: "tracksCloseButton"
             text: "Kapat"

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Zarvio.Theme
+
+// The look of every dialog: the scheme's surface with round corners and roomy padding, an
+// edge on OLED black, the title inside the corners. Footers lay their buttons on it with
+// `background: Item {}`.
+Dialog {
+    id: surface
+    padding: 24
+    topPadding: 20
+    background: Rectangle {
+        radius: 28
+        color: ColorTokens.dialogSurface
+        // On OLED black the dialog would vanish into the screen without its edge.
+        border.width: ColorTokens.oled ? 1 : 0
+        border.color: ColorTokens.dialogEdge
+    }
+    header: Label {
+        text: surface.title
+        visible: text !== ""
+        elide: Label.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 18
+    }
+}
