@@ -6,6 +6,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/login/login_screen.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class TestLoginHome : public QObject
@@ -109,8 +110,11 @@ private slots:
             whileBusy.append(QStringLiteral("progress=%1").arg(w_.item("signInProgress")->isVisible()));
             whileBusy.append(QStringLiteral("label=") + w_.text("signInButton"));
         });
+        // A failed check returns early: the watcher must not outlive the list it fills.
+        auto unwatch = qScopeGuard([&] { disconnect(watch); });
         w_.key(Qt::Key_Return); // Enter in the password field signs in
         QTRY_VERIFY(w_.shown("errorBox"));
+        unwatch.dismiss();
         disconnect(watch);
         QCOMPARE(whileBusy, (QStringList{"serverField=0", "userField=0", "passwordField=0", "rememberBox=0",
                                          "signInButton=0", "visibilityButton=1", "progress=1", "label="}));

@@ -12,6 +12,7 @@
 #include "theme/color_tokens.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -368,8 +369,11 @@ private slots:
             whileBusy.append(QStringLiteral("back=%1").arg(w_.item("backButton")->isEnabled()));
             whileBusy.append(QStringLiteral("add=%1").arg(w_.item("addUserButton")->isEnabled()));
         });
+        // A failed check returns early: the watcher must not outlive the list it fills.
+        auto unwatch = qScopeGuard([&] { disconnect(watch); });
         w_.click(cardItem("signInButton", "demo"));
         QTRY_VERIFY(onHomeOnly());
+        unwatch.dismiss();
         disconnect(watch);
         QCOMPARE(whileBusy, (QStringList{"signInButton-demo=0", "deleteButton-demo=0", "signInButton-deneme=0",
                                          "deleteButton-deneme=0", "spinner=1", "button=0", "back=1", "add=1"}));
