@@ -55,36 +55,20 @@ public:
         skip();
         if (p_ >= end_ || *p_ != '[')
             return false;
-        ++p_;
-        depth_ = 1;
-        skip();
-        if (p_ < end_ && *p_ == ']') {
-            ++p_;
-        } else {
-            for (;;) {
-                RawValue element;
-                if (p_ < end_ && *p_ == '{') {
-                    handler.begin();
-                    if (!object(element, handler.picks))
-                        return false;
-                    handler.end(element.text);
-                } else if (!value(element)) {
-                    return false;
-                }
-                skip();
-                if (p_ >= end_)
-                    return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    skip();
-                    continue;
-                }
-                if (*p_ != ']')
-                    return false;
-                ++p_;
-                break;
-            }
-        }
+        depth_ = 0;
+        RawValue whole;
+        const bool valid = container(whole, RawValue::Kind::Array, ']', [&] {
+            RawValue element;
+            if (p_ >= end_ || *p_ != '{')
+                return value(element);
+            handler.begin();
+            if (!object(element, handler.picks))
+                return false;
+            handler.end(element.text);
+            return true;
+        });
+        if (!valid)
+            return false;
         skip();
         return p_ == end_;
     }
