@@ -29,7 +29,8 @@ void changeAndWait(Change change)
 {
     QSignalSpy spy(&settings(), &AppSettings::changed);
     change();
-    QVERIFY(spy.wait());
+    // A PIN is hashed slowly on purpose; on a loaded machine slower still.
+    QTRY_VERIFY_WITH_TIMEOUT(spy.size() > 0, 30000);
     QCOMPARE(spy.size(), 1);
 }
 
