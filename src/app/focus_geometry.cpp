@@ -31,8 +31,15 @@ struct Travel
 
     bool isCandidate(const QRectF &c) const
     {
-        return (origin.top() < c.top() - tolerance || origin.bottom() <= c.top() + tolerance)
-            && origin.bottom() < c.bottom() - tolerance;
+        return ((origin.top() < c.top() - tolerance || origin.bottom() <= c.top() + tolerance)
+                && origin.bottom() < c.bottom() - tolerance)
+            || nestedAhead(c);
+    }
+    // A control inside another (the eye button in a password field) is reached from its
+    // host by the arrow pointing at its side of the host, and left by the opposite one.
+    bool nestedAhead(const QRectF &c) const
+    {
+        return (c.contains(origin) || origin.contains(c)) && c.center().y() > origin.center().y() + tolerance;
     }
     bool inBeam(const QRectF &c) const
     {
@@ -64,6 +71,10 @@ struct Travel
             return true;
         if (beamBeats(b, a))
             return false;
+        // Straight ahead, the next control is the nearer one, however narrow (a check box
+        // under a wide field); the sideways offset only settles a row of equals.
+        if (inBeam(a) && inBeam(b) && std::abs(distance(a) - distance(b)) > tolerance)
+            return distance(a) < distance(b);
         return score(a) < score(b);
     }
 };

@@ -191,8 +191,8 @@ bool KeyBindings::handleKey(QKeyEvent *event, bool inPopup, bool popupHasOwnArro
     const bool onScope = focused && (focused->flags() & QQuickItem::ItemIsFocusScope) && !focused->activeFocusOnTab();
     if (!focused || onScope)
         return focusFirstControl(event->isAutoRepeat());
-    if (isTextInput(focused))
-        return true; // the arrows belong to the caret there
+    // A text field takes the arrows its caret can use; one that reaches us here could not
+    // move the caret (start, end, single line), so it leaves the field as on any control.
     return moveFocus(key);
 }
 

@@ -82,6 +82,8 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
     Q_PROPERTY(QColor onToast READ onToast CONSTANT)
     Q_PROPERTY(QColor dialogSurface READ dialogSurface CONSTANT)
     Q_PROPERTY(QColor dialogEdge READ dialogEdge CONSTANT)
+    Q_PROPERTY(QColor switchTrack READ switchTrack CONSTANT)
+    Q_PROPERTY(QColor switchOutline READ switchOutline CONSTANT)
     Q_PROPERTY(QColor backdrop READ backdrop CONSTANT)
     Q_PROPERTY(QColor shadow READ shadow CONSTANT)
 
@@ -167,6 +169,8 @@ public:
     QColor onToast() const { return palette::onToast; }
     QColor dialogSurface() const { return palette::dialogSurface; }
     QColor dialogEdge() const { return palette::dialogEdge; }
+    QColor switchTrack() const { return palette::switchTrack; }
+    QColor switchOutline() const { return palette::switchOutline; }
     QColor backdrop() const { return palette::backdrop; }
     QColor shadow() const { return palette::shadow; }
 

@@ -27,6 +27,8 @@ inline const QColor toast{0xE3, 0xE2, 0xE9};         // inverse surface: the bot
 inline const QColor onToast{0x2F, 0x30, 0x36};       // inverse on-surface: its text
 inline const QColor dialogSurface{0x29, 0x2A, 0x2F}; // surface container high: dialogs
 inline const QColor dialogEdge{0x45, 0x46, 0x4F};    // outline variant: a dialog's edge on OLED black
+inline const QColor switchTrack{0x34, 0x34, 0x3A};   // surface container highest: a switch that is off
+inline const QColor switchOutline{0x8F, 0x90, 0x9A}; // outline: its edge and handle
 inline const QColor backdrop{Qt::black};             // behind the video and the accounts screen
 inline const QColor shadow{Qt::black};               // drop shadows, faded by their opacity
 

@@ -33,10 +33,9 @@ SurfaceDialog {
         padding: 16
         spacing: 8
         background: Item {}
-        Button {
+        TextButton {
             objectName: "cancelButton"
             text: "Vazgeç"
-            flat: true
             // The 6.4 linter does not see the role enum, which the box takes from a helper type.
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }

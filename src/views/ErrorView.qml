@@ -14,11 +14,10 @@ Item {
         spacing: 12
         Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 40; color: ColorTokens.danger }
         Label { width: parent.width; text: root.message; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap }
-        Button {
+        TextButton {
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Tekrar dene"
-            flat: true
             onClicked: root.retry()
         }
     }

@@ -74,8 +74,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     ToolButton {
                         contentItem: Icon { name: "play_arrow"; color: ColorTokens.playIcon }
-                        ToolTip.text: "Oynat"
-                        ToolTip.visible: hovered
+                        HintToolTip { text: "Oynat" }
                         onClicked: root.activated()
                     }
                     Item { id: trailingSlot; width: childrenRect.width; height: childrenRect.height }

@@ -95,8 +95,7 @@ Screen {
             ToolButton {
                 objectName: "homeButton"
                 contentItem: Icon { name: "home" }
-                ToolTip.text: "Ana Sayfa"
-                ToolTip.visible: hovered
+                HintToolTip { text: "Ana Sayfa" }
                 onClicked: Navigator.popToFirst()
             }
             Item { Layout.preferredWidth: 8 }

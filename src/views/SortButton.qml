@@ -11,8 +11,7 @@ ToolButton {
 
     objectName: "sortButton"
     contentItem: Icon { name: "sort" }
-    ToolTip.text: "Sırala"
-    ToolTip.visible: hovered
+    HintToolTip { text: "Sırala" }
     onClicked: {
         menu.currentIndex = button.mode
         menu.open()

@@ -32,46 +32,72 @@ static QList<QRectF> home()
     };
 }
 
+// The sign-in form: wide fields, the eye button inside the last one, a check box at the
+// left under them and a wide button below it.
+static QList<QRectF> form()
+{
+    return {
+        QRectF(0, 0, 800, 50),     // 0: user field
+        QRectF(0, 64, 800, 50),    // 1: password field
+        QRectF(756, 69, 40, 40),   // 2: eye button inside it
+        QRectF(0, 128, 40, 40),    // 3: check box
+        QRectF(0, 182, 800, 40),   // 4: sign-in button
+    };
+}
+
+static QList<QRectF> layout(const QString &name)
+{
+    return name == "home" ? home() : name == "form" ? form() : grid();
+}
+
 class TestFocusGeometry : public QObject
 {
     Q_OBJECT
 private slots:
     void nearest_data()
     {
-        QTest::addColumn<bool>("onHome");
+        QTest::addColumn<QString>("layout");
         QTest::addColumn<int>("from");
         QTest::addColumn<FocusDirection>("direction");
         QTest::addColumn<int>("expected");
-        QTest::newRow("down in a column") << false << 1 << FocusDirection::Down << 4;
-        QTest::newRow("up in a column") << false << 7 << FocusDirection::Up << 4;
-        QTest::newRow("right in a row") << false << 3 << FocusDirection::Right << 4;
-        QTest::newRow("left in a row") << false << 5 << FocusDirection::Left << 4;
-        QTest::newRow("last row to the wide button") << false << 8 << FocusDirection::Down << 9;
-        QTest::newRow("wide button up to the aligned card") << false << 9 << FocusDirection::Up << 7;
-        QTest::newRow("row end to the small button") << false << 2 << FocusDirection::Right << 10;
-        QTest::newRow("small button back left") << false << 10 << FocusDirection::Left << 2;
-        QTest::newRow("nothing above the top row") << false << 1 << FocusDirection::Up << -1;
-        QTest::newRow("nothing left of the first column") << false << 6 << FocusDirection::Left << -1;
-        QTest::newRow("nothing below the bottom") << false << 9 << FocusDirection::Down << -1;
+        QTest::newRow("down in a column") << "grid" << 1 << FocusDirection::Down << 4;
+        QTest::newRow("up in a column") << "grid" << 7 << FocusDirection::Up << 4;
+        QTest::newRow("right in a row") << "grid" << 3 << FocusDirection::Right << 4;
+        QTest::newRow("left in a row") << "grid" << 5 << FocusDirection::Left << 4;
+        QTest::newRow("last row to the wide button") << "grid" << 8 << FocusDirection::Down << 9;
+        QTest::newRow("wide button up to the aligned card") << "grid" << 9 << FocusDirection::Up << 7;
+        QTest::newRow("row end to the small button") << "grid" << 2 << FocusDirection::Right << 10;
+        QTest::newRow("small button back left") << "grid" << 10 << FocusDirection::Left << 2;
+        QTest::newRow("nothing above the top row") << "grid" << 1 << FocusDirection::Up << -1;
+        QTest::newRow("nothing left of the first column") << "grid" << 6 << FocusDirection::Left << -1;
+        QTest::newRow("nothing below the bottom") << "grid" << 9 << FocusDirection::Down << -1;
         // A tall neighbour overlapping the start along the way loses to the one straight ahead.
-        QTest::newRow("home: film down to series") << true << 1 << FocusDirection::Down << 2;
-        QTest::newRow("home: series up to film") << true << 2 << FocusDirection::Up << 1;
-        QTest::newRow("home: live right to film") << true << 0 << FocusDirection::Right << 1;
-        QTest::newRow("home: live down to the button under its middle") << true << 0 << FocusDirection::Down << 4;
-        QTest::newRow("home: favourites right to logout") << true << 4 << FocusDirection::Right << 5;
-        QTest::newRow("home: favourites up to live") << true << 4 << FocusDirection::Up << 0;
-        QTest::newRow("home: settings down to film") << true << 6 << FocusDirection::Down << 1;
+        QTest::newRow("home: film down to series") << "home" << 1 << FocusDirection::Down << 2;
+        QTest::newRow("home: series up to film") << "home" << 2 << FocusDirection::Up << 1;
+        QTest::newRow("home: live right to film") << "home" << 0 << FocusDirection::Right << 1;
+        QTest::newRow("home: live down to the button under its middle") << "home" << 0 << FocusDirection::Down << 4;
+        QTest::newRow("home: favourites right to logout") << "home" << 4 << FocusDirection::Right << 5;
+        QTest::newRow("home: favourites up to live") << "home" << 4 << FocusDirection::Up << 0;
+        QTest::newRow("home: settings down to film") << "home" << 6 << FocusDirection::Down << 1;
         // Sideways moves stay in their row.
-        QTest::newRow("home: settings left stays") << true << 6 << FocusDirection::Left << -1;
-        QTest::newRow("home: logout right stays") << true << 5 << FocusDirection::Right << -1;
+        QTest::newRow("home: settings left stays") << "home" << 6 << FocusDirection::Left << -1;
+        QTest::newRow("home: logout right stays") << "home" << 5 << FocusDirection::Right << -1;
+        // Straight down, the nearer control wins however narrow; nested controls are reached.
+        QTest::newRow("form: field down to the check box") << "form" << 1 << FocusDirection::Down << 3;
+        QTest::newRow("form: button up to the check box") << "form" << 4 << FocusDirection::Up << 3;
+        QTest::newRow("form: field right into its eye button") << "form" << 1 << FocusDirection::Right << 2;
+        QTest::newRow("form: eye button left to its field") << "form" << 2 << FocusDirection::Left << 1;
+        QTest::newRow("form: eye button up to the field above") << "form" << 2 << FocusDirection::Up << 0;
+        QTest::newRow("form: field left stays") << "form" << 1 << FocusDirection::Left << -1;
+        QTest::newRow("form: eye button right stays") << "form" << 2 << FocusDirection::Right << -1;
     }
     void nearest()
     {
-        QFETCH(bool, onHome);
+        QFETCH(QString, layout);
         QFETCH(int, from);
         QFETCH(FocusDirection, direction);
         QFETCH(int, expected);
-        const QList<QRectF> rects = onHome ? home() : grid();
+        const QList<QRectF> rects = ::layout(layout);
         QList<QRectF> others = rects;
         others.removeAt(from);
         int result = nearestInDirection(rects[from], others, direction);

@@ -6,6 +6,7 @@
 #include "app_window.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -33,13 +34,7 @@ class TestKeyWalk : public QObject
     Q_OBJECT
     AppWindow w_;
 
-    QString focusedName() const
-    {
-        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
-            if (!item->objectName().isEmpty())
-                return item->objectName();
-        return {};
-    }
+    QString focusedName() const { return nameOf(w_.window()->activeFocusItem()); }
     // Focuses a control by keyboard, the way a previous arrow would have.
     void focus(const QString &name) const
     {
@@ -49,6 +44,36 @@ class TestKeyWalk : public QObject
         QTRY_VERIFY(control->hasActiveFocus());
     }
     bool onlyScreen(const QString &screen) const { return w_.navigator().screens() == QStringList{screen}; }
+
+    // Every control the arrows reach from `start`, by name (repeated rows repeat their name).
+    QStringList reachedByArrows(const QString &start) const
+    {
+        QList<QPointer<QQuickItem>> seen{w_.item(start)};
+        if (!seen.first())
+            return {QStringLiteral("<missing %1>").arg(start)};
+        QStringList names;
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            for (const int arrow : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+                if (!seen.at(i))
+                    return {QStringLiteral("<gone>")};
+                seen.at(i)->forceActiveFocus(Qt::TabFocusReason);
+                w_.key(arrow);
+                QQuickItem *focused = w_.window()->activeFocusItem();
+                if (focused && !seen.contains(focused))
+                    seen.append(focused);
+            }
+            names.append(nameOf(seen.at(i)));
+        }
+        names.sort();
+        return names;
+    }
+    static QString nameOf(QQuickItem *item)
+    {
+        for (; item; item = item->parentItem())
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        return {};
+    }
 
     static void arrowTable()
     {
@@ -245,6 +270,50 @@ private slots:
         w_.key(Qt::Key_Right);
         QTest::qWait(100);
         QVERIFY2(focusedName().startsWith("autoNextSetting"), qPrintable(focusedName()));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(onlyScreen("HomeScreen"));
+    }
+
+    void everyControlOfASectionPageIsReached()
+    {
+        w_.window()->resize(1280, 800);
+        focus(QStringLiteral("vodTile"));
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(1), "CategoryPage");
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("categoryRow"));
+        // The search field gives up the arrows its caret cannot use.
+        QStringList expected{"backButton", "homeButton", "searchField"};
+        for (int row = 0; row < w_.item("categoryList")->property("count").toInt(); ++row)
+            expected.append(QStringLiteral("categoryRow"));
+        expected.sort();
+        QCOMPARE(reachedByArrows(QStringLiteral("searchField")).join(", "), expected.join(", "));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(onlyScreen("HomeScreen"));
+        w_.waitForStack();
+    }
+
+    void everyControlOfUsersAndAddUserIsReached()
+    {
+        focus(QStringLiteral("usersButton"));
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(1), "UsersScreen");
+        w_.waitForStack();
+        QCOMPARE(reachedByArrows(QStringLiteral("addUserButton")).join(", "),
+                 "addUserButton, backButton, deleteButton-demo, signInButton-demo");
+        focus(QStringLiteral("addUserButton"));
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(2), "LoginScreen");
+        w_.waitForStack();
+        QCOMPARE(reachedByArrows(QStringLiteral("serverField")).join(", "),
+                 "backButton, passwordField, rememberBox, serverField, signInButton, userField, visibilityButton");
+        // The eye button's mark surrounds it inside its field.
+        focus(QStringLiteral("visibilityButton"));
+        focusMarkStandsOut(w_.item("visibilityButton"));
+        w_.snapshot(QStringLiteral("login-eye-focus"));
+        w_.key(Qt::Key_Escape);
+        QTRY_COMPARE(w_.navigator().screens().size(), 2);
+        w_.waitForStack();
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(onlyScreen("HomeScreen"));
     }

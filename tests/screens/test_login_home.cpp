@@ -31,6 +31,9 @@ class TestLoginHome : public QObject
         w_.navigator().replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), autoLogin}});
     }
 
+    // Where the first field sits: messages appearing below must not move it.
+    qreal serverFieldTop() const { return w_.item("serverField")->mapToScene(QPointF()).y(); }
+
 private slots:
     void initTestCase() { w_.start(QStringLiteral(DEMO_MEDIA_DIR)); }
 
@@ -54,8 +57,11 @@ private slots:
 
     void emptyFieldsShowTheirMessages()
     {
+        const qreal top = serverFieldTop();
         w_.click(w_.item("signInButton"));
         QTRY_VERIFY(w_.shown("serverFieldError"));
+        w_.nextFrame();
+        QCOMPARE(serverFieldTop(), top);
         QCOMPARE(w_.text("serverFieldError"), "Sunucu adresini girin");
         QCOMPARE(w_.text("userFieldError"), "Kullanıcı adını girin");
         QCOMPARE(w_.text("passwordFieldError"), "Şifreyi girin");
@@ -112,8 +118,11 @@ private slots:
         });
         // A failed check returns early: the watcher must not outlive the list it fills.
         auto unwatch = qScopeGuard([&] { disconnect(watch); });
+        const qreal top = serverFieldTop();
         w_.key(Qt::Key_Return); // Enter in the password field signs in
         QTRY_VERIFY(w_.shown("errorBox"));
+        w_.nextFrame();
+        QCOMPARE(serverFieldTop(), top);
         unwatch.dismiss();
         disconnect(watch);
         QCOMPARE(whileBusy, (QStringList{"serverField=0", "userField=0", "passwordField=0", "rememberBox=0",

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 class WindowDriver
@@ -56,6 +57,14 @@ public:
     void waitForStack() const
     {
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("navigationStack"))->property("busy").toBool(), 20000);
+    }
+
+    // Layouts are polished before a frame is drawn: after this, sizes and places are current.
+    void nextFrame() const
+    {
+        QSignalSpy drawn(window_, &QQuickWindow::frameSwapped);
+        window_->update();
+        QVERIFY(drawn.wait(5000));
     }
 
     void click(QQuickItem *target) const

@@ -34,12 +34,13 @@ const std::vector<std::pair<const char *, const char *>> expectedTokens{
     {"secondaryText", "'#B8BCC8'"},
     {"fieldOutline", "'#B8BCC8'"},
     {"scrim", "Qt.rgba(0, 0, 0, 0.6)"},
-    // The dark Material scheme's inverseSurface, inverseOnSurface, surfaceContainerHigh and
-    // outlineVariant (test_material_scheme checks the generator gives them).
+    // From the dark Material scheme (schemeColoursMatchTheGenerator names their roles).
     {"toast", "'#E3E2E9'"},
     {"onToast", "'#2F3036'"},
     {"dialogSurface", "'#292A2F'"},
     {"dialogEdge", "'#45464F'"},
+    {"switchTrack", "'#34343A'"},
+    {"switchOutline", "'#8F909A'"},
     {"backdrop", "'black'"},
     {"shadow", "'black'"},
     {"error", "'#FF5252'"},
@@ -135,6 +136,12 @@ private slots:
         QTest::addColumn<QByteArray>("token");
         QTest::addColumn<Role>("role");
         QTest::newRow("errorText") << QByteArray("errorText") << Role::onErrorContainer;
+        QTest::newRow("toast") << QByteArray("toast") << Role::inverseSurface;
+        QTest::newRow("onToast") << QByteArray("onToast") << Role::inverseOnSurface;
+        QTest::newRow("dialogSurface") << QByteArray("dialogSurface") << Role::surfaceContainerHigh;
+        QTest::newRow("dialogEdge") << QByteArray("dialogEdge") << Role::outlineVariant;
+        QTest::newRow("switchTrack") << QByteArray("switchTrack") << Role::surfaceContainerHighest;
+        QTest::newRow("switchOutline") << QByteArray("switchOutline") << Role::outline;
     }
     void schemeColoursMatchTheGenerator()
     {

@@ -234,9 +234,7 @@ Screen {
         property string tip
         activeFocusOnTab: true
         contentItem: Icon { name: barButton.iconName; size: 24; color: ColorTokens.foreground }
-        ToolTip.visible: hovered || visualFocus
-        ToolTip.delay: 400
-        ToolTip.text: tip
+        HintToolTip { text: barButton.tip }
     }
 
     // A section tile: a rounded diagonal gradient that grows and gets a white edge and a

@@ -87,7 +87,7 @@ Screen {
         visible: !controller.autoSigning
         anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
         contentWidth: width
-        contentHeight: Math.max(height, form.implicitHeight + 48)
+        contentHeight: Math.max(height, form.y + form.implicitHeight + 24)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -96,8 +96,12 @@ Screen {
             id: form
             width: Math.min(flick.width - 48, 830)
             x: (flick.width - width) / 2
-            y: Math.max(24, (flick.contentHeight - implicitHeight) / 2)
+            // Centred without its messages, so a message appearing grows the form downwards
+            // instead of moving the field the user is looking at.
+            y: Math.max(24, (flick.height - implicitHeight + messageRoom) / 2)
             spacing: 14
+            readonly property real messageRoom: (errorBox.visible ? errorBox.implicitHeight + spacing : 0)
+                + serverField.messageRoom + userField.messageRoom + passwordField.messageRoom
 
             Label {
                 Layout.alignment: Qt.AlignHCenter
@@ -188,9 +192,7 @@ Screen {
                         size: 22
                         color: root.fieldTheme.iconColor
                     }
-                    ToolTip.visible: hovered || visualFocus
-                    ToolTip.delay: 400
-                    ToolTip.text: controller.obscure ? "Şifreyi göster" : "Şifreyi gizle"
+                    HintToolTip { text: controller.obscure ? "Şifreyi göster" : "Şifreyi gizle" }
                     onClicked: controller.toggleObscure()
                 }
             }
@@ -214,6 +216,7 @@ Screen {
             }
 
             Rectangle {
+                id: errorBox
                 objectName: "errorBox"
                 visible: controller.error !== ""
                 Layout.fillWidth: true
@@ -281,6 +284,7 @@ Screen {
         property string iconName
         property bool masked: false
         property real trailingRoom: 0
+        readonly property real messageRoom: message.visible ? message.implicitHeight + spacing : 0
         signal accepted()
 
         Layout.fillWidth: true
@@ -344,6 +348,7 @@ Screen {
             }
         }
         Label {
+            id: message
             objectName: block.inputName + "Error"
             visible: block.errorText !== ""
             text: block.errorText

@@ -60,10 +60,9 @@ SurfaceDialog {
 
     footer: DialogButtonBox {
         background: Item {}
-        Button {
+        TextButton {
             objectName: "playlistCloseButton"
             text: "Kapat"
-            flat: true
             // The 6.4 linter does not see the role enum, which the box takes from a helper type.
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }

@@ -67,9 +67,7 @@ Screen {
                 objectName: "resetButton"
                 activeFocusOnTab: true
                 contentItem: Icon { name: "restart_alt"; size: 24 }
-                ToolTip.visible: hovered || visualFocus
-                ToolTip.delay: 400
-                ToolTip.text: "Varsayılanlara dön"
+                HintToolTip { text: "Varsayılanlara dön" }
                 onClicked: controller.reset()
             }
         }
@@ -338,7 +336,7 @@ Screen {
                     Layout.fillWidth: true
                 }
             }
-            Switch {
+            ToggleSwitch {
                 objectName: switchRow.objectName + "Switch"
                 checked: switchRow.value
                 // The stored value decides what it shows; a click only asks for the change.

@@ -63,9 +63,7 @@ Screen {
                 objectName: "addUserButton"
                 activeFocusOnTab: true
                 contentItem: Icon { name: "add"; size: 26 }
-                ToolTip.visible: hovered || visualFocus
-                ToolTip.delay: 400
-                ToolTip.text: "Yeni kullanıcı ekle"
+                HintToolTip { text: "Yeni kullanıcı ekle" }
                 onClicked: controller.addAccount()
             }
         }
@@ -209,9 +207,7 @@ Screen {
                         // The spinner takes its place while this account signs in.
                         opacity: card.pending ? 0 : parent.enabled ? 1 : 0.4
                     }
-                    ToolTip.visible: hovered || visualFocus
-                    ToolTip.delay: 400
-                    ToolTip.text: "Bu kullanıcıyla giriş yap"
+                    HintToolTip { text: "Bu kullanıcıyla giriş yap" }
                     onClicked: card.owner.login(card.account.key)
                 }
                 BusyIndicator {
@@ -236,9 +232,7 @@ Screen {
                     color: ColorTokens.danger
                     opacity: parent.enabled ? 1 : 0.4
                 }
-                ToolTip.visible: hovered || visualFocus
-                ToolTip.delay: 400
-                ToolTip.text: "Sil"
+                HintToolTip { text: "Sil" }
                 onClicked: card.owner.remove(card.account.key)
             }
         }
