@@ -108,6 +108,8 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
     Q_PROPERTY(QColor placeholderIcon READ placeholderIcon CONSTANT)
     Q_PROPERTY(QColor rowHighlight READ rowHighlight CONSTANT)
     Q_PROPERTY(QColor lockIcon READ lockIcon CONSTANT)
+    Q_PROPERTY(QColor playButton READ playButton CONSTANT)
+    Q_PROPERTY(QColor onPlayButton READ onPlayButton CONSTANT)
 
     Q_PROPERTY(QColor liveTileStart READ liveTileStart CONSTANT)
     Q_PROPERTY(QColor liveTileEnd READ liveTileEnd CONSTANT)
@@ -195,6 +197,8 @@ public:
     QColor placeholderIcon() const { return palette::placeholderIcon; }
     QColor rowHighlight() const { return palette::rowHighlight; }
     QColor lockIcon() const { return palette::lockIcon; }
+    QColor playButton() const { return palette::playButton; }
+    QColor onPlayButton() const { return palette::onPlayButton; }
 
     QColor liveTileStart() const { return palette::liveTileStart; }
     QColor liveTileEnd() const { return palette::liveTileEnd; }

@@ -56,6 +56,8 @@ inline const QColor playIcon{0x64, 0xB5, 0xF6};
 inline const QColor placeholderIcon{0x6B, 0x72, 0x85};
 inline const QColor rowHighlight = QColor::fromRgbF(1, 1, 1, 0.08f); // a category row under focus
 inline const QColor lockIcon{0x9E, 0x9E, 0x9E};
+inline const QColor playButton{Qt::white};          // the movie page's play button
+inline const QColor onPlayButton{Qt::black};        // its text and icon
 
 // The home screen.
 inline const QColor liveTileStart{0x26, 0xD0, 0xCE};

@@ -1,6 +1,8 @@
 #include "navigator.h"
 
+#include <QCoro/QCoroSignal>
 #include <QFile>
+#include <QPointer>
 
 namespace {
 
@@ -68,6 +70,7 @@ void Navigator::replaceAll(const QString &screen, const QVariantMap &properties)
         return;
     }
     screens_ = {screen};
+    ++stackGeneration_;
     emit replaceAllRequested(screenUrl(screen), properties);
     emit depthChanged();
 }
@@ -79,4 +82,14 @@ void Navigator::popToFirst()
     screens_ = {screens_.first()};
     emit popToFirstRequested();
     emit depthChanged();
+}
+
+QCoro::Task<> Navigator::pushAndWait(QString screen, QVariantMap properties)
+{
+    const int below = depth();
+    const quint64 generation = stackGeneration_;
+    push(screen, properties);
+    QPointer<Navigator> self(this);
+    while (self && self->stackGeneration_ == generation && self->depth() > below)
+        co_await qCoro(self.data(), &Navigator::depthChanged);
 }

@@ -5,6 +5,7 @@
 
 #include "core/provided_singleton.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
@@ -31,6 +32,9 @@ public:
     Q_INVOKABLE void pop();
     Q_INVOKABLE void replaceAll(const QString &screen, const QVariantMap &properties = {});
     Q_INVOKABLE void popToFirst();
+    // Pushes the screen and completes once it has left the stack (popped, or everything
+    // replaced); at once when the screen is missing.
+    QCoro::Task<> pushAndWait(QString screen, QVariantMap properties = {});
 
     static QUrl screenUrl(const QString &screen);
     // Whether this build has the screen; a missing one would leave the stack showing
@@ -51,4 +55,5 @@ signals:
 
 private:
     QStringList screens_;
+    quint64 stackGeneration_ = 0; // counts replaceAll: a new stack, whatever its depth
 };

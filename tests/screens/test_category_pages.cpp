@@ -167,8 +167,8 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("names");
         const QStringList all{"Ulusal", "ÇOCUK", "Haber İstanbul", "Işık TV", "irmak", lockedName, "Belgesel"};
-        QTest::newRow("live, no query") << "live" << "" << QStringList{"Tüm İçerik"} + all;
-        QTest::newRow("movies, no query") << "vod" << "" << QStringList{"Tüm İçerik", "Son Eklenen 30 Film"} + all;
+        QTest::newRow("live, no query") << "live" << "" << QStringList{"Tüm İçerik", "Favoriler"} + all;
+        QTest::newRow("movies, no query") << "vod" << "" << QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Film"} + all;
         QTest::newRow("series, no query") << "series" << "" << QStringList{"Tüm İçerik", "Son Eklenen 30 Dizi"} + all;
         QTest::newRow("cocuk finds ÇOCUK") << "live" << "cocuk" << QStringList{"ÇOCUK"};
         QTest::newRow("İ finds i, I and ı")

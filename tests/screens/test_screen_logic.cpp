@@ -1,9 +1,13 @@
-// The login and home screens' rules without a window: texts, validation, whitespace,
-// prefilling and the form's checks.
+// The screens' rules without a window: the login and home screens' texts, validation,
+// whitespace, prefilling and form checks; the catalogue screens' newest movies, rating
+// text and player items.
 
 #include "api/xtream_api.h"
 #include "screens/home/home_screen.h"
+#include "screens/live/live_screen.h"
 #include "screens/login/login_screen.h"
+#include "screens/vod/movie_detail_screen.h"
+#include "screens/vod/vod_screen.h"
 #include "storage/storage.h"
 #include "support/test_home.h"
 
@@ -253,6 +257,61 @@ private slots:
         login.close(); // the automatic sign-in, if one was scheduled, no longer starts
         QTest::qWait(20);
         QVERIFY(!login.busy());
+    }
+    void latestMovies()
+    {
+        QList<VodStream> movies;
+        for (int i = 0; i < 45; ++i) // five movies on each date: 0, 5, 10, ... 40
+            movies.append(VodStream{QString::number(i), QStringLiteral("M%1").arg(i), {}, {}, {}, (i / 5) * 5, {}});
+        const QList<VodStream> latest = VodScreenController::latest(movies);
+        QCOMPARE(latest.size(), 30);
+        for (int i = 1; i < latest.size(); ++i) {
+            QVERIFY(latest[i - 1].added >= latest[i].added);
+            if (latest[i - 1].added == latest[i].added) // equal dates keep the server's order
+                QVERIFY(latest[i - 1].streamId.toInt() < latest[i].streamId.toInt());
+        }
+        QCOMPARE(latest.first().added, 40);
+        QCOMPARE(VodScreenController::latest(movies.mid(0, 3)).size(), 3);
+        QVERIFY(VodScreenController::latest({}).isEmpty());
+    }
+
+    void ratingText_data()
+    {
+        QTest::addColumn<std::optional<double>>("rating");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << std::optional<double>() << "0";
+        QTest::newRow("zero") << std::optional<double>(0.0) << "0";
+        QTest::newRow("negative") << std::optional<double>(-2.0) << "0";
+        QTest::newRow("whole") << std::optional<double>(8.0) << "8";
+        QTest::newRow("half") << std::optional<double>(7.5) << "7.5";
+        QTest::newRow("rounded to one decimal") << std::optional<double>(6.66) << "6.7";
+        QTest::newRow("not a number") << std::optional<double>(std::nan("")) << "0";
+    }
+    void ratingText()
+    {
+        QFETCH(std::optional<double>, rating);
+        QFETCH(QString, text);
+        QCOMPARE(MovieDetailController::ratingText(rating), text);
+    }
+
+    void playItems()
+    {
+        const XtreamApi client(Credentials("http://tv.example:8080", "http://tv.example:8080", "ali", "s3cret"));
+        const auto channel = LiveStream::fromJson(
+            *json::parseObject("{\"stream_id\": 42, \"name\": \"TRT Haber\", \"stream_icon\": \"http://x/l.png\", \"epg\": \"a\"}"));
+        const PlayItem live = LiveScreenController::liveItem(client, channel);
+        QCOMPARE(live.title, "TRT Haber");
+        QCOMPARE(live.url, client.liveUrl("42"));
+        QCOMPARE(live.kind, "live");
+        QCOMPARE(live.id, "42");
+        QCOMPARE(live.data.size(), 4); // the server's record, whole
+        const auto movie = VodStream::fromJson(*json::parseObject(
+            "{\"stream_id\": \"7\", \"name\": \"Film\", \"container_extension\": \"mkv\", \"rating\": \"8\"}"));
+        const PlayItem vod = VodScreenController::movieItem(client, movie);
+        QCOMPARE(vod.url, "http://tv.example:8080/movie/ali/s3cret/7.mkv");
+        QCOMPARE(vod.kind, "vod");
+        QCOMPARE(vod.id, "7");
+        QCOMPARE(vod.data.size(), 4);
     }
 };
 

@@ -63,6 +63,8 @@ const std::vector<std::pair<const char *, const char *>> expectedTokens{
     {"placeholderIcon", "'#6B7285'"},
     {"rowHighlight", "Qt.rgba(1, 1, 1, 0.08)"},
     {"lockIcon", "'#9E9E9E'"},
+    {"playButton", "'white'"},
+    {"onPlayButton", "'black'"},
     {"liveTileStart", "'#26D0CE'"},
     {"liveTileEnd", "'#1E2F86'"},
     {"vodTileStart", "'#FC2C7F'"},

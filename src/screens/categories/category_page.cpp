@@ -117,12 +117,22 @@ QHash<int, QByteArray> CategoryListModel::roleNames() const
 
 // --- the page
 
+namespace {
+
+// The saved favourites of the section, listed by its list screen like a category.
+Category favorites()
+{
+    return Category{Category::favoritesId, QStringLiteral("Favoriler")};
+}
+
+} // namespace
+
 CategoryPageController::SectionSetup CategoryPageController::setupFor(Section section)
 {
     switch (section) {
     case Section::Vod:
         return {QStringLiteral("Film Kategorileri"),
-                {Category{Category::recentId, QStringLiteral("Son Eklenen 30 Film")}},
+                {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Film")}},
                 QStringLiteral("VodScreen")};
     case Section::Series:
         return {QStringLiteral("Dizi Kategorileri"),
@@ -131,7 +141,7 @@ CategoryPageController::SectionSetup CategoryPageController::setupFor(Section se
     case Section::Live:
         break;
     }
-    return {QStringLiteral("Canlı TV Kategorileri"), {}, QStringLiteral("LiveScreen")};
+    return {QStringLiteral("Canlı TV Kategorileri"), {favorites()}, QStringLiteral("LiveScreen")};
 }
 
 CategoryPageController::Section CategoryPageController::sectionNamed(const QString &name)

@@ -1,0 +1,109 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Zarvio.Views
+
+// The body of a catalogue screen: progress, the error with "Tekrar dene", the empty text,
+// or the grid of cards. Only the cards in view (and a margin) exist; each loads its own
+// picture.
+Item {
+    id: body
+    required property CatalogueScreenController controller
+    property bool poster: true
+    property real ratio: 0.69          // width to height of a card
+    property string emptyIcon: "movie"
+
+    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    readonly property var padding: ListToolkit.gridPadding(windowWidth)
+    readonly property real gap: 16
+
+    // Down from the top bar, or on a freshly shown screen, goes to the grid.
+    function takeFocus() {
+        if (!grid.visible || grid.count === 0 || grid.activeFocus)
+            return false
+        if (grid.currentIndex < 0)
+            grid.currentIndex = 0
+        grid.positionViewAtIndex(grid.currentIndex, GridView.Contain)
+        if (grid.currentItem)
+            grid.currentItem.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    BusyIndicator {
+        objectName: "catalogueBusy"
+        anchors.centerIn: parent
+        running: body.controller.loading
+        visible: running
+    }
+
+    ErrorView {
+        objectName: "catalogueError"
+        anchors.fill: parent
+        visible: body.controller.error !== ""
+        message: body.controller.error
+        onRetry: body.controller.reload()
+    }
+
+    EmptyView {
+        objectName: "catalogueEmpty"
+        anchors.fill: parent
+        visible: body.controller.loaded && body.controller.count === 0
+        message: body.controller.emptyText
+        icon: body.emptyIcon
+    }
+
+    GridView {
+        id: grid
+        objectName: "catalogueGrid"
+        anchors.fill: parent
+        visible: body.controller.loaded && body.controller.count > 0
+        model: body.controller.model
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: cellHeight * 2
+        highlightMoveDuration: 0
+        leftMargin: body.padding.left
+        rightMargin: body.padding.right
+        topMargin: body.padding.top
+        bottomMargin: body.padding.bottom
+        ScrollBar.vertical: ScrollBar {}
+
+        // As many columns as keep every card within the largest card width.
+        readonly property real room: width - leftMargin - rightMargin + body.gap
+        readonly property int columns: Math.max(1, Math.ceil(room / (ListToolkit.gridExtent(body.windowWidth) + body.gap)))
+        cellWidth: Math.floor(room / columns)
+        cellHeight: Math.floor((cellWidth - body.gap) / body.ratio + body.gap)
+
+        delegate: FocusScope {
+            id: cell
+            required property int index
+            required property string name
+            required property string image
+            required property var rating
+            required property bool favorite
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            ContentCard {
+                objectName: "catalogueCard"
+                width: parent.width - body.gap
+                height: parent.height - body.gap
+                title: cell.name
+                image: cell.image
+                poster: body.poster
+                rating: cell.rating
+                favorite: cell.favorite
+                focus: true
+                onActivated: body.controller.activate(cell.index)
+                // Arrows move the grid's current card, which takes the focus; the
+                // focused card is kept in view.
+                onActiveFocusChanged: {
+                    if (!activeFocus)
+                        return
+                    grid.currentIndex = cell.index
+                    grid.positionViewAtIndex(cell.index, GridView.Contain)
+                }
+            }
+        }
+    }
+}

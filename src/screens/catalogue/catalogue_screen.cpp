@@ -1,0 +1,132 @@
+#include "catalogue_screen.h"
+
+#include "api/xtream_api.h"
+#include "api/xtream_exception.h"
+#include "storage/storage.h"
+
+CatalogueScreenController::CatalogueScreenController(QObject *parent)
+    : ScreenController(parent)
+{
+    connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueScreenController::countChanged);
+}
+
+CatalogueScreenController::~CatalogueScreenController() = default;
+
+XtreamApi *CatalogueScreenController::client() const
+{
+    return api_;
+}
+
+void CatalogueScreenController::setClient(XtreamApi *client)
+{
+    if (!isUnopened() || client == api_)
+        return;
+    api_ = client;
+    emit parametersChanged();
+}
+
+QVariantMap CatalogueScreenController::categoryMap() const
+{
+    return {{QStringLiteral("id"), category_.id}, {QStringLiteral("name"), category_.name}};
+}
+
+void CatalogueScreenController::setCategory(const QVariantMap &category)
+{
+    if (!isUnopened())
+        return;
+    category_ = Category{category.value(QStringLiteral("id")).toString(),
+                         category.value(QStringLiteral("name")).toString()};
+    emit parametersChanged();
+}
+
+void CatalogueScreenController::setQuery(const QString &query)
+{
+    if (query == query_)
+        return;
+    query_ = query;
+    model_.setQuery(query);
+    emit queryChanged();
+}
+
+void CatalogueScreenController::setSortMode(int mode)
+{
+    if (mode < 0 || mode >= int(allSortModes.size()) || mode == sortMode())
+        return;
+    model_.setSortMode(allSortModes[size_t(mode)]);
+    emit sortModeChanged();
+}
+
+void CatalogueScreenController::onOpened(QQuickItem *)
+{
+    load_();
+}
+
+QCoro::QmlTask CatalogueScreenController::reload()
+{
+    return load_();
+}
+
+QCoro::QmlTask CatalogueScreenController::activate(int row)
+{
+    return activate_(row);
+}
+
+QCoro::Task<> CatalogueScreenController::load_()
+{
+    if (!isShown())
+        co_return;
+    // Only the newest load may write its outcome.
+    const int round = ++loadRound_;
+    model_.clear();
+    setState(false, QString());
+    const StillShown shown(this);
+    QString failure;
+    Adopt adopt;
+    try {
+        if (showsFavorites())
+            adopt = savedFavorites();
+        else if (api_)
+            adopt = co_await fetch();
+        else
+            throw XtreamException(QStringLiteral("Bilinmeyen hata"));
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
+    if (!shown || round != loadRound_)
+        co_return;
+    if (!failure.isEmpty() || !adopt) {
+        setState(false, failure.isEmpty() ? QStringLiteral("Bilinmeyen hata") : failure);
+        co_return;
+    }
+    adopt();
+    readFavoriteIds();
+    model_.setEntries(entries());
+    setState(true, QString());
+}
+
+QCoro::Task<> CatalogueScreenController::activate_(int row)
+{
+    if (!isShown() || model_.sourceRow(row) < 0)
+        co_return;
+    const StillShown shown(this);
+    co_await open(row);
+    if (!shown)
+        co_return;
+    // The player and the detail page may have changed the favourites.
+    if (showsFavorites())
+        co_await load_();
+    else
+        readFavoriteIds();
+}
+
+void CatalogueScreenController::readFavoriteIds()
+{
+    model_.setFavoriteIds(Storage::favoriteIds(kind()));
+}
+
+void CatalogueScreenController::setState(bool loaded, const QString &error)
+{
+    loaded_ = loaded;
+    error_ = error;
+    emit stateChanged();
+}

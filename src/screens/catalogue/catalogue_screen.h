@@ -1,0 +1,106 @@
+#pragma once
+// What the channel and movie grids share: the chosen category, loading it (or the saved
+// favourites for the "Favoriler" entry), the search and order, the favourite badges and
+// the return from what a tile opened. Each screen says how it fetches, what a tile shows
+// and what activating one does.
+
+#include "api/models.h"
+#include "ui/screen_controller.h"
+#include "views/catalogue_model.h"
+
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <vector>
+
+class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
+
+class CatalogueScreenController : public ScreenController
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The base of the catalogue screens' controllers")
+    // Set by the view before the screen opens: the client and {id, name} of the category.
+    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY parametersChanged)
+    Q_PROPERTY(QVariantMap category READ categoryMap WRITE setCategory NOTIFY parametersChanged)
+    Q_PROPERTY(QString title READ title NOTIFY parametersChanged)
+
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(int sortMode READ sortMode WRITE setSortMode NOTIFY sortModeChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY parametersChanged)
+    Q_PROPERTY(CatalogueModel *model READ model CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    explicit CatalogueScreenController(QObject *parent = nullptr);
+    ~CatalogueScreenController() override;
+
+    XtreamApi *client() const;
+    void setClient(XtreamApi *client);
+    const Category &category() const { return category_; }
+    QVariantMap categoryMap() const;
+    void setCategory(const QVariantMap &category);
+    QString title() const { return category_.name; }
+    bool showsFavorites() const { return category_.id == Category::favoritesId; }
+
+    const QString &query() const { return query_; }
+    void setQuery(const QString &query);
+    int sortMode() const { return int(model_.sortMode()); }
+    void setSortMode(int mode);
+    bool loading() const { return error_.isEmpty() && !loaded_; }
+    bool loaded() const { return loaded_; }
+    const QString &error() const { return error_; }
+    CatalogueModel *model() { return &model_; }
+    int count() const { return model_.rowCount(); }
+    virtual QString emptyText() const = 0;
+
+    // "Tekrar dene". Once the screen has closed, late answers are dropped.
+    Q_INVOKABLE QCoro::QmlTask reload();
+    // A tile was clicked or activated; completes when what it opened has closed.
+    Q_INVOKABLE QCoro::QmlTask activate(int row);
+
+signals:
+    void parametersChanged();
+    void queryChanged();
+    void sortModeChanged();
+    void stateChanged();
+    void countChanged();
+
+protected:
+    void onOpened(QQuickItem *view) override;
+
+    // The favourites kind of the records ("live", "vod").
+    virtual QString kind() const = 0;
+    // Keeps a loaded list as the screen's records; called only for the newest load.
+    using Adopt = std::function<void()>;
+    // Fetches the category's records from the server (throws XtreamException).
+    virtual QCoro::Task<Adopt> fetch() = 0;
+    // The saved favourites as records.
+    virtual Adopt savedFavorites() = 0;
+    // The tiles of the loaded records, in their order.
+    virtual std::vector<CatalogueModel::Entry> entries() const = 0;
+    // What activating shown row `row` does; completes when that has closed.
+    virtual QCoro::Task<> open(int row) = 0;
+
+private:
+    QCoro::Task<> load_();
+    QCoro::Task<> activate_(int row);
+    void setState(bool loaded, const QString &error);
+    void readFavoriteIds();
+
+    QPointer<XtreamApi> api_;
+    Category category_;
+    QString query_;
+    bool loaded_ = false;
+    QString error_;
+    int loadRound_ = 0;
+    CatalogueModel model_;
+};

@@ -1,0 +1,83 @@
+#include "live_screen.h"
+
+#include "api/xtream_api.h"
+#include "screens/player/player_controller.h"
+#include "storage/storage.h"
+#include "ui/navigator.h"
+
+#include <QPointer>
+
+namespace {
+
+void recordInHistory(const LiveStream &channel)
+{
+    // Started, not awaited: playback does not depend on it, and a failed write is silent.
+    Storage::addHistory(QStringLiteral("live"), channel.streamId, channel.name, channel.icon, channel.raw.object());
+}
+
+} // namespace
+
+QString LiveScreenController::emptyText() const
+{
+    return showsFavorites() ? QStringLiteral("Henüz favori kanal yok.\nOynatıcıdaki ♡ butonuyla ekleyebilirsiniz.")
+                            : QStringLiteral("Kanal bulunamadı");
+}
+
+PlayItem LiveScreenController::liveItem(const XtreamApi &client, const LiveStream &channel)
+{
+    return PlayItem{channel.name, client.liveUrl(channel.streamId), QStringLiteral("live"), channel.streamId,
+                    channel.raw.object()};
+}
+
+QCoro::Task<> LiveScreenController::playLive(Navigator *navigator, const XtreamApi *client,
+                                             QList<LiveStream> channels, int index)
+{
+    if (!navigator || !client || index < 0 || index >= channels.size())
+        co_return;
+    recordInHistory(channels[index]);
+    QList<PlayItem> items;
+    items.reserve(channels.size());
+    for (const LiveStream &channel : channels)
+        items.append(liveItem(*client, channel));
+    auto zapped = [channels](int at) {
+        if (at >= 0 && at < channels.size())
+            recordInHistory(channels[at]);
+    };
+    co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"),
+                                    PlayerController::parameters(items, index, true, zapped));
+}
+
+QCoro::Task<CatalogueScreenController::Adopt> LiveScreenController::fetch()
+{
+    const QString &id = category().id;
+    QList<LiveStream> channels = co_await client()->liveStreams(
+        id == Category::allId ? std::nullopt : std::optional<QString>(id));
+    co_return [this, channels = std::move(channels)]() mutable { channels_ = std::move(channels); };
+}
+
+CatalogueScreenController::Adopt LiveScreenController::savedFavorites()
+{
+    QList<LiveStream> channels;
+    for (const JsonObject &saved : Storage::favorites(kind()))
+        channels.append(LiveStream::fromJson(saved));
+    return [this, channels = std::move(channels)]() mutable { channels_ = std::move(channels); };
+}
+
+std::vector<CatalogueModel::Entry> LiveScreenController::entries() const
+{
+    std::vector<CatalogueModel::Entry> entries;
+    entries.reserve(size_t(channels_.size()));
+    for (const LiveStream &channel : channels_)
+        entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0});
+    return entries;
+}
+
+QCoro::Task<> LiveScreenController::open(int row)
+{
+    QList<LiveStream> shown;
+    const std::vector<int> &rows = model()->shownRows();
+    shown.reserve(qsizetype(rows.size()));
+    for (const int source : rows)
+        shown.append(channels_[source]);
+    co_await playLive(navigator(), client(), std::move(shown), row);
+}

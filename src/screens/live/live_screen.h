@@ -1,0 +1,41 @@
+#pragma once
+// The channels of one category as a logo grid. Playing a channel hands the player every
+// channel shown (after the search), so zapping moves through exactly those; every channel
+// played, at the start or by zapping, goes to the top of the history.
+
+#include "api/models.h"
+#include "screens/catalogue/catalogue_screen.h"
+#include "screens/player/play_item.h"
+
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+class Navigator;
+
+class LiveScreenController : public CatalogueScreenController
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    using CatalogueScreenController::CatalogueScreenController;
+
+    QString emptyText() const override;
+    const QList<LiveStream> &channels() const { return channels_; }
+
+    static PlayItem liveItem(const XtreamApi &client, const LiveStream &channel);
+    // Plays channels[index] with the whole list as the playlist; completes when the player
+    // has closed. The history writes are not waited for.
+    static QCoro::Task<> playLive(Navigator *navigator, const XtreamApi *client, QList<LiveStream> channels,
+                                  int index);
+
+protected:
+    QString kind() const override { return QStringLiteral("live"); }
+    QCoro::Task<Adopt> fetch() override;
+    Adopt savedFavorites() override;
+    std::vector<CatalogueModel::Entry> entries() const override;
+    QCoro::Task<> open(int row) override;
+
+private:
+    QList<LiveStream> channels_;
+};

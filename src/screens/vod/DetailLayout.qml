@@ -1,0 +1,220 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zarvio.Theme
+import Zarvio.Views
+
+// A movie's page body from ready values: the poster beside (or, in a narrow window, above)
+// the title, the facts line, the description, "OYNAT" and the favourite button, and the
+// detail rows. The whole page scrolls.
+Flickable {
+    id: layout
+    property string title
+    property string image
+    property string ratingText
+    property string duration
+    property string releaseDate
+    property string description
+    property bool loading: false
+    property bool favorite: false
+    property var infoRows: []
+    signal play()
+    signal toggleFavorite()
+
+    readonly property bool narrow: ListToolkit.isNarrow(Window.width > 0 ? Window.width : width)
+    readonly property real margin: 24
+
+    contentWidth: width
+    contentHeight: arrangement.implicitHeight + 2 * margin
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    GridLayout {
+        id: arrangement
+        x: layout.margin
+        y: layout.margin
+        width: layout.width - 2 * layout.margin
+        columns: layout.narrow ? 1 : 2
+        columnSpacing: 24
+        rowSpacing: 18
+
+        Item {
+            objectName: "detailPoster"
+            Layout.alignment: layout.narrow ? Qt.AlignHCenter | Qt.AlignTop : Qt.AlignLeft | Qt.AlignTop
+            implicitWidth: 200
+            implicitHeight: 300
+            // A soft shadow: a few darker rounded frames fading outwards.
+            Repeater {
+                model: 3
+                Rectangle {
+                    required property int index
+                    anchors.fill: parent
+                    anchors.margins: -(index + 1) * 2
+                    anchors.topMargin: -(index + 1) * 2 + 4
+                    radius: 10 + (index + 1) * 2
+                    color: ColorTokens.shadow
+                    opacity: 0.18 - index * 0.05
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 10
+                clip: true
+                color: ColorTokens.selectedRow
+                NetImage {
+                    anchors.fill: parent
+                    address: layout.image
+                    cover: true
+                    placeholderIcon: "movie"
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 12
+
+            Label {
+                objectName: "detailTitle"
+                Layout.fillWidth: true
+                text: layout.title
+                font.pixelSize: 22
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+
+            Flow {
+                objectName: "detailFacts"
+                Layout.fillWidth: true
+                spacing: 14
+                Row {
+                    spacing: 4
+                    Icon { name: "star"; size: 18; color: ColorTokens.rating; anchors.verticalCenter: parent.verticalCenter }
+                    Label { objectName: "detailRating"; text: layout.ratingText; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                }
+                Row {
+                    visible: layout.duration !== ""
+                    spacing: 4
+                    Icon { name: "schedule"; size: 18; color: ColorTokens.muted; anchors.verticalCenter: parent.verticalCenter }
+                    Label { objectName: "detailDuration"; text: layout.duration; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                }
+                Label {
+                    objectName: "detailReleaseDate"
+                    visible: layout.releaseDate !== ""
+                    text: layout.releaseDate
+                    font.pixelSize: 14
+                }
+            }
+
+            ProgressBar {
+                objectName: "detailProgress"
+                visible: layout.loading
+                indeterminate: true
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "detailDescription"
+                visible: !layout.loading
+                Layout.fillWidth: true
+                text: layout.description !== "" ? layout.description : "Açıklama bulunmuyor."
+                font.pointSize: 13.5 * 72 / 96 // 13.5 logical pixels
+                lineHeight: 1.5
+                wrapMode: Text.Wrap
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                spacing: 12
+                Button {
+                    id: playButton
+                    objectName: "playButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 3
+                    implicitHeight: 34
+                    topInset: 0
+                    bottomInset: 0
+                    activeFocusOnTab: true
+                    onClicked: layout.play()
+                    contentItem: Item {
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Icon { name: "play_arrow"; size: 20; color: ColorTokens.onPlayButton; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: "OYNAT"; font.bold: true; color: ColorTokens.onPlayButton; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 8
+                        color: playButton.down ? Qt.darker(ColorTokens.playButton, 1.15) : ColorTokens.playButton
+                    }
+                }
+                Button {
+                    id: favButton
+                    objectName: "favoriteButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 34
+                    topInset: 0
+                    bottomInset: 0
+                    activeFocusOnTab: true
+                    text: layout.favorite ? "FAVORİDE" : "FAV"
+                    onClicked: layout.toggleFavorite()
+                    contentItem: Item {
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Icon {
+                                name: layout.favorite ? "favorite" : "favorite_border"
+                                size: 18
+                                color: layout.favorite ? ColorTokens.favoriteOn : ColorTokens.foreground
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Label { text: favButton.text; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 8
+                        color: "transparent"
+                        border.width: 1
+                        border.color: ColorTokens.fieldOutline
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "detailRows"
+                visible: layout.infoRows.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                spacing: 8
+                Repeater {
+                    model: layout.infoRows
+                    RowLayout {
+                        id: infoRow
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Label {
+                            Layout.preferredWidth: 88
+                            Layout.alignment: Qt.AlignTop
+                            text: infoRow.modelData.label + ":"
+                            color: ColorTokens.muted
+                            font.weight: Font.DemiBold
+                            font.pixelSize: 13
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: infoRow.modelData.value
+                            font.pixelSize: 13
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

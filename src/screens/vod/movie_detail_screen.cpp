@@ -1,0 +1,162 @@
+#include "movie_detail_screen.h"
+
+#include "api/xtream_api.h"
+#include "screens/player/player_controller.h"
+#include "screens/vod/vod_screen.h"
+#include "storage/storage.h"
+#include "ui/navigator.h"
+
+#include <cmath>
+
+MovieDetailController::MovieDetailController(QObject *parent)
+    : ScreenController(parent)
+{
+}
+
+MovieDetailController::~MovieDetailController() = default;
+
+XtreamApi *MovieDetailController::client() const
+{
+    return api_;
+}
+
+void MovieDetailController::setClient(XtreamApi *client)
+{
+    if (!isUnopened() || client == api_)
+        return;
+    api_ = client;
+    emit movieChanged();
+}
+
+void MovieDetailController::setMovie(const QVariant &movie)
+{
+    if (!isUnopened() || !movie.canConvert<VodStream>())
+        return;
+    movie_ = movie.value<VodStream>();
+    favorite_.reset();
+    emit movieChanged();
+    emit infoChanged();
+    emit favoriteChanged();
+}
+
+QString MovieDetailController::image() const
+{
+    return info_ && !info_->cover.isEmpty() ? info_->cover : movie_.icon;
+}
+
+QVariantList MovieDetailController::infoRows() const
+{
+    if (!info_)
+        return {};
+    QVariantList rows;
+    const std::pair<QString, QString> all[] = {{QStringLiteral("Tür"), info_->genre},
+                                               {QStringLiteral("Yönetmen"), info_->director},
+                                               {QStringLiteral("Oyuncular"), info_->cast}};
+    for (const auto &[label, value] : all)
+        if (!value.trimmed().isEmpty())
+            rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+    return rows;
+}
+
+bool MovieDetailController::favorite() const
+{
+    if (!favorite_)
+        favorite_ = Storage::isFavorite(QStringLiteral("vod"), movie_.streamId);
+    return *favorite_;
+}
+
+QString MovieDetailController::ratingText(std::optional<double> rating)
+{
+    if (!rating || !(*rating > 0))
+        return QStringLiteral("0");
+    if (std::isinf(*rating))
+        return QStringLiteral("0");
+    if (*rating == std::floor(*rating))
+        return QString::number(qint64(*rating));
+    return QString::number(*rating, 'f', 1);
+}
+
+void MovieDetailController::onOpened(QQuickItem *)
+{
+    loadInfo_();
+}
+
+QCoro::Task<> MovieDetailController::loadInfo_()
+{
+    if (!api_) {
+        loading_ = false;
+        emit infoChanged();
+        co_return;
+    }
+    const StillShown shown(this);
+    std::optional<VodInfo> info;
+    try {
+        info = co_await api_->vodInfo(movie_.streamId);
+    } catch (...) {
+        // The page does without: no error is shown for missing details.
+    }
+    if (!shown)
+        co_return;
+    info_ = std::move(info);
+    loading_ = false;
+    emit infoChanged();
+}
+
+QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamApi *client, VodStream movie)
+{
+    if (!caller || !client)
+        co_return;
+    const ScreenController::StillShown shown(caller);
+    try {
+        co_await Storage::addHistory(QStringLiteral("vod"), movie.streamId, movie.name, movie.icon,
+                                     movie.raw.object());
+    } catch (...) {
+        // A failed history write does not keep the movie from playing.
+    }
+    if (!shown || !caller->navigator())
+        co_return;
+    const QList<PlayItem> items{VodScreenController::movieItem(*client, movie)};
+    co_await caller->navigator()->pushAndWait(QStringLiteral("PlayerScreen"),
+                                              PlayerController::parameters(items, 0, false));
+}
+
+QCoro::QmlTask MovieDetailController::play()
+{
+    return play_();
+}
+
+QCoro::Task<> MovieDetailController::play_()
+{
+    if (!isShown())
+        co_return;
+    const StillShown shown(this);
+    co_await playMovie(this, api_, movie_);
+    if (!shown)
+        co_return;
+    // The player's own heart may have changed it.
+    favorite_.reset();
+    emit favoriteChanged();
+}
+
+QCoro::QmlTask MovieDetailController::toggleFavorite()
+{
+    return toggleFavorite_();
+}
+
+QCoro::Task<> MovieDetailController::toggleFavorite_()
+{
+    if (!isShown())
+        co_return;
+    const StillShown shown(this);
+    std::optional<bool> on;
+    try {
+        on = co_await Storage::toggleFavorite(QStringLiteral("vod"), movie_.streamId, movie_.raw.object());
+    } catch (...) {
+        if (shown && prompts())
+            prompts()->error(QStringLiteral("Favoriler kaydedilemedi."));
+    }
+    if (!shown || !on)
+        co_return;
+    favorite_ = *on;
+    emit favoriteChanged();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// One movie's page: the list's poster and rating with the details the server adds (cover,
+// plot, running time, genre, director, cast), "OYNAT" and the favourite toggle. Missing or
+// broken details are silent: the page shows what the list gave and playing still works.
+
+#include "api/models.h"
+#include "ui/screen_controller.h"
+
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
+
+class MovieDetailController : public ScreenController
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Set by the view before the screen opens.
+    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY movieChanged)
+    Q_PROPERTY(QVariant movie READ movieVariant WRITE setMovie NOTIFY movieChanged)
+
+    Q_PROPERTY(QString title READ title NOTIFY movieChanged)
+    Q_PROPERTY(QString image READ image NOTIFY infoChanged)
+    Q_PROPERTY(QString ratingText READ ratingText NOTIFY movieChanged)
+    Q_PROPERTY(QString duration READ duration NOTIFY infoChanged)
+    Q_PROPERTY(QString releaseDate READ releaseDate NOTIFY infoChanged)
+    Q_PROPERTY(QString description READ description NOTIFY infoChanged)
+    // Label and value of each detail row with a value, in their order.
+    Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY infoChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY infoChanged)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
+
+public:
+    explicit MovieDetailController(QObject *parent = nullptr);
+    ~MovieDetailController() override;
+
+    XtreamApi *client() const;
+    void setClient(XtreamApi *client);
+    QVariant movieVariant() const { return QVariant::fromValue(movie_); }
+    void setMovie(const QVariant &movie);
+    const VodStream &movie() const { return movie_; }
+
+    QString title() const { return movie_.name; }
+    QString image() const;
+    QString ratingText() const { return ratingText(movie_.rating); }
+    QString duration() const { return info_ ? info_->duration : QString(); }
+    QString releaseDate() const { return info_ ? info_->releaseDate : QString(); }
+    QString description() const { return info_ ? info_->plot : QString(); }
+    QVariantList infoRows() const;
+    bool loading() const { return loading_; }
+    bool favorite() const;
+
+    // "0" without a rating above 0, no decimals for a whole number, one otherwise.
+    static QString ratingText(std::optional<double> rating);
+    // Records the movie in the history, then plays it unless `caller` closed meanwhile;
+    // completes when the player has closed.
+    static QCoro::Task<> playMovie(ScreenController *caller, XtreamApi *client, VodStream movie);
+
+    Q_INVOKABLE QCoro::QmlTask play();
+    Q_INVOKABLE QCoro::QmlTask toggleFavorite();
+
+signals:
+    void movieChanged();
+    void infoChanged();
+    void favoriteChanged();
+
+protected:
+    void onOpened(QQuickItem *view) override;
+
+private:
+    QCoro::Task<> loadInfo_();
+    QCoro::Task<> play_();
+    QCoro::Task<> toggleFavorite_();
+
+    QPointer<XtreamApi> api_;
+    VodStream movie_;
+    std::optional<VodInfo> info_;
+    bool loading_ = true;
+    mutable std::optional<bool> favorite_; // read from the store when first needed
+};

@@ -1,0 +1,65 @@
+#include "vod_screen.h"
+
+#include "api/xtream_api.h"
+#include "storage/storage.h"
+#include "ui/navigator.h"
+
+#include <algorithm>
+
+QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
+{
+    std::stable_sort(movies.begin(), movies.end(),
+                     [](const VodStream &a, const VodStream &b) { return a.added > b.added; });
+    if (movies.size() > latestCount)
+        movies.resize(latestCount);
+    return movies;
+}
+
+PlayItem VodScreenController::movieItem(const XtreamApi &client, const VodStream &movie)
+{
+    return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension), QStringLiteral("vod"),
+                    movie.streamId, movie.raw.object()};
+}
+
+QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie)
+{
+    if (!navigator || !client)
+        co_return;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("client"), QVariant::fromValue(client));
+    properties.insert(QStringLiteral("movie"), QVariant::fromValue(movie));
+    co_await navigator->pushAndWait(QStringLiteral("MovieDetailScreen"), properties);
+}
+
+QCoro::Task<CatalogueScreenController::Adopt> VodScreenController::fetch()
+{
+    const QString &id = category().id;
+    const bool whole = id == Category::allId || id == Category::recentId;
+    QList<VodStream> movies = co_await client()->vodStreams(whole ? std::nullopt : std::optional<QString>(id));
+    if (id == Category::recentId)
+        movies = latest(std::move(movies));
+    co_return [this, movies = std::move(movies)]() mutable { movies_ = std::move(movies); };
+}
+
+CatalogueScreenController::Adopt VodScreenController::savedFavorites()
+{
+    QList<VodStream> movies;
+    for (const JsonObject &saved : Storage::favorites(kind()))
+        movies.append(VodStream::fromJson(saved));
+    return [this, movies = std::move(movies)]() mutable { movies_ = std::move(movies); };
+}
+
+std::vector<CatalogueModel::Entry> VodScreenController::entries() const
+{
+    std::vector<CatalogueModel::Entry> entries;
+    entries.reserve(size_t(movies_.size()));
+    for (const VodStream &movie : movies_)
+        entries.push_back({movie.streamId, movie.name, movie.icon, movie.rating, movie.added});
+    return entries;
+}
+
+QCoro::Task<> VodScreenController::open(int row)
+{
+    const int source = model()->sourceRow(row);
+    co_await openMovieDetail(navigator(), client(), movies_[source]);
+}

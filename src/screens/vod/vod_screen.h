@@ -1,0 +1,42 @@
+#pragma once
+// The movies of one category as a poster grid with search and sort; "Son Eklenen 30 Film"
+// holds the 30 most recently added of the whole catalogue. A tile opens the movie's page.
+
+#include "api/models.h"
+#include "screens/catalogue/catalogue_screen.h"
+#include "screens/player/play_item.h"
+
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+class Navigator;
+
+class VodScreenController : public CatalogueScreenController
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    static constexpr int latestCount = 30;
+
+    using CatalogueScreenController::CatalogueScreenController;
+
+    QString emptyText() const override { return QStringLiteral("Film bulunamadı"); }
+    const QList<VodStream> &movies() const { return movies_; }
+
+    // The `latestCount` movies with the largest `added`, largest first.
+    static QList<VodStream> latest(QList<VodStream> movies);
+    static PlayItem movieItem(const XtreamApi &client, const VodStream &movie);
+    // Pushes the movie's page; completes when it has closed.
+    static QCoro::Task<> openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie);
+
+protected:
+    QString kind() const override { return QStringLiteral("vod"); }
+    QCoro::Task<Adopt> fetch() override;
+    Adopt savedFavorites() override;
+    std::vector<CatalogueModel::Entry> entries() const override;
+    QCoro::Task<> open(int row) override;
+
+private:
+    QList<VodStream> movies_;
+};
