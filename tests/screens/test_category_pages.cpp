@@ -206,8 +206,8 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("fixedIds");
-        QTest::newRow("live") << "live" << "Canlı TV Kategorileri" << QStringList{"__all__"};
-        QTest::newRow("vod") << "vod" << "Film Kategorileri" << QStringList{"__all__", "__recent__"};
+        QTest::newRow("live") << "live" << "Canlı TV Kategorileri" << QStringList{"__all__", "__fav__"};
+        QTest::newRow("vod") << "vod" << "Film Kategorileri" << QStringList{"__all__", "__fav__", "__recent__"};
         QTest::newRow("series") << "series" << "Dizi Kategorileri" << QStringList{"__all__", "__recent__"};
     }
     void titlesAndIds()
@@ -353,9 +353,10 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
         QTest::newRow("live, whole section") << "live" << 0 << "LiveScreen" << "__all__" << "Tüm İçerik";
-        QTest::newRow("live, a category") << "live" << 2 << "LiveScreen" << "2" << "ÇOCUK";
-        QTest::newRow("movies, recent") << "vod" << 1 << "VodScreen" << "__recent__" << "Son Eklenen 30 Film";
-        QTest::newRow("movies, a category") << "vod" << 2 << "VodScreen" << "1" << "Ulusal";
+        QTest::newRow("live, favourites") << "live" << 1 << "LiveScreen" << "__fav__" << "Favoriler";
+        QTest::newRow("live, a category") << "live" << 3 << "LiveScreen" << "2" << "ÇOCUK";
+        QTest::newRow("movies, recent") << "vod" << 2 << "VodScreen" << "__recent__" << "Son Eklenen 30 Film";
+        QTest::newRow("movies, a category") << "vod" << 3 << "VodScreen" << "1" << "Ulusal";
         QTest::newRow("series, recent") << "series" << 1 << "SeriesScreen" << "__recent__" << "Son Eklenen 30 Dizi";
         QTest::newRow("series, id given as a number") << "series" << 6 << "SeriesScreen" << "5" << "irmak";
     }
@@ -459,7 +460,7 @@ private slots:
         load.start();
         openAndLoad(page);
         const qint64 loadMs = load.elapsed();
-        QCOMPARE(page.count(), 20001);
+        QCOMPARE(page.count(), 20002); // with the whole-section and favourites rows
         QElapsedTimer keys;
         keys.start();
         const QString typed = QStringLiteral("çocuk");
@@ -479,13 +480,12 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("live") << "liveTile" << "Canlı TV Kategorileri"
-                              << QStringList{"Tüm İçerik", "Ulusal", "Haber", "Spor", "Belgesel", "Çocuk", "Müzik",
+                              << QStringList{"Tüm İçerik", "Favoriler", "Ulusal", "Haber", "Spor", "Belgesel", "Çocuk", "Müzik",
                                              lockedName};
         QTest::newRow("movies") << "vodTile" << "Film Kategorileri"
-                                << QStringList{"Tüm İçerik",       "Son Eklenen 30 Film", "Aksiyon",
-                                               "Komedi",           "Dram",                "Aile ve Çocuk",
-                                               "Korku ve Gerilim", "Bilim Kurgu",         "Belgesel Filmler",
-                                               "TR | Yetişkin 18+ Filmler"};
+                                << QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Film", "Aksiyon",
+                                               "Komedi", "Dram", "Aile ve Çocuk", "Korku ve Gerilim", "Bilim Kurgu",
+                                               "Belgesel Filmler", "Arşiv Filmleri", "TR | Yetişkin 18+ Filmler"};
         QTest::newRow("series") << "seriesTile" << "Dizi Kategorileri"
                                 << QStringList{"Tüm İçerik", "Son Eklenen 30 Dizi", "Yerli Diziler", "Komedi Dizileri",
                                                "Tarih Dizileri", "Çocuk Dizileri"};
@@ -541,6 +541,8 @@ private slots:
         w_.key(Qt::Key_Down); // a fresh page: into the list
         QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
         w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedRowName(), "Favoriler");
+        w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedRowName(), "Son Eklenen 30 Film");
         w_.key(Qt::Key_Down);
         w_.key(Qt::Key_Down);
@@ -564,17 +566,19 @@ private slots:
         QQuickWindow *window = w_.window();
         const QSize size = window->size();
         window->resize(1280, 360);
+        const auto restore = qScopeGuard([&] { window->resize(size); }); // also when a check fails
         openSection("vodTile", QStringLiteral("Film Kategorileri"));
         QQuickItem *list = w_.item(QStringLiteral("categoryList"));
-        QTRY_VERIFY(list->height() < 48 * 10);
-        const QString last = QStringLiteral("TR | Yetişkin 18+ Filmler");
+        const int rows = page()->count();
+        QTRY_VERIFY(list->height() < 48 * (rows - 1));
+        const QString last = page()->model()->names().last();
         w_.item(QStringLiteral("categoryPage"))->forceActiveFocus();
-        for (int i = 0; i < 12; ++i) // two presses more than there are rows: the last one stays
+        for (int i = 0; i < rows + 2; ++i) // two presses more than there are rows: the last one stays
             w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedRowName(), last);
         const QRectF shown = row(last)->mapRectToItem(list, QRectF(0, 0, row(last)->width(), 48));
         QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->height(), "the focused row is scrolled into view");
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < rows - 1; ++i)
             w_.key(Qt::Key_Up);
         QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
         QCOMPARE(list->property("contentY").toDouble(), list->property("originY").toDouble()); // back at the top
@@ -582,7 +586,6 @@ private slots:
         w_.key(Qt::Key_Up);
         QTRY_VERIFY(focused() && focusedRowName().isEmpty());
         QVERIFY(focused()->mapToScene(QPointF(0, 0)).y() < 56);
-        window->resize(size);
     }
 
     void adultCategoryAsksForThePinWhenLocked()
@@ -624,6 +627,7 @@ private slots:
         expectOpened(QStringLiteral("LiveScreen"), depth);
         if (w_.navigator().depth() > depth)
             w_.navigator().pop();
+        w_.waitForStack();
         waitForToastToGo();
 
         // Without the lock the same row opens directly.
@@ -634,6 +638,7 @@ private slots:
         QVERIFY(!w_.overlayObject("pinDialog"));
         if (w_.navigator().depth() > depth)
             w_.navigator().pop();
+        w_.waitForStack();
         waitForToastToGo();
     }
 
@@ -642,9 +647,8 @@ private slots:
         AppSettings::instance().setParentalLock(true);
         openSection("vodTile", QStringLiteral("Film Kategorileri"));
         QTRY_VERIFY(lockShown(QStringLiteral("TR | Yetişkin 18+ Filmler")));
-        w_.key(Qt::Key_Down);
-        w_.key(Qt::Key_Down);
-        w_.key(Qt::Key_Down);
+        for (int i = 0; i < 4; ++i)
+            w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedRowName(), "Aksiyon");
         QTest::mouseMove(w_.window(), QPoint(w_.window()->width() / 2, 28)); // no row under the pointer
         w_.snapshot(QStringLiteral("category-page"));
