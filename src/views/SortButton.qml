@@ -19,6 +19,7 @@ ToolButton {
 
     Menu {
         id: menu
+        objectName: "sortMenu"
         y: button.height
         Repeater {
             model: ListToolkit.sortModeLabels

@@ -49,7 +49,11 @@ qreal ListToolkit::gridExtent(qreal windowWidth) const
     return ::gridExtent(windowWidth);
 }
 
-QMarginsF ListToolkit::gridPadding(qreal windowWidth) const
+QVariantMap ListToolkit::gridPadding(qreal windowWidth) const
 {
-    return ::gridPadding(windowWidth);
+    const QMarginsF padding = ::gridPadding(windowWidth);
+    return {{QStringLiteral("left"), padding.left()},
+            {QStringLiteral("top"), padding.top()},
+            {QStringLiteral("right"), padding.right()},
+            {QStringLiteral("bottom"), padding.bottom()}};
 }

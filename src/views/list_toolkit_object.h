@@ -3,11 +3,11 @@
 // singleton ListToolkit.
 
 #include <QDateTime>
-#include <QMarginsF>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class ListToolkit : public QObject
@@ -32,5 +32,6 @@ public:
     Q_INVOKABLE QString dmy(const QVariant &local) const;
     Q_INVOKABLE bool isNarrow(qreal windowWidth) const;
     Q_INVOKABLE qreal gridExtent(qreal windowWidth) const;
-    Q_INVOKABLE QMarginsF gridPadding(qreal windowWidth) const;
+    // {left, top, right, bottom}: QML has no value type for margins.
+    Q_INVOKABLE QVariantMap gridPadding(qreal windowWidth) const;
 };

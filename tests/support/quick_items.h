@@ -4,6 +4,29 @@
 #include <QQuickItem>
 #include <QString>
 
+// True when the item and all its ancestors are visible.
+inline bool isShownInScene(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (!item->isVisible())
+            return false;
+    return true;
+}
+
+// The first item of that name, in tree order, that `accept` takes.
+template<class Accept>
+QQuickItem *findItem(QQuickItem *root, const QString &name, Accept &&accept)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && accept(root))
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name, accept))
+            return found;
+    return nullptr;
+}
+
 inline QQuickItem *findItem(QQuickItem *root, const QString &name)
 {
     if (!root)

@@ -19,7 +19,18 @@ public:
     void attach(QQuickWindow *window) { window_ = window; }
     QQuickWindow *window() const { return window_; }
 
-    QQuickItem *item(const QString &name) const { return findItem(window_->contentItem(), name); }
+    // The shown item of that name, else a hidden one: a screen under the top one is hidden
+    // and may hold items of the same names.
+    QQuickItem *item(const QString &name) const
+    {
+        QQuickItem *any = nullptr;
+        QQuickItem *shownOne = findItem(window_->contentItem(), name, [&](QQuickItem *found) {
+            if (!any)
+                any = found;
+            return isShownInScene(found);
+        });
+        return shownOne ? shownOne : any;
+    }
     bool shown(const QString &name) const
     {
         QQuickItem *found = item(name);

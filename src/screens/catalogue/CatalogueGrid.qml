@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zarvio.Views
+import Zarvio.Screens
 
 // The body of a catalogue screen: progress, the error with "Tekrar dene", the empty text,
 // or the grid of cards. Only the cards in view (and a margin) exist; each loads its own
@@ -63,13 +64,14 @@ Item {
         cacheBuffer: cellHeight * 2
         highlightMoveDuration: 0
         leftMargin: body.padding.left
-        rightMargin: body.padding.right
+        // Each cell carries its gap on the right; the last one's lies in the padding.
+        rightMargin: body.padding.right - body.gap
         topMargin: body.padding.top
-        bottomMargin: body.padding.bottom
+        bottomMargin: body.padding.bottom - body.gap
         ScrollBar.vertical: ScrollBar {}
 
         // As many columns as keep every card within the largest card width.
-        readonly property real room: width - leftMargin - rightMargin + body.gap
+        readonly property real room: width - leftMargin - rightMargin
         readonly property int columns: Math.max(1, Math.ceil(room / (ListToolkit.gridExtent(body.windowWidth) + body.gap)))
         cellWidth: Math.floor(room / columns)
         cellHeight: Math.floor((cellWidth - body.gap) / body.ratio + body.gap)

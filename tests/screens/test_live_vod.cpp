@@ -1,0 +1,244 @@
+// Watching from the catalogue with the real program, the demo server and libmpv, by keys:
+// live TV searched, played and zapped with the history following; movies newest first,
+// sorted, opened, made a favourite and played; the badges and the Favoriler rows after.
+
+#include "app_window.h"
+#include "player/mpv_video_item.h"
+#include "screens/live/live_screen.h"
+#include "screens/player/player_controller.h"
+#include "screens/vod/movie_detail_screen.h"
+#include "screens/vod/vod_screen.h"
+#include "views/norm.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestLiveVod : public QObject
+{
+    Q_OBJECT
+    AppWindow w_;
+
+    QString focusedName() const
+    {
+        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        return {};
+    }
+    // From home, by keys: a section tile, then the category row with this name.
+    void openCategory(const char *tile, const QString &category)
+    {
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        w_.item(QString::fromLatin1(tile))->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.item("categoryPage"));
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("categoryList"));
+        w_.key(Qt::Key_Down);
+        for (int i = 0; i < 20 && focusedRowName() != category; ++i)
+            w_.key(Qt::Key_Down);
+        QCOMPARE(focusedRowName(), category);
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().depth(), 3);
+        w_.waitForStack();
+    }
+    QString focusedRowName() const
+    {
+        QQuickItem *focused = w_.window()->activeFocusItem();
+        for (; focused; focused = focused->parentItem())
+            if (focused->objectName() == QLatin1String("categoryRow"))
+                return focused->property("name").toString();
+        return {};
+    }
+    // The card that has the focus: its title.
+    QString focusedCard() const
+    {
+        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == QLatin1String("catalogueCard"))
+                return item->property("title").toString();
+        return {};
+    }
+    PlayerController *player() const
+    {
+        QQuickItem *screen = w_.item("playerScreen");
+        return screen ? screen->findChild<PlayerController *>() : nullptr;
+    }
+    void waitForFrames() const
+    {
+        QTRY_VERIFY(w_.window()->findChild<MpvVideoItem *>());
+        QTRY_VERIFY_WITH_TIMEOUT(w_.window()->findChild<MpvVideoItem *>()->renderedFrames() > 2, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        w_.start(QStringLiteral(DEMO_MEDIA_DIR));
+        w_.signIn(QStringLiteral("demo"), QStringLiteral("demo"));
+    }
+
+    void liveSearchPlayZapAndBack()
+    {
+        openCategory("liveTile", QStringLiteral("Tüm İçerik"));
+        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+        QVERIFY(live);
+        QTRY_VERIFY(live->loaded());
+        QCOMPARE(w_.text("pageTitle"), "Tüm İçerik");
+        QStringList hits;
+        for (const LiveStream &channel : live->channels())
+            if (norm(channel.name).contains(QStringLiteral("haber")))
+                hits << channel.name;
+        QVERIFY2(hits.size() >= 2, qPrintable(hits.join(", ")));
+        QSignalSpy reloads(live, &CatalogueScreenController::stateChanged);
+
+        w_.type("searchField", "haber");
+        QTRY_COMPARE(live->count(), hits.size());
+        w_.key(Qt::Key_Down); // from the search field into the grid
+        QTRY_COMPARE(focusedCard(), hits[0]);
+        w_.key(Qt::Key_Right);
+        QTRY_COMPARE(focusedCard(), hits[1]);
+        w_.snapshot(QStringLiteral("live-grid"));
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(player());
+        w_.waitForStack();
+        QCOMPARE(player()->titles(), hits); // exactly the hits, in order
+        QCOMPARE(player()->index(), 1);
+        QVERIFY(player()->live());
+        waitForFrames();
+
+        const int zapTo = hits.size() > 2 ? 2 : 0;
+        w_.key(Qt::Key_PageDown);
+        QTRY_COMPARE(player()->index(), zapTo);
+        QTRY_COMPARE(str(Storage::history().value(0), "title"), hits[zapTo]);
+        QCOMPARE(str(Storage::history().value(1), "title"), hits[1]);
+        QCOMPARE(str(Storage::history().value(0), "kind"), "live");
+
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!player());
+        w_.waitForStack();
+        QTRY_COMPARE(focusedCard(), hits[1]); // back on the card that was opened
+        QCOMPARE(reloads.size(), 0);          // the grid was not loaded again
+        QCOMPARE(live->count(), hits.size());
+    }
+
+    void noChannelFound()
+    {
+        w_.type("searchField", "qqqq");
+        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+        QTRY_COMPARE(live->count(), 0);
+        QTRY_VERIFY(w_.shown("catalogueEmpty"));
+        w_.snapshot(QStringLiteral("live-empty"));
+        w_.type("searchField", "");
+        QTRY_VERIFY(live->count() > 0);
+    }
+
+    void movieFromRecentToPlayerAndFavourites()
+    {
+        openCategory("vodTile", QStringLiteral("Son Eklenen 30 Film"));
+        auto *vod = w_.item("vodScreen")->findChild<VodScreenController *>();
+        QVERIFY(vod);
+        QTRY_VERIFY(vod->loaded());
+        const QList<VodStream> movies = vod->movies();
+        QVERIFY(movies.size() <= 30 && movies.size() > 1);
+        for (int i = 1; i < movies.size(); ++i)
+            QVERIFY(movies[i - 1].added >= movies[i].added);
+
+        // "A → Z" from the sort menu, by keys.
+        w_.item("sortButton")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.overlayObject("sortMenu") && w_.overlayObject("sortMenu")->property("opened").toBool());
+        w_.key(Qt::Key_Down);
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(vod->sortMode(), int(SortMode::az));
+        QStringList expected;
+        for (const VodStream &movie : movies)
+            expected << movie.name;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString &a, const QString &b) { return norm(a) < norm(b); });
+        QStringList shown;
+        for (int row = 0; row < vod->count(); ++row)
+            shown << vod->model()->data(vod->model()->index(row), CatalogueModel::NameRole).toString();
+        QCOMPARE(shown, expected);
+
+        w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedCard(), expected[0]);
+        w_.snapshot(QStringLiteral("movie-grid"));
+        // Six cards of at most 185 px fill a 1280 px window between the paddings.
+        QQuickItem *grid = w_.item("catalogueGrid");
+        const auto cell = [grid](int index) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+            return item;
+        };
+        QVERIFY(cell(5) && cell(6));
+        QCOMPARE(cell(5)->y(), cell(0)->y());
+        QVERIFY(cell(6)->y() > cell(0)->y());
+        QVERIFY(cell(5)->mapToScene(QPointF(cell(5)->width() - 16, 0)).x() <= 1280 - 50);
+        QVERIFY(cell(0)->width() - 16 <= 185);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.item("movieDetailScreen"));
+        w_.waitForStack();
+        auto *detail = w_.item("movieDetailScreen")->findChild<MovieDetailController *>();
+        QTRY_VERIFY(!detail->loading());
+        QCOMPARE(w_.text("detailTitle"), expected[0]);
+        QCOMPARE(w_.item("favoriteButton")->property("text").toString(), "FAV");
+        w_.snapshot(QStringLiteral("movie-detail"));
+        const QString movieId = detail->movie().streamId;
+
+        w_.item("favoriteButton")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.item("favoriteButton")->property("text").toString(), "FAVORİDE");
+        QVERIFY(Storage::isFavorite("vod", movieId));
+
+        w_.key(Qt::Key_Left); // to "OYNAT"
+        QTRY_COMPARE(focusedName(), "playButton");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(player());
+        QCOMPARE(str(Storage::history().value(0), "id"), movieId); // recorded before playing
+        QCOMPARE(player()->titles(), QStringList{expected[0]});
+        QVERIFY(!player()->live());
+        waitForFrames();
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!player());
+        w_.waitForStack();
+        QTRY_VERIFY(w_.item("movieDetailScreen"));
+        QCOMPARE(w_.item("favoriteButton")->property("text").toString(), "FAVORİDE");
+
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.item("movieDetailScreen"));
+        w_.waitForStack();
+        QTRY_COMPARE(focusedCard(), expected[0]);
+        QVERIFY(vod->model()->data(vod->model()->index(0), CatalogueModel::FavoriteRole).toBool());
+
+        // The Favoriler row lists it.
+        openCategory("vodTile", QStringLiteral("Favoriler"));
+        auto *favourites = w_.item("vodScreen")->findChild<VodScreenController *>();
+        QTRY_VERIFY(favourites->loaded());
+        QCOMPARE(favourites->count(), 1);
+        QCOMPARE(favourites->movies().value(0).streamId, movieId);
+    }
+
+    void narrowMoviePage()
+    {
+        const QSize size = w_.window()->size();
+        w_.window()->resize(600, 800);
+        const auto restore = qScopeGuard([&] { w_.window()->resize(size); });
+        auto *favourites = w_.item("vodScreen")->findChild<VodScreenController *>();
+        QVERIFY(favourites);
+        favourites->activate(0);
+        QTRY_VERIFY(w_.item("movieDetailScreen"));
+        w_.waitForStack();
+        QQuickItem *poster = w_.item("detailPoster");
+        QQuickItem *title = w_.item("detailTitle");
+        QTRY_VERIFY(title->mapToScene(QPointF()).y() > poster->mapToScene(QPointF(0, poster->height())).y());
+        w_.snapshot(QStringLiteral("movie-detail-narrow"));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.item("movieDetailScreen"));
+    }
+
+    void cleanupTestCase() { w_.stop(); }
+};
+
+QTEST_MAIN(TestLiveVod)
+#include "test_live_vod.moc"
