@@ -313,6 +313,46 @@ private slots:
         QCOMPARE(vod.id, "7");
         QCOMPARE(vod.data.size(), 4);
     }
+    // The Favoriler entry lists the saved records of the kind, without asking the server.
+    void favouritesCategoryListsTheSaved()
+    {
+        LiveScreenController empty;
+        empty.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        empty.open(nullptr, nullptr, nullptr);
+        QTRY_VERIFY(empty.loaded());
+        QCOMPARE(empty.count(), 0);
+        QCOMPARE(empty.emptyText(), "Henüz favori kanal yok.\nOynatıcıdaki ♡ butonuyla ekleyebilirsiniz.");
+
+        const JsonObject saved = *json::parseObject("{\"stream_id\": 5, \"name\": \"Kayıtlı Kanal\"}");
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "5", saved)));
+        LiveScreenController live;
+        live.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        live.open(nullptr, nullptr, nullptr);
+        QTRY_VERIFY(live.loaded());
+        QCOMPARE(live.count(), 1);
+        QCOMPARE(live.channels().value(0).name, "Kayıtlı Kanal");
+        QVERIFY(live.model()->data(live.model()->index(0), CatalogueModel::FavoriteRole).toBool());
+        QCOMPARE(live.title(), "Favoriler");
+        QVERIFY(!QCoro::waitFor(Storage::toggleFavorite("live", "5", saved)));
+
+        VodScreenController movies; // none saved
+        movies.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        movies.open(nullptr, nullptr, nullptr);
+        QTRY_VERIFY(movies.loaded());
+        QCOMPARE(movies.count(), 0);
+        QCOMPARE(movies.emptyText(), "Film bulunamadı");
+    }
+
+    // Without a client a server category fails with a message instead of hanging.
+    void serverCategoryWithoutClientFails()
+    {
+        VodScreenController movies;
+        movies.setCategory({{"id", "__all__"}, {"name", "Tüm İçerik"}});
+        movies.open(nullptr, nullptr, nullptr);
+        QTRY_VERIFY(!movies.error().isEmpty());
+        QVERIFY(!movies.loading());
+        QCOMPARE(movies.count(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScreenLogic)

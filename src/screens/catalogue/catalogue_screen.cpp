@@ -109,7 +109,7 @@ QCoro::Task<> CatalogueScreenController::activate_(int row)
     if (!isShown() || model_.sourceRow(row) < 0)
         co_return;
     const StillShown shown(this);
-    co_await open(row);
+    co_await openRow(row);
     if (!shown)
         co_return;
     // The player and the detail page may have changed the favourites.

@@ -88,7 +88,7 @@ protected:
     // The tiles of the loaded records, in their order.
     virtual std::vector<CatalogueModel::Entry> entries() const = 0;
     // What activating shown row `row` does; completes when that has closed.
-    virtual QCoro::Task<> open(int row) = 0;
+    virtual QCoro::Task<> openRow(int row) = 0;
 
 private:
     QCoro::Task<> load_();

@@ -72,7 +72,7 @@ std::vector<CatalogueModel::Entry> LiveScreenController::entries() const
     return entries;
 }
 
-QCoro::Task<> LiveScreenController::open(int row)
+QCoro::Task<> LiveScreenController::openRow(int row)
 {
     QList<LiveStream> shown;
     const std::vector<int> &rows = model()->shownRows();

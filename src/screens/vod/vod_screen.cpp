@@ -58,7 +58,7 @@ std::vector<CatalogueModel::Entry> VodScreenController::entries() const
     return entries;
 }
 
-QCoro::Task<> VodScreenController::open(int row)
+QCoro::Task<> VodScreenController::openRow(int row)
 {
     const int source = model()->sourceRow(row);
     co_await openMovieDetail(navigator(), client(), movies_[source]);

@@ -35,7 +35,7 @@ protected:
     QCoro::Task<Adopt> fetch() override;
     Adopt savedFavorites() override;
     std::vector<CatalogueModel::Entry> entries() const override;
-    QCoro::Task<> open(int row) override;
+    QCoro::Task<> openRow(int row) override;
 
 private:
     QList<VodStream> movies_;
