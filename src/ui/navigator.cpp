@@ -1,8 +1,9 @@
 #include "navigator.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFile>
-#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
 
 namespace {
 
@@ -84,12 +85,45 @@ void Navigator::popToFirst()
     emit depthChanged();
 }
 
+// Waits until the stack is back below a depth or was replaced. QCoro's signal awaiter is
+// not used: it resumes through a queued call per emission, and two changes in one turn of
+// the event loop (a push and a pop) would reach an awaiter that is gone.
+class Navigator::LeaveAwaiter
+{
+public:
+    LeaveAwaiter(Navigator *navigator, int below, quint64 generation)
+        : navigator_(navigator), below_(below), generation_(generation)
+    {
+    }
+    bool await_ready() const { return left(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        connection_ = QObject::connect(navigator_, &Navigator::depthChanged, navigator_, [this, waiting] {
+            if (!left())
+                return;
+            QObject::disconnect(connection_);
+            // Resumed after the navigator's own change is complete, not inside it.
+            QTimer::singleShot(0, navigator_, [waiting] { waiting.resume(); });
+        });
+    }
+    void await_resume() const {}
+
+private:
+    bool left() const
+    {
+        return navigator_->stackGeneration_ != generation_ || navigator_->depth() <= below_;
+    }
+
+    Navigator *navigator_;
+    int below_;
+    quint64 generation_;
+    QMetaObject::Connection connection_;
+};
+
 QCoro::Task<> Navigator::pushAndWait(QString screen, QVariantMap properties)
 {
     const int below = depth();
     const quint64 generation = stackGeneration_;
     push(screen, properties);
-    QPointer<Navigator> self(this);
-    while (self && self->stackGeneration_ == generation && self->depth() > below)
-        co_await qCoro(self.data(), &Navigator::depthChanged);
+    co_await LeaveAwaiter(this, below, generation);
 }

@@ -54,6 +54,8 @@ signals:
     void screenUnavailable(const QString &message);
 
 private:
+    class LeaveAwaiter;
+
     QStringList screens_;
     quint64 stackGeneration_ = 0; // counts replaceAll: a new stack, whatever its depth
 };

@@ -75,6 +75,46 @@ private slots:
         QCOMPARE(focusedName(), "testPage"); // focus rests on the screen's scope
     }
 
+    // A pushed screen is waited for until it leaves, by a pop or by a new stack.
+    void pushAndWaitEndsWhenTheScreenLeaves()
+    {
+        Navigator &navigator = app_->navigator();
+        const QString page = QStringLiteral("file://" TEST_PAGES "/TestPage.qml");
+        const QVariantMap properties{{"objectName", "pushedPage"}};
+        bool done = false;
+        const auto waitFor = [&]() -> QCoro::Task<> {
+            co_await navigator.pushAndWait(page, properties);
+            done = true;
+        };
+        waitFor();
+        QCOMPARE(navigator.depth(), 2);
+        navigator.push(page); // a screen above it, in the same turn: the wait goes on
+        navigator.pop();
+        waitForStack();
+        QVERIFY(!done);
+        navigator.pop();
+        QTRY_VERIFY(done);
+        waitForStack();
+
+        // A new stack as deep as the old one still ends it.
+        done = false;
+        waitFor();
+        waitForStack();
+        navigator.replaceAll(page, {{"objectName", "testPage"}});
+        navigator.push(page);
+        QTRY_VERIFY(done);
+        waitForStack();
+        navigator.pop();
+        waitForStack();
+
+        Navigator::setScreenCheckForTesting([](const QString &) { return false; });
+        done = false;
+        waitFor(); // a missing screen: nothing to wait for
+        Navigator::setScreenCheckForTesting({});
+        QVERIFY(done);
+        QCOMPARE(navigator.depth(), 1);
+    }
+
     void firstArrowFocusesTheFirstControlThenMovesDirectionally()
     {
         sendKey(window(), Qt::Key_Down);
@@ -100,7 +140,8 @@ private slots:
         QCOMPARE(focusedName(), "a1"); // any arrow: the first control in tab order
     }
 
-    void arrowsStayInAFocusedTextField()
+    // The caret takes the arrows it can use; at the field's start Left leaves the field.
+    void arrowsMoveTheCaretAndLeaveAtTheEdge()
     {
         QQuickItem *field = item("field");
         field->forceActiveFocus(Qt::TabFocusReason);
@@ -113,6 +154,9 @@ private slots:
         for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left})
             sendKey(window(), key);
         QCOMPARE(focusedName(), "field");
+        field->setProperty("cursorPosition", 0);
+        sendKey(window(), Qt::Key_Left);
+        QCOMPARE(focusedName(), "b2");
     }
 
     void activationKeys_data()
