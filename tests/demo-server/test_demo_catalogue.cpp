@@ -9,6 +9,7 @@
 #include "catalogue.h"
 #include "support/await_task.h"
 #include "support/test_home.h"
+#include "views/norm.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -16,12 +17,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <set>
+
 namespace {
 
 QString text(const std::string &utf8)
 {
     return QString::fromStdString(utf8);
 }
+
+// The category of several thousand generated films.
+const std::string archiveId = "19";
 
 template<class Record, class Source, class Id>
 QStringList sortedIds(const QList<Record> &records, const std::vector<Source> &sources, Id idOf, QStringList *expected)
@@ -193,6 +199,67 @@ private slots:
         QVERIFY(turkishLetters);
     }
 
+    // The player's own folded search over what its client read finds several of each.
+    void searchFindsSeveral_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("minimum");
+        QTest::newRow("haber") << "live" << "haber" << 3;
+        QTest::newRow("HABER") << "live" << "HABER" << 3;
+        QTest::newRow("ege") << "live" << "ege" << 3;
+        QTest::newRow("cocuk finds Çocuk") << "live" << "cocuk" << 2;
+        QTest::newRow("kartal") << "vod" << "kartal" << 3;
+        QTest::newRow("istanbul finds İstanbul") << "vod" << "istanbul" << 3;
+    }
+
+    void searchFindsSeveral()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, query);
+        QFETCH(int, minimum);
+        QStringList names;
+        if (section == QLatin1String("live")) {
+            for (const LiveStream &stream : QCoro::waitFor(api_->liveStreams()))
+                names.append(stream.name);
+        } else {
+            for (const VodStream &stream : QCoro::waitFor(api_->vodStreams()))
+                names.append(stream.name);
+        }
+        const QString folded = norm(query);
+        QStringList hits;
+        for (const QString &name : names) {
+            if (normContains(norm(name), folded))
+                hits.append(name);
+        }
+        QVERIFY2(hits.size() >= minimum, qPrintable(hits.join(QStringLiteral(", "))));
+    }
+
+    // The archive is made the same way whenever the catalogue is built, only its dates
+    // following the clock; and its names are all different.
+    void archiveIsStable()
+    {
+        const std::int64_t later = QDateTime::currentSecsSinceEpoch() + 86400 * 3;
+        const demo::Catalogue other = demo::Catalogue::demo(later);
+        QCOMPARE(other.movies().size(), catalogue_.movies().size());
+        std::set<std::string> names;
+        int archived = 0;
+        for (std::size_t i = 0; i < other.movies().size(); ++i) {
+            const demo::Movie &a = catalogue_.movies()[i];
+            const demo::Movie &b = other.movies()[i];
+            QCOMPARE(b.id, a.id);
+            QCOMPARE(text(b.name), text(a.name));
+            QCOMPARE(b.year, a.year);
+            QCOMPARE(b.rating, a.rating);
+            QVERIFY(qAbs(b.added - a.added - 86400 * 3) < 600);
+            if (a.categoryId == archiveId) {
+                ++archived;
+                QVERIFY2(names.insert(a.name).second, a.name.c_str());
+            }
+        }
+        QCOMPARE(archived, 5000);
+    }
+
     void seriesComeWithOrderedSeasons()
     {
         const QList<SeriesItem> all = QCoro::waitFor(api_->series());
@@ -222,9 +289,13 @@ private slots:
         }
     }
 
+    // Every hand-made film, and every hundredth of the archive's thousands.
     void movieDetails()
     {
+        int archived = 0;
         for (const demo::Movie &movie : catalogue_.movies()) {
+            if (movie.categoryId == archiveId && archived++ % 100 != 0)
+                continue;
             const std::optional<VodInfo> info = QCoro::waitFor(api_->vodInfo(QString::number(movie.id)));
             QVERIFY(info);
             QCOMPARE(info->plot, text(movie.plot));

@@ -19,6 +19,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -27,6 +30,9 @@ QString encoded(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
+
+// The category of several thousand generated films.
+const QString archiveName = QStringLiteral("Arşiv Filmleri");
 
 QStringList textList(const JsonValue *value)
 {
@@ -79,6 +85,16 @@ private:
             extra.append({QStringLiteral("category_id"), category});
         const JsonValue value = getJson(api(QStringLiteral("demo"), QStringLiteral("demo"), action, extra));
         return value.is_array() ? value.get_array() : JsonArray();
+    }
+
+    // The id of the category of that name in a categories list, empty when there is none.
+    QString categoryId(const QString &categoriesAction, const QString &name)
+    {
+        for (const JsonValue &category : list(categoriesAction)) {
+            if (str(category.get_object(), "category_name") == name)
+                return str(category.get_object(), "category_id");
+        }
+        return {};
     }
 
     QString saveTemp(const QString &name, const QByteArray &bytes)
@@ -190,6 +206,8 @@ private slots:
         QTest::newRow("movie, banned account") << "/movie/engelli/demo/2001.mkv" << 403;
         QTest::newRow("ts for an HLS-only account") << "/live/m3u8/demo/101.ts" << 403;
         QTest::newRow("unknown movie") << "/movie/demo/demo/999999.mkv" << 404;
+        QTest::newRow("just past the archive") << "/movie/demo/demo/15001.mkv" << 404;
+        QTest::newRow("poster just past the archive") << "/images/movie/15001.png" << 404;
         QTest::newRow("movie, wrong container") << "/movie/demo/demo/2001.mp4" << 404;
         QTest::newRow("unknown channel") << "/live/demo/demo/99.ts" << 404;
         QTest::newRow("unknown image") << "/images/logo/99.png" << 404;
@@ -212,7 +230,8 @@ private slots:
 
         QTest::newRow("live") << "get_live_categories" << 7
                               << QStringList{"Haber", "Spor", "Belgesel", "Çocuk", "TR | Yetişkin 18+"};
-        QTest::newRow("movies") << "get_vod_categories" << 8 << QStringList{"Aksiyon", "Korku ve Gerilim"};
+        QTest::newRow("movies") << "get_vod_categories" << 9
+                                << QStringList{"Aksiyon", "Korku ve Gerilim", "Arşiv Filmleri"};
         QTest::newRow("series") << "get_series_categories" << 4 << QStringList{"Yerli Diziler", "Çocuk Dizileri"};
     }
 
@@ -243,8 +262,8 @@ private slots:
         QTest::addColumn<QString>("imageKey");
         QTest::addColumn<int>("minimum");
 
-        QTest::newRow("live") << "get_live_categories" << "get_live_streams" << "stream_id" << "stream_icon" << 30;
-        QTest::newRow("movies") << "get_vod_categories" << "get_vod_streams" << "stream_id" << "stream_icon" << 60;
+        QTest::newRow("live") << "get_live_categories" << "get_live_streams" << "stream_id" << "stream_icon" << 40;
+        QTest::newRow("movies") << "get_vod_categories" << "get_vod_streams" << "stream_id" << "stream_icon" << 5060;
         QTest::newRow("series") << "get_series_categories" << "get_series" << "series_id" << "cover" << 10;
     }
 
@@ -312,6 +331,196 @@ private slots:
         QVERIFY(addedAsText && addedAsNumber && turkishLetters);
     }
 
+    // The live grid: enough channels in every category, each with a logo the server draws,
+    // but for the two deliberate faults (no logo at all, a logo address that answers 404).
+    void liveGrid()
+    {
+        const JsonArray channels = list(QStringLiteral("get_live_streams"));
+        QVERIFY2(channels.size() >= 40, qPrintable(QString::number(channels.size())));
+        std::map<QString, int> perCategory;
+        QStringList withoutLogo, missingLogo;
+        QList<HttpRequest> logos;
+        QStringList logoNames;
+        for (const JsonValue &item : channels) {
+            const JsonObject &channel = item.get_object();
+            ++perCategory[str(channel, "category_id")];
+            const QString icon = str(channel, "stream_icon");
+            if (icon.isEmpty()) {
+                withoutLogo.append(str(channel, "name"));
+                continue;
+            }
+            logos.append({QUrl(icon), {}, false, -1, nullptr});
+            logoNames.append(str(channel, "name"));
+        }
+        QCOMPARE(withoutLogo, QStringList{"Klasik Saz"});
+        const auto answers = fetchAll(network_, logos);
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            if (answers[i].status != 200 || !answers[i].body.startsWith("\x89PNG"))
+                missingLogo.append(logoNames[i]);
+        }
+        QCOMPARE(missingLogo, QStringList{"Koşu Spor"});
+        const QString adult = categoryId(QStringLiteral("get_live_categories"), QStringLiteral("TR | Yetişkin 18+"));
+        for (const auto &[category, count] : perCategory)
+            QVERIFY2(category == adult || count >= 4, qPrintable(category));
+    }
+
+    // The poster grid: several films in every category, every one with a poster address.
+    void movieGrid()
+    {
+        std::map<QString, int> perCategory;
+        for (const JsonValue &item : list(QStringLiteral("get_vod_streams"))) {
+            const JsonObject &movie = item.get_object();
+            ++perCategory[str(movie, "category_id")];
+            QVERIFY2(str(movie, "stream_icon").startsWith(server_.base() + QStringLiteral("/images/movie/")),
+                     qPrintable(str(movie, "name")));
+        }
+        QCOMPARE(int(perCategory.size()), 9);
+        int handMade = 0;
+        const QString archive = categoryId(QStringLiteral("get_vod_categories"), archiveName);
+        for (const auto &[category, count] : perCategory) {
+            QVERIFY2(count >= 4, qPrintable(category));
+            if (category != archive)
+                handMade += count;
+        }
+        QVERIFY2(handMade >= 60, qPrintable(QString::number(handMade)));
+    }
+
+    // A search over names (lower-cased here, as the simplest player would) finds several.
+    void searchHits_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("minimum");
+        QTest::newRow("haber, channels") << "get_live_streams" << "haber" << 3;
+        QTest::newRow("spor, channels") << "get_live_streams" << "spor" << 3;
+        QTest::newRow("çocuk, channels") << "get_live_streams" << "çocuk" << 2;
+        QTest::newRow("kartal, films") << "get_vod_streams" << "kartal" << 3;
+        QTest::newRow("a year, films") << "get_vod_streams" << "(1975)" << 20;
+    }
+
+    void searchHits()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, query);
+        QFETCH(int, minimum);
+        QStringList hits;
+        for (const JsonValue &item : list(action)) {
+            const QString name = str(item.get_object(), "name");
+            if (name.toLower().contains(query))
+                hits.append(name);
+        }
+        QVERIFY2(hits.size() >= minimum, qPrintable(hits.join(QStringLiteral(", "))));
+    }
+
+    // "Newest first" means something: the dates lie apart, over days to years, and the
+    // newest films come from several categories.
+    void addedSpreadsOverTime_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("category"); // a category name; empty for the whole section
+        QTest::addColumn<int>("days");         // the least span from oldest to newest
+        QTest::newRow("channels") << "get_live_streams" << "" << 14;
+        QTest::newRow("films") << "get_vod_streams" << "" << 365;
+        QTest::newRow("the archive") << "get_vod_streams" << archiveName << 3 * 365;
+        QTest::newRow("one genre") << "get_vod_streams" << "Aksiyon" << 60;
+    }
+
+    void addedSpreadsOverTime()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, category);
+        QFETCH(int, days);
+        const QString categoriesAction = action == QLatin1String("get_live_streams") ? QStringLiteral("get_live_categories")
+                                                                                   : QStringLiteral("get_vod_categories");
+        const QString id = category.isEmpty() ? QString() : categoryId(categoriesAction, category);
+        QVERIFY(category.isEmpty() || !id.isEmpty());
+        std::vector<std::pair<qint64, QString>> added;
+        for (const JsonValue &item : list(action, id)) {
+            const JsonObject &object = item.get_object();
+            added.emplace_back(toInt(json::member(object, "added")).value_or(0), str(object, "category_id"));
+        }
+        QVERIFY(added.size() >= 4);
+        std::sort(added.begin(), added.end(), std::greater<>());
+        std::set<qint64> distinct;
+        for (const auto &entry : added)
+            distinct.insert(entry.first);
+        QVERIFY2(distinct.size() * 10 >= added.size() * 9, "most dates differ");
+        const qint64 span = added.front().first - added.back().first;
+        QVERIFY2(span >= qint64(days) * 86400, qPrintable(QString::number(span / 86400)));
+        QVERIFY(added.front().first <= QDateTime::currentSecsSinceEpoch() + 60);
+        if (category.isEmpty() && action == QLatin1String("get_vod_streams")) {
+            std::set<QString> newest;
+            for (std::size_t i = 0; i < 30; ++i)
+                newest.insert(added[i].second);
+            QVERIFY2(newest.size() >= 4, "the newest 30 films come from several categories");
+        }
+    }
+
+    // The archive: its size, names that differ and stay the same from start to start
+    // (pinned here, so that a change to how they are made shows), varied ratings and years.
+    void archive_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << 0 << "10001" << "Kırık Ayna (1950)";
+        QTest::newRow("second") << 1 << "10002" << "Yaralı Mektup (1957)";
+        QTest::newRow("a place name") << 2 << "10003" << "Konya'da Aşk (1964)";
+        QTest::newRow("last") << 4999 << "15000" << "Deli Köprü (1989)";
+    }
+
+    void archive()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        const QString archive = categoryId(QStringLiteral("get_vod_categories"), archiveName);
+        QVERIFY(!archive.isEmpty());
+        const JsonArray movies = list(QStringLiteral("get_vod_streams"), archive);
+        QCOMPARE(int(movies.size()), 5000);
+        const JsonObject &movie = movies.at(std::size_t(position)).get_object();
+        QCOMPARE(str(movie, "stream_id"), id);
+        QCOMPARE(str(movie, "name"), name);
+
+        std::set<QString> names, ratings, years;
+        for (const JsonValue &item : movies) {
+            const JsonObject &object = item.get_object();
+            names.insert(str(object, "name"));
+            ratings.insert(str(object, "rating"));
+            years.insert(str(object, "year"));
+        }
+        QCOMPARE(int(names.size()), 5000);
+        QVERIFY(ratings.size() >= 50);
+        QVERIFY(years.size() >= 40);
+    }
+
+    // Another start of the program lists the very same archive.
+    void archiveIsTheSameOnEveryStart()
+    {
+        QString error;
+        DemoServerProcess again;
+        QVERIFY2(again.start({QStringLiteral("--small"), QStringLiteral("--media-dir"), work_.filePath(QStringLiteral("media"))},
+                             &error),
+                 qPrintable(error));
+        const QString archive = categoryId(QStringLiteral("get_vod_categories"), archiveName);
+        auto names = [&](const QString &base) {
+            QNetworkAccessManager network;
+            const auto value = json::parse(fetch(network, base + QStringLiteral("/player_api.php?username=demo&password=demo"
+                                                                               "&action=get_vod_streams&category_id=")
+                                                              + archive).body.toStdString());
+            QStringList result;
+            if (value && value->is_array()) {
+                for (const JsonValue &item : value->get_array())
+                    result.append(str(item.get_object(), "stream_id") + QLatin1Char(' ') + str(item.get_object(), "name"));
+            }
+            network.clearConnectionCache();
+            return result;
+        };
+        const QStringList first = names(server_.base());
+        QCOMPARE(first.size(), 5000);
+        QCOMPARE(names(again.base()), first);
+    }
+
     // Seasons arrive as objects and as arrays, episodes out of order and some untitled;
     // reading them the player's way gives every episode once, in order.
     void seriesInfo()
@@ -373,11 +582,18 @@ private slots:
         QVERIFY(!getJson(api("demo", "demo", QStringLiteral("get_series_info"), {{"series_id", "99999"}})).is_object());
     }
 
+    // Every hand-made film's details, and every hundredth of the archive's.
     void vodInfo()
     {
+        const QString archive = categoryId(QStringLiteral("get_vod_categories"), archiveName);
+        QVERIFY(!archive.isEmpty());
         bool descriptionOnly = false, movieImageOnly = false;
+        int archived = 0, asked = 0;
         for (const JsonValue &item : list(QStringLiteral("get_vod_streams"))) {
             const JsonObject &movie = item.get_object();
+            if (str(movie, "category_id") == archive && archived++ % 100 != 0)
+                continue;
+            ++asked;
             const JsonValue answer = getJson(api("demo", "demo", QStringLiteral("get_vod_info"),
                                                  {{"vod_id", str(movie, "stream_id")}}));
             QVERIFY(answer.is_object());
@@ -395,6 +611,7 @@ private slots:
             QCOMPARE(str(data, "container_extension"), str(movie, "container_extension"));
         }
         QVERIFY(descriptionOnly && movieImageOnly);
+        QVERIFY(asked >= 100);
         QVERIFY(getJson(api("demo", "demo", QStringLiteral("get_vod_info"), {{"vod_id", "1"}})).is_array());
     }
 
@@ -420,6 +637,9 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("channel logo") << "/images/logo/101.png" << QSize(256, 256);
         QTest::newRow("movie poster") << "/images/movie/2001.png" << QSize(300, 450);
+        QTest::newRow("later channel's logo") << "/images/logo/146.png" << QSize(256, 256);
+        QTest::newRow("later movie's poster") << "/images/movie/2074.png" << QSize(300, 450);
+        QTest::newRow("archive poster") << "/images/movie/15000.png" << QSize(300, 450);
         QTest::newRow("movie backdrop") << "/images/backdrop/2001.png" << QSize(640, 360);
         QTest::newRow("series cover") << "/images/series/1.png" << QSize(300, 450);
     }

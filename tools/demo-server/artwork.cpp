@@ -150,7 +150,12 @@ std::shared_ptr<const std::string> Artwork::draw(const std::string &kind, int id
             return nullptr;
         const QString caption = QString::fromStdString(movie->genre) + QStringLiteral(" · ")
                                 + QString::number(movie->year);
-        image = poster(QString::fromStdString(movie->name), caption, id,
+        // Archive names carry their year; the caption shows it already.
+        QString title = QString::fromStdString(movie->name);
+        const QString year = QStringLiteral(" (%1)").arg(movie->year);
+        if (title.endsWith(year))
+            title.chop(year.size());
+        image = poster(title, caption, id,
                        kind == "movie" ? QSize(300, 450) : QSize(640, 360));
     } else if (kind == "series") {
         const Series *series = catalogue_.seriesById(id);

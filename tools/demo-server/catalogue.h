@@ -1,13 +1,17 @@
 #pragma once
 // What the demo server offers: categories, live channels, movies and series with their
-// seasons and episodes. Built once and never changed, so every thread may read it.
+// seasons and episodes. Built once (the films on first use) and never changed after, so
+// every thread may read it.
 //
 // The records carry the quirks real panels show (ratings as numbers, texts or missing,
 // seasons as an object or as an array, episodes out of order or without titles) so that
 // the player meets them on its first run.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +98,8 @@ struct Series
 class Catalogue
 {
 public:
-    // The hand-made Turkish catalogue.
+    // The Turkish demo catalogue: hand-made channels, films and series, and an archive
+    // category of several thousand generated films.
     static Catalogue demo(std::int64_t now);
     // A large catalogue with generated names for benchmarks: n channels, n movies, n/10 series.
     static Catalogue scaled(int n, std::int64_t now);
@@ -103,7 +108,7 @@ public:
     const std::vector<Category> &vodCategories() const { return vodCategories_; }
     const std::vector<Category> &seriesCategories() const { return seriesCategories_; }
     const std::vector<Channel> &channels() const { return channels_; }
-    const std::vector<Movie> &movies() const { return movies_; }
+    const std::vector<Movie> &movies() const;
     const std::vector<Series> &series() const { return series_; }
 
     const Channel *channel(int id) const;
@@ -116,16 +121,25 @@ public:
     int episodeSeconds = 20;
 
 private:
+    // Films are made on first use rather than at start: the archive holds thousands, and
+    // the server should announce its address at once.
+    struct Films
+    {
+        std::once_flag made;
+        std::function<std::vector<Movie>()> make;
+        std::vector<Movie> list;
+        std::map<int, std::size_t> index;
+    };
+    const Films &films() const;
     void index();
 
     std::vector<Category> liveCategories_;
     std::vector<Category> vodCategories_;
     std::vector<Category> seriesCategories_;
     std::vector<Channel> channels_;
-    std::vector<Movie> movies_;
+    std::unique_ptr<Films> films_ = std::make_unique<Films>();
     std::vector<Series> series_;
     std::map<int, std::size_t> channelIndex_;
-    std::map<int, std::size_t> movieIndex_;
     std::map<int, std::size_t> seriesIndex_;
     std::map<int, std::pair<std::size_t, std::size_t>> episodeIndex_;
 };
