@@ -1,7 +1,8 @@
 // How long a big movie list takes from the last byte of the answer to the finished
 // VodStream list, and how much memory the list holds, next to a bare Boost.JSON parse and
-// a bare simdjson parse of the same bytes. Answers look like what providers serve: PHP's
-// json_encode output with "\/" and "\uXXXX" escapes, numbers often written as strings.
+// a bare simdjson parse of the same bytes. The answers come from movie_titles.h.
+
+#include "movie_titles.h"
 
 #include "api/answer.h"
 #include "api/xtream_api.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -51,61 +51,6 @@ double timeMs(const std::function<void()> &work)
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return median(samples);
-}
-
-// Turkish titles as PHP writes them: every non-ASCII letter as \uXXXX.
-const char *const titleWords[] = {
-    "\\u00c7\\u0131lg\\u0131n", "Yaz", "G\\u00fcnleri", "Gece", "\\u0130stanbul", "Sava\\u015f\\u00e7\\u0131",
-    "The", "Last", "Kingdom", "Dark", "River", "K\\u0131rm\\u0131z\\u0131", "Ay", "Operation", "Love",
-    "\\u015eehir", "Rising", "Storm", "Kay\\u0131p", "Hazine"};
-const char *const extensions[] = {"mkv", "mp4", "mp4", "avi", "mp4"};
-
-std::string movieAnswer(int count)
-{
-    std::mt19937 random(42);
-    auto pick = [&random](int n) { return int(random() % unsigned(n)); };
-    std::string out;
-    out.reserve(size_t(count) * 480);
-    out += '[';
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            out += ',';
-        std::string title;
-        for (int w = 0, words = 2 + pick(3); w < words; ++w) {
-            if (w)
-                title += ' ';
-            title += titleWords[pick(20)];
-        }
-        const int year = 1970 + pick(55);
-        title += " (" + std::to_string(year) + ")";
-        const int id = 100000 + i;
-        const bool idAsText = pick(2) == 0;
-        const int rating10 = pick(100);
-        char icon[16];
-        std::snprintf(icon, sizeof icon, "%08x", unsigned(random()));
-        out += "{\"num\":" + std::to_string(i + 1);
-        out += ",\"name\":\"" + title + "\"";
-        out += ",\"stream_type\":\"movie\"";
-        out += ",\"stream_id\":" + (idAsText ? "\"" + std::to_string(id) + "\"" : std::to_string(id));
-        out += ",\"stream_icon\":\"https:\\/\\/image.tmdb.org\\/t\\/p\\/w600_and_h900_bestv2\\/";
-        out += icon;
-        out += "xYz9kQpLm2.jpg\"";
-        out += pick(4) ? ",\"rating\":\"" + std::to_string(rating10 / 10) + "." + std::to_string(rating10 % 10) + "\""
-                       : ",\"rating\":" + std::to_string(rating10 / 10);
-        out += ",\"rating_5based\":" + std::to_string(rating10 / 20) + "." + std::to_string(rating10 % 10);
-        out += ",\"added\":\"" + std::to_string(1600000000 + pick(100000000)) + "\"";
-        out += ",\"is_adult\":\"0\"";
-        const int category = 1 + pick(300);
-        out += ",\"category_id\":\"" + std::to_string(category) + "\"";
-        out += ",\"category_ids\":[" + std::to_string(category) + "]";
-        out += ",\"container_extension\":\"" + std::string(extensions[pick(5)]) + "\"";
-        out += ",\"custom_sid\":null,\"direct_source\":\"\"";
-        out += ",\"tmdb\":\"" + std::to_string(10000 + pick(900000)) + "\"";
-        out += ",\"trailer\":\"\",\"year\":\"" + std::to_string(year) + "\"";
-        out += ",\"title\":\"" + title + "\"}";
-    }
-    out += ']';
-    return out;
 }
 
 struct Figures
@@ -193,7 +138,7 @@ int main(int argc, char **argv)
     std::printf("%8s %9s | %9s %9s %9s %12s | %7s %7s | %8s %6s %10s\n", "movies", "answer", "simdjson",
                 "boost", "decode", "lastbyte>list", "xsimd", "xboost", "list", "xbytes", "boost tree");
     for (const int count : {100'000, 250'000}) {
-        const std::string body = movieAnswer(count);
+        const std::string body = bench::movieAnswer(count);
         const Figures f = measure(body, count);
         const double answerMb = double(body.size()) / 1e6;
         std::printf("%8d %7.1fMB | %7.1fms %7.1fms %7.1fms %10.1fms | %6.2fx %6.2fx | %6.1fMB %5.2fx %8.1fMB\n",
