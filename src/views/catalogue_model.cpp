@@ -2,23 +2,51 @@
 
 #include "views/norm.h"
 
+namespace {
+
+constexpr size_t keptQueries = 16;
+
+quint64 charBit(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return quint64(1) << (c - u'a');
+    if (c >= u'0' && c <= u'9')
+        return quint64(1) << (26 + (c - u'0'));
+    return quint64(1) << (36 + c % 28);
+}
+
+quint64 charMask(QStringView folded)
+{
+    quint64 mask = 0;
+    for (const QChar c : folded)
+        mask |= charBit(c.unicode());
+    return mask;
+}
+
+} // namespace
+
 void CatalogueModel::setEntries(std::vector<Entry> entries)
 {
     entries_ = std::move(entries);
     foldedNames_.clear();
     foldedStart_.clear();
     foldedStart_.reserve(entries_.size() + 1);
+    charMasks_.clear();
+    charMasks_.reserve(entries_.size());
     qsizetype total = 0;
     for (const Entry &entry : entries_)
         total += entry.name.size();
     foldedNames_.reserve(total);
     for (const Entry &entry : entries_) {
         foldedStart_.push_back(foldedNames_.size());
-        foldedNames_.append(norm(entry.name));
+        const QString folded = norm(entry.name);
+        charMasks_.push_back(charMask(folded));
+        foldedNames_.append(folded);
     }
     foldedStart_.push_back(foldedNames_.size());
     orderValid_ = false;
-    refilter(false);
+    forgetHits();
+    refilter();
 }
 
 void CatalogueModel::setQuery(const QString &query)
@@ -26,10 +54,8 @@ void CatalogueModel::setQuery(const QString &query)
     const QString folded = norm(query);
     if (folded == foldedQuery_)
         return;
-    // A longer query only ever drops hits: search the current ones, not everything.
-    const bool narrowing = !foldedQuery_.isEmpty() && folded.contains(foldedQuery_);
     foldedQuery_ = folded;
-    refilter(narrowing);
+    refilter();
 }
 
 void CatalogueModel::setSortMode(SortMode mode)
@@ -38,7 +64,8 @@ void CatalogueModel::setSortMode(SortMode mode)
         return;
     mode_ = mode;
     orderValid_ = false;
-    refilter(false);
+    forgetHits();
+    refilter();
 }
 
 void CatalogueModel::setFavoriteIds(QSet<QString> ids)
@@ -73,17 +100,39 @@ const std::vector<int> &CatalogueModel::ordered() const
     return order_;
 }
 
-void CatalogueModel::refilter(bool narrowing)
+void CatalogueModel::forgetHits()
+{
+    hits_.clear();
+}
+
+void CatalogueModel::refilter()
 {
     std::vector<int> rows;
     if (foldedQuery_.isEmpty()) {
         rows = ordered();
     } else {
-        const std::vector<int> &from = narrowing ? rows_ : ordered();
-        rows.reserve(from.size());
-        for (const int source : from)
-            if (normContains(folded(source), foldedQuery_))
-                rows.push_back(source);
+        // A query holding an earlier one only ever drops hits: start from the hits of the
+        // longest such query; the same query again takes its hits as they were.
+        const std::vector<int> *from = &ordered();
+        qsizetype startLength = 0;
+        for (const auto &[query, hits] : hits_) {
+            if (query.size() > startLength && foldedQuery_.contains(query)) {
+                from = &hits;
+                startLength = query.size();
+            }
+        }
+        if (startLength == foldedQuery_.size()) {
+            rows = *from;
+        } else {
+            const quint64 needed = charMask(foldedQuery_);
+            rows.reserve(from->size());
+            for (const int source : *from)
+                if ((charMasks_[size_t(source)] & needed) == needed && normContains(folded(source), foldedQuery_))
+                    rows.push_back(source);
+            if (hits_.size() == keptQueries)
+                hits_.erase(hits_.begin());
+            hits_.emplace_back(foldedQuery_, rows);
+        }
     }
     beginResetModel();
     rows_ = std::move(rows);

@@ -1,8 +1,9 @@
 #pragma once
 // The grid of a catalogue screen (channels, movies, series): the loaded entries, the ones
 // whose folded name holds the folded query, in the chosen order, with favourite badges.
-// Built for 250,000 entries: names are folded once per load into one buffer, a search
-// narrows the previous hits while the query only grows, and rows are an index vector.
+// Built for 250,000 entries: names are folded once per load into one buffer with a mask of
+// the characters each holds, a search starts from the hits of the longest earlier query it
+// contains (deleting a letter finds its hits kept), and rows are an index vector.
 
 #include "views/sort_items.h"
 
@@ -54,12 +55,18 @@ public:
 private:
     QStringView folded(int source) const;
     const std::vector<int> &ordered() const;
-    void refilter(bool narrowing);
+    void refilter();
+    void forgetHits();
 
     std::vector<Entry> entries_;
     // Every folded name back to back; name i spans [foldedStart_[i], foldedStart_[i + 1]).
     QString foldedNames_;
     std::vector<qsizetype> foldedStart_;
+    // Which characters each folded name holds (one bit per letter, digit or class of other
+    // characters): a name without every character of the query is skipped unread.
+    std::vector<quint64> charMasks_;
+    // The hits of the queries typed since the list or the order last changed, latest last.
+    std::vector<std::pair<QString, std::vector<int>>> hits_;
     // All entries in the current order, computed when the order or the entries change.
     mutable std::vector<int> order_;
     mutable bool orderValid_ = false;

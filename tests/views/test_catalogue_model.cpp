@@ -59,7 +59,7 @@ private slots:
     {
         CatalogueModel model;
         model.setEntries(channels());
-        const QStringList steps{"h", "ha", "hab", "habe", "haber", "habert", "haber", "h", "", "t", "tv"};
+        const QStringList steps{"h", "ha", "hab", "habe", "haber", "habert", "haber", "h", "", "İs", "ış", "ışık", "ış", "", "t", "tv"};
         QList<QStringList> seen;
         for (const QString &query : steps) {
             model.setQuery(query);

@@ -49,7 +49,7 @@ QCoro::Task<> LiveScreenController::playLive(Navigator *navigator, const XtreamA
 
 QCoro::Task<CatalogueScreenController::Adopt> LiveScreenController::fetch()
 {
-    const QString &id = category().id;
+    const QString id = category().id; // a copy: the screen may be gone when the answer comes
     QList<LiveStream> channels = co_await client()->liveStreams(
         id == Category::allId ? std::nullopt : std::optional<QString>(id));
     co_return [this, channels = std::move(channels)]() mutable { channels_ = std::move(channels); };

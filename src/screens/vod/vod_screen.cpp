@@ -33,7 +33,7 @@ QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamA
 
 QCoro::Task<CatalogueScreenController::Adopt> VodScreenController::fetch()
 {
-    const QString &id = category().id;
+    const QString id = category().id; // a copy: the screen may be gone when the answer comes
     const bool whole = id == Category::allId || id == Category::recentId;
     QList<VodStream> movies = co_await client()->vodStreams(whole ? std::nullopt : std::optional<QString>(id));
     if (id == Category::recentId)
