@@ -81,12 +81,11 @@ QCoro::Task<> CatalogueScreenController::load_()
     setState(false, QString());
     const StillShown shown(this);
     QString failure;
-    Adopt adopt;
     try {
         if (showsFavorites())
-            adopt = savedFavorites();
+            readSavedFavorites();
         else if (api_)
-            adopt = co_await fetch();
+            co_await fetch();
         else
             throw XtreamException(QStringLiteral("Bilinmeyen hata"));
     } catch (...) {
@@ -94,11 +93,11 @@ QCoro::Task<> CatalogueScreenController::load_()
     }
     if (!shown || round != loadRound_)
         co_return;
-    if (!failure.isEmpty() || !adopt) {
-        setState(false, failure.isEmpty() ? QStringLiteral("Bilinmeyen hata") : failure);
+    if (!failure.isEmpty()) {
+        setState(false, failure);
         co_return;
     }
-    adopt();
+    adoptPending();
     readFavoriteIds();
     model_.setEntries(entries());
     setState(true, QString());

@@ -14,7 +14,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <vector>
 
 class XtreamApi;
@@ -79,12 +78,13 @@ protected:
 
     // The favourites kind of the records ("live", "vod").
     virtual QString kind() const = 0;
-    // Keeps a loaded list as the screen's records; called only for the newest load.
-    using Adopt = std::function<void()>;
-    // Fetches the category's records from the server (throws XtreamException).
-    virtual QCoro::Task<Adopt> fetch() = 0;
-    // The saved favourites as records.
-    virtual Adopt savedFavorites() = 0;
+    // Fetches the category's records from the server into the pending list (throws
+    // XtreamException); returns at once without touching the screen if it closed meanwhile.
+    virtual QCoro::Task<> fetch() = 0;
+    // The saved favourites into the pending list.
+    virtual void readSavedFavorites() = 0;
+    // Makes the pending list the screen's records; called only for the newest load.
+    virtual void adoptPending() = 0;
     // The tiles of the loaded records, in their order.
     virtual std::vector<CatalogueModel::Entry> entries() const = 0;
     // What activating shown row `row` does; completes when that has closed.

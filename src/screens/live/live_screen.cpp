@@ -47,20 +47,21 @@ QCoro::Task<> LiveScreenController::playLive(Navigator *navigator, const XtreamA
                                     PlayerController::parameters(items, index, true, zapped));
 }
 
-QCoro::Task<CatalogueScreenController::Adopt> LiveScreenController::fetch()
+QCoro::Task<> LiveScreenController::fetch()
 {
+    const StillShown shown(this);
     const QString id = category().id; // a copy: the screen may be gone when the answer comes
     QList<LiveStream> channels = co_await client()->liveStreams(
         id == Category::allId ? std::nullopt : std::optional<QString>(id));
-    co_return [this, channels = std::move(channels)]() mutable { channels_ = std::move(channels); };
+    if (shown)
+        pending_ = std::move(channels);
 }
 
-CatalogueScreenController::Adopt LiveScreenController::savedFavorites()
+void LiveScreenController::readSavedFavorites()
 {
-    QList<LiveStream> channels;
+    pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        channels.append(LiveStream::fromJson(saved));
-    return [this, channels = std::move(channels)]() mutable { channels_ = std::move(channels); };
+        pending_.append(LiveStream::fromJson(saved));
 }
 
 std::vector<CatalogueModel::Entry> LiveScreenController::entries() const

@@ -31,11 +31,13 @@ public:
 
 protected:
     QString kind() const override { return QStringLiteral("live"); }
-    QCoro::Task<Adopt> fetch() override;
-    Adopt savedFavorites() override;
+    QCoro::Task<> fetch() override;
+    void readSavedFavorites() override;
+    void adoptPending() override { channels_ = std::move(pending_); }
     std::vector<CatalogueModel::Entry> entries() const override;
     QCoro::Task<> openRow(int row) override;
 
 private:
     QList<LiveStream> channels_;
+    QList<LiveStream> pending_;
 };

@@ -31,22 +31,22 @@ QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamA
     co_await navigator->pushAndWait(QStringLiteral("MovieDetailScreen"), properties);
 }
 
-QCoro::Task<CatalogueScreenController::Adopt> VodScreenController::fetch()
+QCoro::Task<> VodScreenController::fetch()
 {
+    const StillShown shown(this);
     const QString id = category().id; // a copy: the screen may be gone when the answer comes
     const bool whole = id == Category::allId || id == Category::recentId;
     QList<VodStream> movies = co_await client()->vodStreams(whole ? std::nullopt : std::optional<QString>(id));
-    if (id == Category::recentId)
-        movies = latest(std::move(movies));
-    co_return [this, movies = std::move(movies)]() mutable { movies_ = std::move(movies); };
+    if (!shown)
+        co_return;
+    pending_ = id == Category::recentId ? latest(std::move(movies)) : std::move(movies);
 }
 
-CatalogueScreenController::Adopt VodScreenController::savedFavorites()
+void VodScreenController::readSavedFavorites()
 {
-    QList<VodStream> movies;
+    pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        movies.append(VodStream::fromJson(saved));
-    return [this, movies = std::move(movies)]() mutable { movies_ = std::move(movies); };
+        pending_.append(VodStream::fromJson(saved));
 }
 
 std::vector<CatalogueModel::Entry> VodScreenController::entries() const

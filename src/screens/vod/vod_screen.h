@@ -32,11 +32,13 @@ public:
 
 protected:
     QString kind() const override { return QStringLiteral("vod"); }
-    QCoro::Task<Adopt> fetch() override;
-    Adopt savedFavorites() override;
+    QCoro::Task<> fetch() override;
+    void readSavedFavorites() override;
+    void adoptPending() override { movies_ = std::move(pending_); }
     std::vector<CatalogueModel::Entry> entries() const override;
     QCoro::Task<> openRow(int row) override;
 
 private:
     QList<VodStream> movies_;
+    QList<VodStream> pending_;
 };
