@@ -10,6 +10,7 @@
 #include "screens/vod/vod_screen.h"
 #include "storage/storage.h"
 #include "support/test_home.h"
+#include "support/test_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -341,6 +342,44 @@ private slots:
         QTRY_VERIFY(movies.loaded());
         QCOMPARE(movies.count(), 0);
         QCOMPARE(movies.emptyText(), "Film bulunamadı");
+    }
+
+    // A list screen asks the server for its category and leaves the category's id as it
+    // found it: the id's text is shared with QML, so a reference dropped too often (as a
+    // compiler fault once did inside the awaited request) frees it under QML's feet. The
+    // kept copy is then the last owner and must see exactly one reference.
+    void categoryIdSurvivesTheRequest_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("channels") << "live";
+        QTest::newRow("movies") << "vod";
+    }
+    void categoryIdSurvivesTheRequest()
+    {
+        QFETCH(QString, kind);
+        TestServer server;
+        server.handle("/player_api.php", [](const SeenRequest &request) {
+            return request.query("category_id") == "57"
+                       ? ScriptedReply::json("[{\"stream_id\": 1, \"name\": \"Bir\"}, {\"stream_id\": 2, \"name\": \"İki\"}]")
+                       : ScriptedReply::json("[]");
+        });
+        XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
+        const QString kept = QString::number(57); // on the heap, shared from here on
+        {
+            std::unique_ptr<CatalogueScreenController> screen;
+            if (kind == "live")
+                screen = std::make_unique<LiveScreenController>();
+            else
+                screen = std::make_unique<VodScreenController>();
+            screen->setClient(&client);
+            screen->setCategory({{"id", kept}, {"name", "Çocuk"}});
+            screen->open(nullptr, nullptr, nullptr);
+            QTRY_VERIFY(screen->loaded());
+            QCOMPARE(screen->count(), 2);
+        }
+        client.clearCache();
+        QCOMPARE(kept, "57");
+        QVERIFY(kept.isDetached());
     }
 
     // Without a client a server category fails with a message instead of hanging.

@@ -51,8 +51,10 @@ QCoro::Task<> LiveScreenController::fetch()
 {
     const StillShown shown(this);
     const QString id = category().id; // a copy: the screen may be gone when the answer comes
-    QList<LiveStream> channels = co_await client()->liveStreams(
-        id == Category::allId ? std::nullopt : std::optional<QString>(id));
+    // Chosen outside the co_await expression: g++ 12 destroys a temporary of a conditional
+    // inside one twice, which took a reference from the name QML shares with this id.
+    const std::optional<QString> only = id == Category::allId ? std::nullopt : std::optional<QString>(id);
+    QList<LiveStream> channels = co_await client()->liveStreams(only);
     if (shown)
         pending_ = std::move(channels);
 }

@@ -36,7 +36,9 @@ QCoro::Task<> VodScreenController::fetch()
     const StillShown shown(this);
     const QString id = category().id; // a copy: the screen may be gone when the answer comes
     const bool whole = id == Category::allId || id == Category::recentId;
-    QList<VodStream> movies = co_await client()->vodStreams(whole ? std::nullopt : std::optional<QString>(id));
+    // Outside the co_await expression, as on the channel list (g++ 12 double destruction).
+    const std::optional<QString> only = whole ? std::nullopt : std::optional<QString>(id);
+    QList<VodStream> movies = co_await client()->vodStreams(only);
     if (!shown)
         co_return;
     pending_ = id == Category::recentId ? latest(std::move(movies)) : std::move(movies);
