@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Zarvio.Theme
 
 // An image from the network with a placeholder while it loads, when it fails, and for
@@ -33,8 +34,10 @@ Item {
         asynchronous: true
         cache: true
         smooth: true
-        mipmap: true
         visible: status === Image.Ready
-        sourceSize.width: Math.max(1, width) * 2
+        // Decoded at the size it is drawn: a 600×900 poster on a 180 px card costs a
+        // tenth of the decode and upload, and needs no mipmaps.
+        sourceSize.width: Math.max(1, Math.ceil(width * Screen.devicePixelRatio))
+        sourceSize.height: Math.max(1, Math.ceil(height * Screen.devicePixelRatio))
     }
 }

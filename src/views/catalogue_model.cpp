@@ -6,46 +6,25 @@ namespace {
 
 constexpr size_t keptQueries = 16;
 
-quint64 charBit(char16_t c)
-{
-    if (c >= u'a' && c <= u'z')
-        return quint64(1) << (c - u'a');
-    if (c >= u'0' && c <= u'9')
-        return quint64(1) << (26 + (c - u'0'));
-    return quint64(1) << (36 + c % 28);
-}
-
-quint64 charMask(QStringView folded)
-{
-    quint64 mask = 0;
-    for (const QChar c : folded)
-        mask |= charBit(c.unicode());
-    return mask;
-}
-
 } // namespace
 
-void CatalogueModel::setEntries(std::vector<Entry> entries)
+CatalogueModel::Arrangement CatalogueModel::arrange(std::vector<Entry> entries, SortMode mode)
 {
-    entries_ = std::move(entries);
-    foldedNames_.clear();
-    foldedStart_.clear();
-    foldedStart_.reserve(entries_.size() + 1);
-    charMasks_.clear();
-    charMasks_.reserve(entries_.size());
-    qsizetype total = 0;
-    for (const Entry &entry : entries_)
-        total += entry.name.size();
-    foldedNames_.reserve(total);
-    for (const Entry &entry : entries_) {
-        foldedStart_.push_back(foldedNames_.size());
-        const QString folded = norm(entry.name);
-        charMasks_.push_back(charMask(folded));
-        foldedNames_.append(folded);
-    }
-    foldedStart_.push_back(foldedNames_.size());
-    orderValid_ = false;
-    forgetHits();
+    return reorder(std::make_shared<const CatalogueIndex>(std::move(entries)), mode);
+}
+
+CatalogueModel::Arrangement CatalogueModel::reorder(std::shared_ptr<const CatalogueIndex> index, SortMode mode)
+{
+    std::vector<int> order = index ? index->order(mode) : std::vector<int>();
+    return {std::move(index), mode, std::move(order)};
+}
+
+void CatalogueModel::setArrangement(Arrangement arrangement)
+{
+    index_ = std::move(arrangement.index);
+    mode_ = arrangement.mode;
+    order_ = std::make_shared<const std::vector<int>>(std::move(arrangement.order));
+    hits_.clear();
     refilter();
 }
 
@@ -58,90 +37,83 @@ void CatalogueModel::setQuery(const QString &query)
     refilter();
 }
 
-void CatalogueModel::setSortMode(SortMode mode)
-{
-    if (mode == mode_)
-        return;
-    mode_ = mode;
-    orderValid_ = false;
-    forgetHits();
-    refilter();
-}
-
 void CatalogueModel::setFavoriteIds(QSet<QString> ids)
 {
     if (ids == favorites_)
         return;
     favorites_ = std::move(ids);
-    if (!rows_.empty())
-        emit dataChanged(index(0), index(int(rows_.size()) - 1), {FavoriteRole});
+    if (!rows_->empty())
+        emit dataChanged(index(0), index(int(rows_->size()) - 1), {FavoriteRole});
 }
 
 int CatalogueModel::sourceRow(int row) const
 {
-    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)] : -1;
-}
-
-QStringView CatalogueModel::folded(int source) const
-{
-    const qsizetype start = foldedStart_[size_t(source)];
-    return QStringView(foldedNames_).mid(start, foldedStart_[size_t(source) + 1] - start);
-}
-
-const std::vector<int> &CatalogueModel::ordered() const
-{
-    if (!orderValid_) {
-        const auto order = sortOrder(
-            mode_, qsizetype(entries_.size()), [this](qsizetype i) { return folded(int(i)); },
-            [this](qsizetype i) { return entries_[size_t(i)].added; });
-        order_.assign(order.begin(), order.end());
-        orderValid_ = true;
-    }
-    return order_;
-}
-
-void CatalogueModel::forgetHits()
-{
-    hits_.clear();
+    return row >= 0 && row < int(rows_->size()) ? (*rows_)[size_t(row)] : -1;
 }
 
 void CatalogueModel::refilter()
 {
-    std::vector<int> rows;
-    if (foldedQuery_.isEmpty()) {
-        rows = ordered();
-    } else {
-        // A query holding an earlier one only ever drops hits: start from the hits of the
-        // longest such query; the same query again takes its hits as they were.
-        const std::vector<int> *from = &ordered();
-        qsizetype startLength = 0;
-        for (const auto &[query, hits] : hits_) {
-            if (query.size() > startLength && foldedQuery_.contains(query)) {
-                from = &hits;
-                startLength = query.size();
-            }
-        }
-        if (startLength == foldedQuery_.size()) {
-            rows = *from;
-        } else {
-            const quint64 needed = charMask(foldedQuery_);
-            rows.reserve(from->size());
-            for (const int source : *from)
-                if ((charMasks_[size_t(source)] & needed) == needed && normContains(folded(source), foldedQuery_))
-                    rows.push_back(source);
-            if (hits_.size() == keptQueries)
-                hits_.erase(hits_.begin());
-            hits_.emplace_back(foldedQuery_, rows);
+    if (foldedQuery_.isEmpty() || !index_) {
+        showRows(order_);
+        return;
+    }
+    // A query holding an earlier one only ever drops hits: start from the hits of the
+    // longest such query; the same query again takes its hits as they were.
+    Rows from = order_;
+    qsizetype startLength = 0;
+    for (const auto &[query, hits] : hits_) {
+        if (query.size() > startLength && foldedQuery_.contains(query)) {
+            from = hits;
+            startLength = query.size();
         }
     }
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    if (startLength == foldedQuery_.size()) {
+        showRows(std::move(from));
+        return;
+    }
+    const CatalogueIndex &index = *index_;
+    const quint64 needed = CatalogueIndex::maskOf(foldedQuery_);
+    const bool maskDecides = CatalogueIndex::maskDecides(foldedQuery_);
+    std::vector<int> hits;
+    hits.reserve(from->size());
+    for (const int source : *from)
+        if ((index.charMask(source) & needed) == needed
+            && (maskDecides || normContains(index.folded(source), foldedQuery_)))
+            hits.push_back(source);
+    hits.shrink_to_fit();
+    Rows rows = std::make_shared<const std::vector<int>>(std::move(hits));
+    if (hits_.size() == keptQueries)
+        hits_.erase(hits_.begin());
+    hits_.emplace_back(foldedQuery_, rows);
+    showRows(std::move(rows));
+}
+
+void CatalogueModel::showRows(Rows rows)
+{
+    // Rows added or dropped at the end, every kept row's content changed: the view
+    // updates the cards it has instead of making them all again.
+    const int before = int(rows_->size());
+    const int after = int(rows->size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows_ = std::move(rows);
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows_ = std::move(rows);
+        endInsertRows();
+    } else {
+        rows_ = std::move(rows);
+    }
+    const int kept = std::min(before, after);
+    if (kept > 0)
+        emit dataChanged(index(0), index(kept - 1));
+    emit rowsReplaced();
 }
 
 int CatalogueModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rows_->size());
 }
 
 QVariant CatalogueModel::data(const QModelIndex &index, int role) const
@@ -149,7 +121,7 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
     const int source = sourceRow(index.row());
     if (source < 0)
         return {};
-    const Entry &entry = entries_[size_t(source)];
+    const Entry &entry = index_->entries()[size_t(source)];
     switch (role) {
     case NameRole:
         return entry.name;

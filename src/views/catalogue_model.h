@@ -1,18 +1,20 @@
 #pragma once
 // The grid of a catalogue screen (channels, movies, series): the loaded entries, the ones
 // whose folded name holds the folded query, in the chosen order, with favourite badges.
-// Built for 250,000 entries: names are folded once per load into one buffer with a mask of
-// the characters each holds, a search starts from the hits of the longest earlier query it
-// contains (deleting a letter finds its hits kept), and rows are an index vector.
+// Built for 250,000 entries: folding and ordering happen in `arrange`/`reorder`, which a
+// worker thread runs; the model only shows the outcome. A search starts from the hits of
+// the longest earlier query it contains (deleting a letter finds its hits kept), rows are
+// an index vector, and a new set of rows changes the rows in place instead of resetting
+// the model, so the grid keeps its cards.
 
-#include "views/sort_items.h"
+#include "views/catalogue_index.h"
 
 #include <QAbstractListModel>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
+#include <memory>
 #include <vector>
 
 class CatalogueModel : public QAbstractListModel
@@ -21,57 +23,58 @@ class CatalogueModel : public QAbstractListModel
     QML_ANONYMOUS
 public:
     enum Role { NameRole = Qt::UserRole + 1, ImageRole, RatingRole, FavoriteRole };
+    using Entry = CatalogueEntry;
 
-    struct Entry
+    // Entries ready to show: folded, and every position in one order.
+    struct Arrangement
     {
-        QString id;
-        QString name;
-        QString image;
-        std::optional<double> rating; // none: no badge
-        qint64 added = 0;             // the date the "newest" order uses
+        std::shared_ptr<const CatalogueIndex> index;
+        SortMode mode = SortMode::original;
+        std::vector<int> order;
     };
+
+    // Thread-safe and slow at 250,000 entries: for a worker thread.
+    static Arrangement arrange(std::vector<Entry> entries, SortMode mode);
+    static Arrangement reorder(std::shared_ptr<const CatalogueIndex> index, SortMode mode);
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Replaces the entries; query, order and favourites stay.
-    void setEntries(std::vector<Entry> entries);
-    void clear() { setEntries({}); }
+    // Shows an arrangement; the query and the favourites stay.
+    void setArrangement(Arrangement arrangement);
+    void clear() { setArrangement({}); }
     void setQuery(const QString &query);
-    void setSortMode(SortMode mode);
     // The ids that show the favourite badge.
     void setFavoriteIds(QSet<QString> ids);
 
+    const std::shared_ptr<const CatalogueIndex> &catalogue() const { return index_; }
     SortMode sortMode() const { return mode_; }
-    qsizetype entryCount() const { return qsizetype(entries_.size()); }
+    qsizetype entryCount() const { return index_ ? index_->size() : 0; }
     // The position in the loaded entries of a shown row, -1 outside.
     int sourceRow(int row) const;
     // The loaded positions of every shown row, in their order.
-    const std::vector<int> &shownRows() const { return rows_; }
+    const std::vector<int> &shownRows() const { return *rows_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-private:
-    QStringView folded(int source) const;
-    const std::vector<int> &ordered() const;
-    void refilter();
-    void forgetHits();
+signals:
+    // Other rows are shown: a new arrangement or query (not a favourite badge).
+    void rowsReplaced();
 
-    std::vector<Entry> entries_;
-    // Every folded name back to back; name i spans [foldedStart_[i], foldedStart_[i + 1]).
-    QString foldedNames_;
-    std::vector<qsizetype> foldedStart_;
-    // Which characters each folded name holds (one bit per letter, digit or class of other
-    // characters): a name without every character of the query is skipped unread.
-    std::vector<quint64> charMasks_;
-    // The hits of the queries typed since the list or the order last changed, latest last.
-    std::vector<std::pair<QString, std::vector<int>>> hits_;
-    // All entries in the current order, computed when the order or the entries change.
-    mutable std::vector<int> order_;
-    mutable bool orderValid_ = false;
-    std::vector<int> rows_;
-    QString foldedQuery_;
+private:
+    void refilter();
+    // Rows are shared between the order, the kept hits and what is shown: never copied.
+    using Rows = std::shared_ptr<const std::vector<int>>;
+    void showRows(Rows rows);
+
+    std::shared_ptr<const CatalogueIndex> index_;
     SortMode mode_ = SortMode::original;
+    // Every entry in the current order.
+    Rows order_ = std::make_shared<const std::vector<int>>();
+    // The hits of the queries typed since the arrangement last changed, latest last.
+    std::vector<std::pair<QString, Rows>> hits_;
+    Rows rows_ = order_;
+    QString foldedQuery_;
     QSet<QString> favorites_;
 };

@@ -1,5 +1,7 @@
 #include "norm.h"
 
+#include <string_view>
+
 namespace {
 
 // The Turkish table is consulted before lower-casing because Qt's case mapping turns
@@ -57,5 +59,9 @@ QString norm(QStringView text)
 
 bool normContains(QStringView foldedName, QStringView foldedQuery)
 {
-    return foldedName.contains(foldedQuery, Qt::CaseSensitive);
+    // The standard search is a plain first-unit scan; Qt's picks an algorithm per call,
+    // which costs more than the search itself on names of a few dozen units.
+    const std::u16string_view name(foldedName.utf16(), size_t(foldedName.size()));
+    const std::u16string_view query(foldedQuery.utf16(), size_t(foldedQuery.size()));
+    return name.find(query) != std::u16string_view::npos;
 }

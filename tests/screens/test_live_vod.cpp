@@ -59,6 +59,30 @@ class TestLiveVod : public QObject
                 return item->property("title").toString();
         return {};
     }
+    static QString rowName(LiveScreenController *live, int row)
+    {
+        return live->model()->data(live->model()->index(row), CatalogueModel::NameRole).toString();
+    }
+    // Every card the grid holds in view shows the name of the row it stands for.
+    static bool cardsShowTheirRows(QQuickItem *grid, LiveScreenController *live)
+    {
+        const auto content = grid->property("contentItem").value<QQuickItem *>();
+        int seen = 0;
+        for (QQuickItem *cell : content->childItems()) {
+            // A card waiting in the pool for reuse stands for no row (index -1).
+            const int row = cell->property("index").isValid() ? cell->property("index").toInt() : -1;
+            if (row < 0)
+                continue;
+            for (QQuickItem *card : cell->childItems()) {
+                if (card->objectName() != QLatin1String("catalogueCard"))
+                    continue;
+                if (card->property("title").toString() != rowName(live, row))
+                    return false;
+                ++seen;
+            }
+        }
+        return seen > 0;
+    }
     PlayerController *player() const
     {
         QQuickItem *screen = w_.item("playerScreen");
@@ -130,6 +154,40 @@ private slots:
         w_.snapshot(QStringLiteral("live-empty"));
         w_.type("searchField", "");
         QTRY_VERIFY(live->count() > 0);
+    }
+
+    // Cards scrolled out are reused for the ones scrolled in, and a new search changes the
+    // cards in place: each card must still show its own row, and a new search starts on
+    // the first card at the top.
+    void reusedCardsShowTheirRows()
+    {
+        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+        QQuickItem *grid = w_.item("catalogueGrid");
+        QVERIFY(live && grid);
+        QTRY_VERIFY(live->count() > 30);
+        QVERIFY(grid->property("reuseItems").toBool());
+        w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedCard(), live->channels().value(0).name);
+        const int columns = grid->property("columns").toInt();
+        for (int i = 0; i * columns < live->count() - columns; ++i)
+            w_.key(Qt::Key_Down);
+        const int last = grid->property("currentIndex").toInt();
+        QVERIFY(last >= live->count() - columns);
+        QTRY_COMPARE(focusedCard(), rowName(live, last));
+        QVERIFY(grid->property("contentY").toReal() > 0);
+        QVERIFY(cardsShowTheirRows(grid, live));
+
+        w_.type("searchField", "tv");
+        QTRY_VERIFY(live->count() > 0 && live->count() < 30);
+        QCOMPARE(grid->property("currentIndex").toInt(), 0);
+        QTRY_VERIFY(cardsShowTheirRows(grid, live));
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedCard(), rowName(live, 0));
+        QCOMPARE(grid->property("contentY").toReal(), -grid->property("topMargin").toReal());
+        w_.type("searchField", "");
+        QTRY_VERIFY(live->count() > 30);
+        QVERIFY(cardsShowTheirRows(grid, live));
     }
 
     void movieFromRecentToPlayerAndFavourites()

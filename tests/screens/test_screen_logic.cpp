@@ -9,6 +9,7 @@
 #include "screens/vod/movie_detail_screen.h"
 #include "screens/vod/vod_screen.h"
 #include "storage/storage.h"
+#include "views/norm.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
 
@@ -24,6 +25,26 @@ class TestScreenLogic : public QObject
     static QDateTime local(int y, int mo, int d, int h = 12, int mi = 0)
     {
         return QDateTime(QDate(y, mo, d), QTime(h, mi));
+    }
+
+    // Whether the shown movies follow `mode`: names (A → Z, Z → A) or dates (newest first).
+    static bool shownInOrder(VodScreenController &screen, SortMode mode)
+    {
+        const QList<VodStream> &all = screen.movies();
+        const std::vector<int> &rows = screen.model()->shownRows();
+        if (qsizetype(rows.size()) != all.size())
+            return false;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const VodStream &before = all[rows[i - 1]];
+            const VodStream &after = all[rows[i]];
+            const bool inOrder = mode == SortMode::az       ? norm(before.name) <= norm(after.name)
+                                 : mode == SortMode::za     ? norm(before.name) >= norm(after.name)
+                                 : mode == SortMode::newest ? before.added >= after.added
+                                                            : rows[i - 1] < rows[i];
+            if (!inOrder)
+                return false;
+        }
+        return true;
     }
 
 private slots:
@@ -380,6 +401,51 @@ private slots:
         client.clearCache();
         QCOMPARE(kept, "57");
         QVERIFY(kept.isDetached());
+    }
+
+    // Folding and sorting run on a worker thread: an order chosen while the list loads, or
+    // several chosen in a row, or a reload during a sort all end in the last choice.
+    void ordersChosenWhileArranging()
+    {
+        TestServer server;
+        int answers = 0;
+        server.handle("/player_api.php", [&answers](const SeenRequest &) {
+            ++answers;
+            QByteArray movies = "[";
+            for (int i = 0; i < 400 + answers; ++i)
+                movies += (i ? "," : "") + QByteArray("{\"stream_id\": ") + QByteArray::number(i)
+                          + ", \"name\": \"Film " + QByteArray::number((i * 7919) % 1000) + "\", \"added\": \""
+                          + QByteArray::number(1000 + i) + "\"}";
+            return ScriptedReply::json((movies + "]").toStdString());
+        });
+        XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
+        VodScreenController movies;
+        movies.setClient(&client);
+        movies.setCategory({{"id", "__all__"}, {"name", "Tüm İçerik"}});
+        movies.open(nullptr, nullptr, nullptr);
+        QVERIFY(movies.loading());
+        movies.setSortMode(int(SortMode::az)); // before the answer
+        QTRY_VERIFY(movies.loaded());
+        QCOMPARE(movies.model()->sortMode(), SortMode::az);
+        QVERIFY(shownInOrder(movies, SortMode::az));
+
+        movies.setSortMode(int(SortMode::za));
+        movies.setSortMode(int(SortMode::newest));
+        QTRY_COMPARE(movies.model()->sortMode(), SortMode::newest);
+        QTest::qWait(50); // the dropped Z → A must not land late
+        QCOMPARE(movies.model()->sortMode(), SortMode::newest);
+        QVERIFY(shownInOrder(movies, SortMode::newest));
+
+        client.clearCache();
+        movies.setSortMode(int(SortMode::za));
+        movies.reload();
+        QTRY_VERIFY(movies.loaded());
+        QCOMPARE(answers, 2);
+        QCOMPARE(movies.count(), 402);
+        QTest::qWait(50);
+        QCOMPARE(movies.model()->sortMode(), SortMode::za);
+        QCOMPARE(movies.count(), 402);
+        QVERIFY(shownInOrder(movies, SortMode::za));
     }
 
     // Without a client a server category fails with a message instead of hanging.

@@ -3,6 +3,7 @@
 
 #include "views/catalogue_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +18,17 @@ std::vector<CatalogueModel::Entry> channels()
         {"4", "Haberturk", "", 8.0, 200},
         {"5", "ışık fm", "", std::nullopt, 50},
     };
+}
+
+// What a screen does, without the worker thread: arrange, then show.
+void show(CatalogueModel &model, std::vector<CatalogueModel::Entry> entries, SortMode mode = SortMode::original)
+{
+    model.setArrangement(CatalogueModel::arrange(std::move(entries), mode));
+}
+
+void reorder(CatalogueModel &model, SortMode mode)
+{
+    model.setArrangement(CatalogueModel::reorder(model.catalogue(), mode));
 }
 
 QStringList shownNames(const CatalogueModel &model)
@@ -49,16 +61,19 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QStringList, shown);
         CatalogueModel model;
-        model.setEntries(channels());
+        show(model, channels());
         model.setQuery(query);
         QCOMPARE(shownNames(model), shown);
     }
 
-    // Typing narrows the previous hits; deleting letters must bring the others back.
+    // Typing narrows the previous hits; deleting letters must bring the others back. The
+    // rows change in place (the grid keeps its cards), and every signal matches the rows.
     void growingAndShrinkingQuery()
     {
         CatalogueModel model;
-        model.setEntries(channels());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        show(model, channels());
         const QStringList steps{"h", "ha", "hab", "habe", "haber", "habert", "haber", "h", "", "İs", "ış", "ışık", "ış", "", "t", "tv"};
         QList<QStringList> seen;
         for (const QString &query : steps) {
@@ -66,12 +81,13 @@ private slots:
             seen << shownNames(model);
         }
         CatalogueModel fresh;
-        fresh.setEntries(channels());
+        show(fresh, channels());
         for (int i = 0; i < steps.size(); ++i) {
             fresh.setQuery(steps[i]);
             QCOMPARE(seen[i], shownNames(fresh));
         }
         QCOMPARE(seen.last(), QStringList{"Show TV"});
+        QCOMPARE(reset.size(), 0);
     }
 
     void ordersCombineWithTheSearch_data()
@@ -92,21 +108,21 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QStringList, shown);
         CatalogueModel model;
-        model.setEntries(channels());
+        show(model, channels());
         model.setQuery(query);
-        model.setSortMode(SortMode(mode));
+        reorder(model, SortMode(mode));
         QCOMPARE(shownNames(model), shown);
         // The row maps back to the loaded entry it shows.
         QCOMPARE(channels()[size_t(model.sourceRow(0))].name, shown.first());
         // Back to the server's order, the search stays.
-        model.setSortMode(SortMode::original);
+        reorder(model, SortMode::original);
         QCOMPARE(shownNames(model).size(), shown.size());
     }
 
     void favouritesAndRatings()
     {
         CatalogueModel model;
-        model.setEntries(channels());
+        show(model, channels());
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.setFavoriteIds({"2"});
         QCOMPARE(changed.size(), 1);
@@ -121,11 +137,12 @@ private slots:
     void newEntriesKeepQueryAndOrder()
     {
         CatalogueModel model;
-        model.setEntries(channels());
+        show(model, channels());
         model.setQuery("haber");
-        model.setSortMode(SortMode::az);
-        model.setEntries({{"9", "Zeta Haber", "", std::nullopt, 0}, {"8", "Alfa Haber", "", std::nullopt, 0},
-                          {"7", "Spor", "", std::nullopt, 0}});
+        reorder(model, SortMode::az);
+        show(model, {{"9", "Zeta Haber", "", std::nullopt, 0}, {"8", "Alfa Haber", "", std::nullopt, 0},
+                     {"7", "Spor", "", std::nullopt, 0}},
+             SortMode::az);
         QCOMPARE(shownNames(model), (QStringList{"Alfa Haber", "Zeta Haber"}));
         model.clear();
         QCOMPARE(model.rowCount(), 0);

@@ -4,10 +4,15 @@
 #include "api/xtream_exception.h"
 #include "storage/storage.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 CatalogueScreenController::CatalogueScreenController(QObject *parent)
     : ScreenController(parent)
 {
-    connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueScreenController::countChanged);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &CatalogueScreenController::countChanged);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CatalogueScreenController::countChanged);
+    connect(&model_, &CatalogueModel::rowsReplaced, this, &CatalogueScreenController::rowsReplaced);
 }
 
 CatalogueScreenController::~CatalogueScreenController() = default;
@@ -52,8 +57,11 @@ void CatalogueScreenController::setSortMode(int mode)
 {
     if (mode < 0 || mode >= int(allSortModes.size()) || mode == sortMode())
         return;
-    model_.setSortMode(allSortModes[size_t(mode)]);
+    sortMode_ = allSortModes[size_t(mode)];
     emit sortModeChanged();
+    // While a list loads, its arrangement takes the new order when it is ready.
+    if (loaded_)
+        arrange_(std::nullopt);
 }
 
 void CatalogueScreenController::onOpened(QQuickItem *)
@@ -77,6 +85,7 @@ QCoro::Task<> CatalogueScreenController::load_()
         co_return;
     // Only the newest load may write its outcome.
     const int round = ++loadRound_;
+    ++arrangeRound_; // an order still being computed belongs to the old list
     model_.clear();
     setState(false, QString());
     const StillShown shown(this);
@@ -99,8 +108,37 @@ QCoro::Task<> CatalogueScreenController::load_()
     }
     adoptPending();
     readFavoriteIds();
-    model_.setEntries(entries());
+    std::optional<std::vector<CatalogueModel::Entry>> tiles = entries();
+    const bool arranged = co_await arrange_(std::move(tiles));
+    if (!arranged || !shown || round != loadRound_)
+        co_return;
     setState(true, QString());
+}
+
+QCoro::Task<bool> CatalogueScreenController::arrange_(std::optional<std::vector<CatalogueModel::Entry>> entries)
+{
+    const int round = ++arrangeRound_;
+    const StillShown shown(this);
+    std::shared_ptr<const CatalogueIndex> index = model_.catalogue();
+    SortMode mode = sortMode_;
+    // Kept out of the co_await expressions (g++ 12 and temporaries there).
+    QFuture<CatalogueModel::Arrangement> arranging;
+    if (entries)
+        arranging = QtConcurrent::run(&CatalogueModel::arrange, std::move(*entries), mode);
+    else
+        arranging = QtConcurrent::run(&CatalogueModel::reorder, index, mode);
+    for (;;) {
+        CatalogueModel::Arrangement arrangement = co_await arranging;
+        if (!shown || round != arrangeRound_)
+            co_return false;
+        index = arrangement.index;
+        model_.setArrangement(std::move(arrangement));
+        if (mode == sortMode_)
+            co_return true;
+        // Another order was chosen meanwhile.
+        mode = sortMode_;
+        arranging = QtConcurrent::run(&CatalogueModel::reorder, index, mode);
+    }
 }
 
 QCoro::Task<> CatalogueScreenController::activate_(int row)

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <vector>
 
 class XtreamApi;
@@ -52,7 +53,7 @@ public:
 
     const QString &query() const { return query_; }
     void setQuery(const QString &query);
-    int sortMode() const { return int(model_.sortMode()); }
+    int sortMode() const { return int(sortMode_); }
     void setSortMode(int mode);
     bool loading() const { return error_.isEmpty() && !loaded_; }
     bool loaded() const { return loaded_; }
@@ -72,6 +73,8 @@ signals:
     void sortModeChanged();
     void stateChanged();
     void countChanged();
+    // The grid shows other rows (a new list, search or order), not only new badges.
+    void rowsReplaced();
 
 protected:
     void onOpened(QQuickItem *view) override;
@@ -92,6 +95,9 @@ protected:
 
 private:
     QCoro::Task<> load_();
+    // Shows `entries` (or, without them, the loaded ones again) in the chosen order; the
+    // folding and sorting run on a worker thread. False when something newer replaced it.
+    QCoro::Task<bool> arrange_(std::optional<std::vector<CatalogueModel::Entry>> entries);
     QCoro::Task<> activate_(int row);
     void setState(bool loaded, const QString &error);
     void readFavoriteIds();
@@ -102,5 +108,7 @@ private:
     bool loaded_ = false;
     QString error_;
     int loadRound_ = 0;
+    int arrangeRound_ = 0;
+    SortMode sortMode_ = SortMode::original; // chosen; the model follows when sorted
     CatalogueModel model_;
 };
