@@ -18,6 +18,7 @@ QColor gridBar(bool oled) { return pick(oled, 0xFF141A2E, 0xFF0A0A0A); }
 QColor sectionBackground(bool oled) { return pick(oled, 0xFF121212, 0xFF000000); }
 QColor sectionBar(bool oled) { return pick(oled, 0xFF1E1E1E, 0xFF000000); }
 QColor cardColor(bool oled) { return pick(oled, 0xFF141B2E, 0xFF161616); }
+QColor panelColor(bool oled) { return pick(oled, 0xFF0E1426, 0xFF050505); }
 
 BackgroundDecoration homeBackground(bool oled)
 {

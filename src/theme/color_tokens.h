@@ -45,6 +45,7 @@ QColor gridBar(bool oled);
 QColor sectionBackground(bool oled);
 QColor sectionBar(bool oled);
 QColor cardColor(bool oled);
+QColor panelColor(bool oled);
 BackgroundDecoration homeBackground(bool oled);
 } // namespace tokens
 
@@ -64,6 +65,7 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
     Q_PROPERTY(QColor sectionBackground READ sectionBackground NOTIFY tokensChanged)
     Q_PROPERTY(QColor sectionBar READ sectionBar NOTIFY tokensChanged)
     Q_PROPERTY(QColor cardColor READ cardColor NOTIFY tokensChanged)
+    Q_PROPERTY(QColor panelColor READ panelColor NOTIFY tokensChanged)
     Q_PROPERTY(BackgroundDecoration homeBackground READ homeBackground NOTIFY tokensChanged)
 
     Q_PROPERTY(QColor accent READ accent CONSTANT)
@@ -153,6 +155,7 @@ public:
     QColor sectionBackground() const { return tokens::sectionBackground(oled()); }
     QColor sectionBar() const { return tokens::sectionBar(oled()); }
     QColor cardColor() const { return tokens::cardColor(oled()); }
+    QColor panelColor() const { return tokens::panelColor(oled()); }
     BackgroundDecoration homeBackground() const { return tokens::homeBackground(oled()); }
 
     QColor accent() const { return palette::accent; }

@@ -11,6 +11,7 @@ import Zarvio.Views
 Screen {
     id: page
     property string title
+    property string overline            // a small letter-spaced label above the title
     property bool searchable: false
     property color background: ColorTokens.sectionBackground
     property color barColor: ColorTokens.sectionBar
@@ -46,22 +47,34 @@ Screen {
                 // Title 3 parts, 8 px gap, field up to 4 parts (≤ 250 px), filler 2 parts.
                 readonly property real share: (width - (page.searchable ? 8 : 0)) / (page.searchable ? (narrow ? 7 : 9) : 3)
 
-                Label {
-                    id: titleLabel
-                    objectName: "pageTitle"
+                Column {
+                    id: titleColumn
                     width: page.searchable ? middle.share * 3 : middle.width
                     anchors.verticalCenter: parent.verticalCenter
-                    text: page.title
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.pixelSize: page.searchable ? 16 : 22
-                    font.weight: Font.Medium
+                    Label {
+                        objectName: "pageOverline"
+                        visible: page.overline !== ""
+                        text: page.overline
+                        font.pixelSize: 11
+                        font.letterSpacing: 1.5
+                        color: ColorTokens.muted
+                    }
+                    Label {
+                        id: titleLabel
+                        objectName: "pageTitle"
+                        width: parent.width
+                        text: page.title
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: page.searchable || page.overline !== "" ? 16 : 22
+                        font.weight: Font.Medium
+                    }
                 }
                 TextField {
                     id: searchField
                     objectName: "searchField"
                     visible: page.searchable
-                    x: titleLabel.width + 8
+                    x: titleColumn.width + 8
                     width: Math.min(middle.share * 4, 250)
                     height: 34
                     anchors.verticalCenter: parent.verticalCenter

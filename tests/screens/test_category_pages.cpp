@@ -169,7 +169,7 @@ private slots:
         const QStringList all{"Ulusal", "ÇOCUK", "Haber İstanbul", "Işık TV", "irmak", lockedName, "Belgesel"};
         QTest::newRow("live, no query") << "live" << "" << QStringList{"Tüm İçerik", "Favoriler"} + all;
         QTest::newRow("movies, no query") << "vod" << "" << QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Film"} + all;
-        QTest::newRow("series, no query") << "series" << "" << QStringList{"Tüm İçerik", "Son Eklenen 30 Dizi"} + all;
+        QTest::newRow("series, no query") << "series" << "" << QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Dizi"} + all;
         QTest::newRow("cocuk finds ÇOCUK") << "live" << "cocuk" << QStringList{"ÇOCUK"};
         QTest::newRow("İ finds i, I and ı")
             << "live" << "İ" << QStringList{"Haber İstanbul", "Işık TV", "irmak", lockedName};
@@ -178,7 +178,7 @@ private slots:
         QTest::newRow("whole section hidden by a query") << "live" << "Tüm" << QStringList{};
         QTest::newRow("recent entry hidden by a query") << "vod" << "Son Eklenen" << QStringList{};
         QTest::newRow("a lone combining dot is no query")
-            << "series" << "\u0307" << QStringList{"Tüm İçerik", "Son Eklenen 30 Dizi"} + all;
+            << "series" << "\u0307" << QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Dizi"} + all;
         QTest::newRow("a space is a query") << "live" << " " << QStringList{"Haber İstanbul", "Işık TV", lockedName};
         QTest::newRow("nothing matches") << "live" << "zzz" << QStringList{};
     }
@@ -312,7 +312,7 @@ private slots:
         page.setSection(QStringLiteral("series"));
         openAndLoad(page);
         QVERIFY(page.error().isEmpty());
-        QCOMPARE(page.model()->names(), (QStringList{"Tüm İçerik", "Son Eklenen 30 Dizi"}));
+        QCOMPARE(page.model()->names(), (QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Dizi"}));
     }
 
     void answerAfterClosingIsDropped()
@@ -357,8 +357,9 @@ private slots:
         QTest::newRow("live, a category") << "live" << 3 << "LiveScreen" << "2" << "ÇOCUK";
         QTest::newRow("movies, recent") << "vod" << 2 << "VodScreen" << "__recent__" << "Son Eklenen 30 Film";
         QTest::newRow("movies, a category") << "vod" << 3 << "VodScreen" << "1" << "Ulusal";
-        QTest::newRow("series, recent") << "series" << 1 << "SeriesScreen" << "__recent__" << "Son Eklenen 30 Dizi";
-        QTest::newRow("series, id given as a number") << "series" << 6 << "SeriesScreen" << "5" << "irmak";
+        QTest::newRow("series, favourites") << "series" << 1 << "SeriesScreen" << "__fav__" << "Favoriler";
+        QTest::newRow("series, recent") << "series" << 2 << "SeriesScreen" << "__recent__" << "Son Eklenen 30 Dizi";
+        QTest::newRow("series, id given as a number") << "series" << 7 << "SeriesScreen" << "5" << "irmak";
     }
     void chosenCategoryOpensTheSectionScreen()
     {
@@ -487,7 +488,7 @@ private slots:
                                                "Komedi", "Dram", "Aile ve Çocuk", "Korku ve Gerilim", "Bilim Kurgu",
                                                "Belgesel Filmler", "Arşiv Filmleri", "TR | Yetişkin 18+ Filmler"};
         QTest::newRow("series") << "seriesTile" << "Dizi Kategorileri"
-                                << QStringList{"Tüm İçerik", "Son Eklenen 30 Dizi", "Yerli Diziler", "Komedi Dizileri",
+                                << QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Dizi", "Yerli Diziler", "Komedi Dizileri",
                                                "Tarih Dizileri", "Çocuk Dizileri"};
     }
     void eachSectionListsTheServersCategories()

@@ -208,6 +208,7 @@ private slots:
         w_.key(Qt::Key_Down);
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(vod->sortMode(), int(SortMode::az));
+        QTRY_COMPARE(vod->model()->sortMode(), SortMode::az); // sorted on a worker thread
         QStringList expected;
         for (const VodStream &movie : movies)
             expected << movie.name;

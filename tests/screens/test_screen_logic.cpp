@@ -8,6 +8,8 @@
 #include "screens/login/login_screen.h"
 #include "screens/vod/movie_detail_screen.h"
 #include "screens/vod/vod_screen.h"
+#include "screens/series/series_detail_screen.h"
+#include "screens/series/series_screen.h"
 #include "storage/storage.h"
 #include "views/norm.h"
 #include "support/test_home.h"
@@ -295,6 +297,75 @@ private slots:
         QCOMPARE(latest.first().added, 40);
         QCOMPARE(VodScreenController::latest(movies.mid(0, 3)).size(), 3);
         QVERIFY(VodScreenController::latest({}).isEmpty());
+    }
+
+    void latestSeries()
+    {
+        QList<SeriesItem> series;
+        for (int i = 0; i < 40; ++i)
+            series.append(SeriesItem{QString::number(i), QStringLiteral("S%1").arg(i), {}, {}, (i * 37) % 40, {}});
+        const QList<SeriesItem> latest = SeriesScreenController::latest(series);
+        QCOMPARE(latest.size(), 30);
+        QCOMPARE(latest.first().lastModified, 39);
+        QCOMPARE(latest.last().lastModified, 10);
+        for (int i = 1; i < latest.size(); ++i)
+            QVERIFY(latest[i - 1].lastModified > latest[i].lastModified);
+        QCOMPARE(SeriesScreenController::latest(series.mid(0, 4)).size(), 4);
+    }
+
+    void episodeTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("played");
+        QTest::newRow("own title") << "Dönüş" << 3 << "Dönüş" << "Kuzey Yıldızı - Dönüş";
+        QTest::newRow("no title") << "" << 4 << "4. Bölüm" << "Kuzey Yıldızı - 4. Bölüm";
+        QTest::newRow("holds the series' name") << "Kuzey Yıldızı S01E02" << 2 << "Kuzey Yıldızı S01E02"
+                                                << "Kuzey Yıldızı S01E02";
+        QTest::newRow("name in other case is not held") << "kuzey yıldızı 5" << 5 << "kuzey yıldızı 5"
+                                                        << "Kuzey Yıldızı - kuzey yıldızı 5";
+    }
+    void episodeTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, number);
+        QFETCH(QString, card);
+        QFETCH(QString, played);
+        Episode episode;
+        episode.title = title;
+        episode.episodeNum = number;
+        QCOMPARE(SeriesDetailController::cardTitle(episode), card);
+        QCOMPARE(SeriesDetailController::epTitle(episode, QStringLiteral("Kuzey Yıldızı")), played);
+    }
+
+    void episodeFilter_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("empty keeps all") << "" << QList<int>{1, 2, 3, 12, 13};
+        QTest::newRow("number or title holding it") << "3" << QList<int>{3, 12};
+        QTest::newRow("leading zero is no number") << "03" << QList<int>{};
+        QTest::newRow("folded title") << "ŞEHİR" << QList<int>{2};
+        QTest::newRow("two digits") << "12" << QList<int>{12};
+    }
+    void episodeFilter()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<int>, numbers);
+        const QList<std::pair<int, QString>> season{
+            {1, "Başlangıç"}, {2, "Şehirde Gece"}, {3, ""}, {12, "Bölüm 3'ün Sonu"}, {13, ""}};
+        QList<Episode> episodes;
+        for (const auto &[number, title] : season) {
+            Episode episode;
+            episode.episodeNum = number;
+            episode.title = title;
+            episodes.append(episode);
+        }
+        QList<int> kept;
+        for (const Episode &episode : SeriesDetailController::filterEpisodes(episodes, query))
+            kept.append(int(episode.episodeNum));
+        QCOMPARE(kept, numbers);
     }
 
     void ratingText_data()

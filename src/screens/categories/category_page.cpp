@@ -136,7 +136,7 @@ CategoryPageController::SectionSetup CategoryPageController::setupFor(Section se
                 QStringLiteral("VodScreen")};
     case Section::Series:
         return {QStringLiteral("Dizi Kategorileri"),
-                {Category{Category::recentId, QStringLiteral("Son Eklenen 30 Dizi")}},
+                {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Dizi")}},
                 QStringLiteral("SeriesScreen")};
     case Section::Live:
         break;

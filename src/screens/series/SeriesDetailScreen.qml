@@ -1,0 +1,471 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Zarvio.Api
+import Zarvio.Settings
+import Zarvio.Theme
+import Zarvio.Views
+import Zarvio.Screens
+
+// One series' page. SeriesDetailController loads the seasons, filters the episodes, plays
+// and keeps the favourite; this file draws them: in a wide window the series and its
+// seasons in a panel on the left, in a narrow one a compact header with season chips; the
+// episodes of the chosen season fill the rest.
+SectionPage {
+    id: page
+    objectName: "seriesDetailScreen"
+    property XtreamApi client
+    property var series
+
+    readonly property bool narrow: ListToolkit.isNarrow(Window.width > 0 ? Window.width : width)
+    readonly property bool compact: AppSettings.compactEpisodes || narrow
+
+    title: controller.name
+    overline: "DİZİLER"
+    background: ColorTokens.gridBackground
+    barColor: ColorTokens.gridBar
+    actions: [
+        ToolButton {
+            objectName: "favoriteButton"
+            contentItem: Icon {
+                name: controller.favorite ? "favorite" : "favorite_border"
+                color: controller.favorite ? ColorTokens.favoriteBadge : ColorTokens.foreground
+            }
+            HintToolTip { text: controller.favorite ? "Favorilerden çıkar" : "Favorilere ekle" }
+            onClicked: controller.toggleFavorite()
+        }
+    ]
+
+    SeriesDetailController {
+        id: controller
+        objectName: "seriesDetailController"
+        client: page.client
+        series: page.series
+    }
+    controller: controller
+
+    Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
+
+    // Down from the top bar or the search field goes to the first episode.
+    function focusEpisodes() {
+        if (!episodeList.visible || episodeList.count === 0 || episodeList.activeFocus)
+            return false
+        if (episodeList.currentIndex < 0)
+            episodeList.currentIndex = 0
+        episodeList.positionViewAtIndex(episodeList.currentIndex, ListView.Contain)
+        if (episodeList.currentItem)
+            episodeList.currentItem.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    // Wide: the series and its seasons.
+    Rectangle {
+        id: leftPanel
+        objectName: "seriesPanel"
+        visible: !page.narrow
+        width: page.narrow ? 0 : 298
+        height: parent.height
+        color: ColorTokens.panelColor
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: panelColumn.implicitHeight + 16
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Column {
+                id: panelColumn
+                width: parent.width
+                spacing: 10
+
+                NetImage {
+                    width: parent.width
+                    height: 270
+                    address: controller.cover
+                    cover: true
+                    placeholderIcon: "video_library"
+                }
+                Label {
+                    x: 16
+                    width: parent.width - 32
+                    text: controller.name
+                    font.pixelSize: 22
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    x: 16
+                    width: parent.width - 32
+                    visible: text !== ""
+                    text: controller.genre
+                    font.pixelSize: 12
+                    color: ColorTokens.muted
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    x: 16
+                    width: parent.width - 32
+                    visible: text !== ""
+                    text: controller.plot
+                    font.pixelSize: 13
+                    color: ColorTokens.secondaryText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 5
+                    elide: Text.ElideRight
+                }
+                Label {
+                    x: 16
+                    text: "SEZONLAR"
+                    font.pixelSize: 12
+                    font.bold: true
+                    font.letterSpacing: 1.5
+                    color: ColorTokens.muted
+                }
+                BusyIndicator {
+                    x: 16
+                    width: 28
+                    height: 28
+                    visible: controller.loading
+                    running: visible
+                }
+                Label {
+                    x: 16
+                    visible: controller.loaded && controller.seasons.length === 0
+                    text: "Bölüm bulunamadı."
+                    color: ColorTokens.muted
+                }
+                Repeater {
+                    model: controller.seasons
+                    Pressable {
+                        id: seasonRow
+                        required property var modelData
+                        readonly property bool chosen: modelData.number === controller.season
+                        objectName: "seasonRow"
+                        x: 8
+                        width: panelColumn.width - 16
+                        height: 56
+                        onActivated: controller.season = modelData.number
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 10
+                            color: seasonRow.chosen ? ColorTokens.selectedRow
+                                                    : seasonRow.highlighted ? ColorTokens.rowHighlight : "transparent"
+                            border.width: seasonRow.focusHighlight ? 2 : 0
+                            border.color: ColorTokens.accent
+                        }
+                        Icon {
+                            id: seasonIcon
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: seasonRow.chosen ? "play_circle_filled" : "video_library"
+                            color: seasonRow.chosen ? ColorTokens.accent : ColorTokens.foreground
+                        }
+                        Column {
+                            anchors.left: seasonIcon.right
+                            anchors.leftMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            Label {
+                                text: seasonRow.modelData.label
+                                font.pixelSize: 15
+                                font.weight: Font.Medium
+                                color: seasonRow.chosen ? ColorTokens.accent : ColorTokens.foreground
+                            }
+                            Label {
+                                text: seasonRow.modelData.countText
+                                font.pixelSize: 12
+                                color: ColorTokens.muted
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        id: divider
+        visible: !page.narrow
+        anchors.left: leftPanel.right
+        width: page.narrow ? 0 : 1
+        height: parent.height
+        color: ColorTokens.divider
+    }
+
+    // Narrow: a compact header and the season chips.
+    Rectangle {
+        id: narrowHeader
+        objectName: "narrowHeader"
+        visible: page.narrow
+        width: parent.width
+        height: page.narrow ? headerRow.height + 24 : 0
+        color: ColorTokens.panelColor
+
+        Row {
+            id: headerRow
+            x: 12
+            y: 12
+            spacing: 12
+            NetImage {
+                width: 70
+                height: 100
+                address: controller.cover
+                cover: true
+                placeholderIcon: "movie"
+            }
+            Column {
+                width: narrowHeader.width - 70 - 36
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Label {
+                    width: parent.width
+                    text: controller.name
+                    font.pixelSize: 16
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                Label {
+                    width: parent.width
+                    visible: text !== ""
+                    text: controller.genre
+                    font.pixelSize: 12
+                    color: ColorTokens.muted
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+    ListView {
+        id: chips
+        objectName: "seasonChips"
+        visible: page.narrow && controller.seasons.length > 0
+        anchors.top: narrowHeader.bottom
+        anchors.topMargin: visible ? 8 : 0
+        x: 12
+        width: parent.width - 24
+        height: visible ? 40 : 0
+        orientation: ListView.Horizontal
+        spacing: 8
+        clip: true
+        model: controller.seasons
+        delegate: Pressable {
+            id: chip
+            required property var modelData
+            readonly property bool chosen: modelData.number === controller.season
+            objectName: "seasonChip"
+            width: chipLabel.implicitWidth + 28
+            height: 36
+            onActivated: controller.season = modelData.number
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: chip.chosen ? ColorTokens.selectedRow : "transparent"
+                border.width: chip.focusHighlight ? 2 : 1
+                border.color: chip.focusHighlight || chip.chosen ? ColorTokens.accent : ColorTokens.fieldOutline
+            }
+            Label {
+                id: chipLabel
+                anchors.centerIn: parent
+                text: chip.modelData.chipLabel
+                font.pixelSize: 13
+                color: chip.chosen ? ColorTokens.accent : ColorTokens.foreground
+            }
+        }
+    }
+
+    // The episodes of the chosen season.
+    Item {
+        id: episodePanel
+        anchors.left: page.narrow ? parent.left : divider.right
+        anchors.right: parent.right
+        anchors.top: page.narrow ? chips.bottom : parent.top
+        anchors.bottom: parent.bottom
+
+        ErrorView {
+            objectName: "seriesError"
+            anchors.fill: parent
+            visible: controller.error !== ""
+            message: controller.error
+            onRetry: controller.reload()
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: controller.loading
+            running: visible
+        }
+
+        Item {
+            anchors.fill: parent
+            anchors.margins: 16
+            visible: controller.loaded && controller.error === ""
+
+            TextField {
+                id: episodeSearch
+                objectName: "episodeSearch"
+                width: parent.width - countBox.width - 12
+                height: 48
+                placeholderText: "Bu sezonda bölüm ara"
+                leftPadding: 44
+                onTextChanged: controller.query = text
+                Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
+                background: Rectangle {
+                    radius: 12
+                    color: ColorTokens.cardColor
+                    border.width: episodeSearch.activeFocus ? 1 : 0
+                    border.color: ColorTokens.accent
+                }
+                Icon {
+                    name: "search"
+                    size: 20
+                    color: ColorTokens.muted
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                // Each season starts with an empty search.
+                Connections {
+                    target: controller
+                    function onSeasonChanged() { episodeSearch.clear() }
+                }
+            }
+            Rectangle {
+                id: countBox
+                objectName: "episodeCount"
+                anchors.right: parent.right
+                width: countRow.implicitWidth + 24
+                height: 48
+                radius: 12
+                color: ColorTokens.cardColor
+                Row {
+                    id: countRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon { name: "format_list_numbered"; size: 20; color: ColorTokens.muted }
+                    Label {
+                        text: controller.episodeCount
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+
+            EmptyView {
+                objectName: "episodesEmpty"
+                anchors.top: episodeSearch.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                visible: controller.episodes.length === 0
+                message: "Bölüm bulunamadı"
+                icon: "search_off"
+            }
+
+            ListView {
+                id: episodeList
+                objectName: "episodeList"
+                anchors.top: episodeSearch.bottom
+                anchors.topMargin: 12
+                anchors.bottom: parent.bottom
+                width: parent.width
+                visible: controller.episodes.length > 0
+                model: controller.episodes
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                highlightMoveDuration: 0
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Item {
+                    id: slot
+                    required property int index
+                    required property var modelData
+                    width: ListView.view.width
+                    height: card.height + (page.compact ? 8 : 12)
+
+                    Pressable {
+                        id: card
+                        objectName: "episodeCard"
+                        readonly property string title: slot.modelData.title
+                        width: parent.width
+                        height: Math.max(cardContent.implicitHeight, art.visible ? art.height : 0) + 2 * padding
+                        readonly property real padding: page.compact ? 10 : 14
+                        focus: true
+                        onActivated: controller.play(slot.index)
+                        onActiveFocusChanged: {
+                            if (!activeFocus)
+                                return
+                            episodeList.currentIndex = slot.index
+                            episodeList.positionViewAtIndex(slot.index, ListView.Contain)
+                        }
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 14
+                            color: card.highlighted ? ColorTokens.rowHighlight : ColorTokens.cardColor
+                            border.width: card.focusHighlight ? 2 : 1
+                            border.color: card.focusHighlight ? ColorTokens.accent : ColorTokens.cardBorder
+                        }
+                        NetImage {
+                            id: art
+                            objectName: "episodeImage"
+                            visible: AppSettings.episodeImages
+                            x: card.padding
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: visible ? (page.compact ? 80 : 140) : 0
+                            height: page.compact ? 46 : 80
+                            address: slot.modelData.image
+                            cover: true
+                            placeholderIcon: "movie"
+                        }
+                        Column {
+                            id: cardContent
+                            anchors.left: art.right
+                            anchors.leftMargin: art.visible ? (page.compact ? 12 : 18) : 0
+                            anchors.right: playBadge.left
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
+                            Label {
+                                objectName: "episodeTitle"
+                                width: parent.width
+                                text: slot.modelData.title
+                                font.bold: true
+                                font.pixelSize: 15
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                            Label {
+                                objectName: "episodePlot"
+                                width: parent.width
+                                visible: !page.compact && text !== ""
+                                text: slot.modelData.plot
+                                font.pixelSize: 12
+                                color: ColorTokens.secondaryText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                visible: text !== ""
+                                text: slot.modelData.duration
+                                font.pixelSize: 12
+                                color: ColorTokens.accent
+                            }
+                        }
+                        Rectangle {
+                            id: playBadge
+                            anchors.right: parent.right
+                            anchors.rightMargin: card.padding
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 36
+                            height: 36
+                            radius: 18
+                            color: ColorTokens.accent
+                            Icon { anchors.centerIn: parent; name: "play_arrow"; size: 22; color: ColorTokens.onAccent }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+// One series' page: its cover, name, genre and plot, the seasons and the chosen season's
+// episodes with a search over them. An episode plays with the whole season as the
+// player's list, so the player can go on to the next; every episode that starts playing
+// goes to the top of the history. The series can be made a favourite here.
+
+#include "api/models.h"
+#include "screens/player/play_item.h"
+#include "ui/screen_controller.h"
+
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
+
+class SeriesDetailController : public ScreenController
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Set by the view before the screen opens.
+    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY seriesChanged)
+    Q_PROPERTY(QVariant series READ seriesVariant WRITE setSeries NOTIFY seriesChanged)
+
+    Q_PROPERTY(QString name READ name NOTIFY seriesChanged)
+    Q_PROPERTY(QString cover READ cover NOTIFY infoChanged)
+    Q_PROPERTY(QString genre READ genre NOTIFY infoChanged)
+    Q_PROPERTY(QString plot READ plot NOTIFY infoChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY infoChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY infoChanged)
+    Q_PROPERTY(QString error READ error NOTIFY infoChanged)
+    // Per season, ascending: {number, label "1. Sezon", countText "8 bölüm", chipLabel "1. Sezon (8)"}.
+    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY infoChanged)
+    // The chosen season's number, -1 while there is none.
+    Q_PROPERTY(int season READ season WRITE setSeason NOTIFY seasonChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // Episodes of the whole chosen season, whatever the search.
+    Q_PROPERTY(int episodeCount READ episodeCount NOTIFY seasonChanged)
+    // The episodes the search keeps: {title, plot, duration, image, number}.
+    Q_PROPERTY(QVariantList episodes READ episodeRows NOTIFY episodesChanged)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
+
+public:
+    explicit SeriesDetailController(QObject *parent = nullptr);
+    ~SeriesDetailController() override;
+
+    XtreamApi *client() const;
+    void setClient(XtreamApi *client);
+    QVariant seriesVariant() const { return QVariant::fromValue(series_); }
+    void setSeries(const QVariant &series);
+    const SeriesItem &series() const { return series_; }
+
+    QString name() const { return series_.name; }
+    QString cover() const;
+    QString genre() const { return info_ ? info_->genre : QString(); }
+    QString plot() const;
+    bool loading() const { return !info_ && error_.isEmpty(); }
+    bool loaded() const { return info_.has_value(); }
+    const QString &error() const { return error_; }
+    QVariantList seasons() const;
+    int season() const { return season_ ? int(*season_) : -1; }
+    void setSeason(int season);
+    const QString &query() const { return query_; }
+    void setQuery(const QString &query);
+    int episodeCount() const { return int(seasonEpisodes().size()); }
+    QVariantList episodeRows() const;
+    // The chosen season's episodes the search keeps.
+    const QList<Episode> &filtered() const { return filtered_; }
+    bool favorite() const;
+
+    // The episode's own title, or its number and ". Bölüm" when it has none.
+    static QString cardTitle(const Episode &episode);
+    // The title for the player and the history: the card title, led by the series' name
+    // unless it already holds it.
+    static QString epTitle(const Episode &episode, const QString &seriesName);
+    // Episodes whose folded title holds the folded query, or whose number is the query.
+    static QList<Episode> filterEpisodes(const QList<Episode> &episodes, const QString &query);
+    // One player item per episode, each able to mark the series as a favourite.
+    static QList<PlayItem> seasonItems(const XtreamApi &client, const SeriesItem &series,
+                                       const QList<Episode> &episodes);
+
+    Q_INVOKABLE QCoro::QmlTask reload();
+    // Plays the `row`-th episode the search shows; completes when the player has closed.
+    Q_INVOKABLE QCoro::QmlTask play(int row);
+    Q_INVOKABLE QCoro::QmlTask toggleFavorite();
+
+signals:
+    void seriesChanged();
+    void infoChanged();
+    void seasonChanged();
+    void queryChanged();
+    void episodesChanged();
+    void favoriteChanged();
+
+protected:
+    void onOpened(QQuickItem *view) override;
+
+private:
+    QCoro::Task<> load_();
+    QCoro::Task<> play_(int row);
+    QCoro::Task<> toggleFavorite_();
+    // Records the episode at the top of the history; not awaited by playback.
+    void saveHistory_(const Episode &episode) const;
+    const QList<Episode> &seasonEpisodes() const;
+    void refilter();
+
+    QPointer<XtreamApi> api_;
+    SeriesItem series_;
+    std::optional<SeriesInfo> info_;
+    QString error_;
+    std::optional<qint64> season_;
+    QString query_;
+    QList<Episode> filtered_;
+    int loadRound_ = 0;
+    mutable std::optional<bool> favorite_; // read from the store when first needed
+};

@@ -1,0 +1,61 @@
+#include "series_screen.h"
+
+#include "api/xtream_api.h"
+#include "storage/storage.h"
+#include "ui/navigator.h"
+
+#include <algorithm>
+
+QList<SeriesItem> SeriesScreenController::latest(QList<SeriesItem> series)
+{
+    std::stable_sort(series.begin(), series.end(),
+                     [](const SeriesItem &a, const SeriesItem &b) { return a.lastModified > b.lastModified; });
+    if (series.size() > latestCount)
+        series.resize(latestCount);
+    return series;
+}
+
+QCoro::Task<> SeriesScreenController::openSeriesDetail(Navigator *navigator, XtreamApi *client, SeriesItem series)
+{
+    if (!navigator || !client)
+        co_return;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("client"), QVariant::fromValue(client));
+    properties.insert(QStringLiteral("series"), QVariant::fromValue(series));
+    co_await navigator->pushAndWait(QStringLiteral("SeriesDetailScreen"), properties);
+}
+
+QCoro::Task<> SeriesScreenController::fetch()
+{
+    const StillShown shown(this);
+    const QString id = category().id; // a copy: the screen may be gone when the answer comes
+    const bool whole = id == Category::allId || id == Category::recentId;
+    // Outside the co_await expression (g++ 12 destroys a conditional's temporary twice there).
+    const std::optional<QString> only = whole ? std::nullopt : std::optional<QString>(id);
+    QList<SeriesItem> series = co_await client()->series(only);
+    if (!shown)
+        co_return;
+    pending_ = id == Category::recentId ? latest(std::move(series)) : std::move(series);
+}
+
+void SeriesScreenController::readSavedFavorites()
+{
+    pending_.clear();
+    for (const JsonObject &saved : Storage::favorites(kind()))
+        pending_.append(SeriesItem::fromJson(saved));
+}
+
+std::vector<CatalogueModel::Entry> SeriesScreenController::entries() const
+{
+    std::vector<CatalogueModel::Entry> entries;
+    entries.reserve(size_t(series_.size()));
+    for (const SeriesItem &item : series_)
+        entries.push_back({item.seriesId, item.name, item.cover, std::nullopt, item.lastModified});
+    return entries;
+}
+
+QCoro::Task<> SeriesScreenController::openRow(int row)
+{
+    const int source = model()->sourceRow(row);
+    co_await openSeriesDetail(navigator(), client(), series_[source]);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The series of one category as a poster grid with search and sort; "Son Eklenen 30 Dizi"
+// holds the 30 most recently changed of the whole catalogue. A tile opens the series' page.
+
+#include "api/models.h"
+#include "screens/catalogue/catalogue_screen.h"
+
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+class Navigator;
+
+class SeriesScreenController : public CatalogueScreenController
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    static constexpr int latestCount = 30;
+
+    using CatalogueScreenController::CatalogueScreenController;
+
+    QString emptyText() const override { return QStringLiteral("Dizi bulunamadı"); }
+    const QList<SeriesItem> &series() const { return series_; }
+
+    // The `latestCount` series with the largest `lastModified`, largest first.
+    static QList<SeriesItem> latest(QList<SeriesItem> series);
+    // Pushes the series' page; completes when it has closed. The one way a series opens.
+    static QCoro::Task<> openSeriesDetail(Navigator *navigator, XtreamApi *client, SeriesItem series);
+
+protected:
+    QString kind() const override { return QStringLiteral("series"); }
+    QCoro::Task<> fetch() override;
+    void readSavedFavorites() override;
+    void adoptPending() override { series_ = std::move(pending_); }
+    std::vector<CatalogueModel::Entry> entries() const override;
+    QCoro::Task<> openRow(int row) override;
+
+private:
+    QList<SeriesItem> series_;
+    QList<SeriesItem> pending_;
+};
