@@ -26,7 +26,7 @@ SectionPage {
     barColor: ColorTokens.gridBar
     actions: [
         ToolButton {
-            objectName: "favoriteButton"
+            objectName: "seriesFavoriteButton"
             contentItem: Icon {
                 name: controller.favorite ? "favorite" : "favorite_border"
                 color: controller.favorite ? ColorTokens.favoriteBadge : ColorTokens.foreground
@@ -375,7 +375,7 @@ SectionPage {
                 highlightMoveDuration: 0
                 ScrollBar.vertical: ScrollBar {}
 
-                delegate: Item {
+                delegate: FocusScope {
                     id: slot
                     required property int index
                     required property var modelData

@@ -1,0 +1,195 @@
+// Watching a series with the real program, the demo server and libmpv, by keys: the series
+// grid searched, a series whose server answer lists its seasons in reverse order with
+// scrambled and untitled episodes, an episode found by its number, played with the whole
+// season as the list and continued to the next at its end, each recorded in the history
+// with its own title; the favourite toggle; the narrow layout with season chips.
+
+#include "app_window.h"
+#include "player/mpv_video_item.h"
+#include "screens/player/player_controller.h"
+#include "screens/series/series_detail_screen.h"
+#include "screens/series/series_screen.h"
+#include "support/quick_items.h"
+
+#include <QTest>
+
+class TestSeries : public QObject
+{
+    Q_OBJECT
+    AppWindow w_;
+
+    QString focusedObject() const
+    {
+        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        return {};
+    }
+    // The title on the focused card of the grid or of the episode list.
+    QString focusedTitle() const
+    {
+        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == QLatin1String("catalogueCard") || item->objectName() == QLatin1String("episodeCard"))
+                return item->property("title").toString();
+        return {};
+    }
+    QString focusedRowName() const
+    {
+        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == QLatin1String("categoryRow"))
+                return item->property("name").toString();
+        return {};
+    }
+    PlayerController *player() const
+    {
+        QQuickItem *screen = w_.item("playerScreen");
+        return screen ? screen->findChild<PlayerController *>() : nullptr;
+    }
+    SeriesDetailController *detail() const
+    {
+        QQuickItem *screen = w_.item("seriesDetailScreen");
+        return screen ? screen->findChild<SeriesDetailController *>() : nullptr;
+    }
+
+    // Home → Dizi → "Tüm İçerik" → search → the series' page, all by keys.
+    void openSeries(const QString &query, const QString &name)
+    {
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        w_.item("seriesTile")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("categoryList"));
+        w_.waitForStack();
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.item("seriesScreen"));
+        w_.waitForStack();
+        auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
+        QTRY_VERIFY(grid->loaded());
+        w_.type("searchField", query);
+        QTRY_COMPARE(grid->count(), 1);
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedTitle(), name);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(detail());
+        w_.waitForStack();
+        QTRY_VERIFY(detail()->loaded());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        w_.start(QStringLiteral(DEMO_MEDIA_DIR));
+        w_.signIn(QStringLiteral("demo"), QStringLiteral("demo"));
+    }
+
+    void episodeFoundPlayedAndContinued()
+    {
+        openSeries(QStringLiteral("kuzey"), QStringLiteral("Kuzey Rüzgârı"));
+        SeriesDetailController *page = detail();
+        QCOMPARE(w_.text("pageTitle"), "Kuzey Rüzgârı");
+        QCOMPARE(w_.text("pageOverline"), "DİZİLER");
+        // The answer lists season 2 first: the page shows them in order, the first chosen.
+        QStringList labels;
+        for (const QVariant &season : page->seasons())
+            labels << season.toMap().value("label").toString();
+        QCOMPARE(labels, (QStringList{"1. Sezon", "2. Sezon"}));
+        QCOMPARE(page->season(), 1);
+        QCOMPARE(page->episodeCount(), 4);
+        w_.snapshot(QStringLiteral("series-detail"));
+
+        w_.type("episodeSearch", "2");
+        QTRY_COMPARE(page->filtered().size(), 1);
+        QCOMPARE(page->filtered().first().episodeNum, 2);
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedObject(), "episodeCard");
+        const QString title = SeriesDetailController::epTitle(page->filtered().first(), page->name());
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(player());
+        w_.waitForStack();
+        // The whole season, opened at the second episode.
+        QCOMPARE(player()->count(), 4);
+        QCOMPARE(player()->index(), 1);
+        QCOMPARE(player()->titles().value(1), title);
+        QCOMPARE(player()->kind(), "series");
+        QTRY_COMPARE(str(Storage::history().value(0), "title"), title);
+        QCOMPARE(str(Storage::history().value(0), "kind"), "episode");
+
+        // The short episode ends and the player goes on with the third.
+        QTRY_COMPARE_WITH_TIMEOUT(player()->index(), 2, 30000);
+        QTRY_COMPARE(str(Storage::history().value(0), "title"), player()->titles().value(2));
+        QCOMPARE(str(Storage::history().value(1), "title"), title);
+
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!player());
+        w_.waitForStack();
+        QTRY_COMPARE(focusedObject(), "episodeCard"); // back on the card that was opened
+        QCOMPARE(page->query(), "2");
+    }
+
+    void favouriteAndSeasonChoice()
+    {
+        SeriesDetailController *page = detail();
+        QVERIFY(page);
+        const QString id = page->series().seriesId;
+        QVERIFY(!Storage::isFavorite("series", id));
+        w_.item("seriesFavoriteButton")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(page->favorite());
+        QVERIFY(Storage::isFavorite("series", id));
+        QTRY_COMPARE(w_.toastText(), "Favorilere eklendi");
+
+        // Another season by keys clears the search.
+        QQuickItem *second = findItem(w_.window()->contentItem(), QStringLiteral("seasonRow"), [](QQuickItem *row) {
+            return row->property("modelData").toMap().value("number").toInt() == 2;
+        });
+        QVERIFY(second);
+        second->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(page->season(), 2);
+        QCOMPARE(page->query(), "");
+        QCOMPARE(w_.text("episodeSearch"), "");
+        QCOMPARE(page->episodeCount(), 3);
+        QCOMPARE(page->filtered().size(), 3);
+        for (int i = 1; i < page->filtered().size(); ++i)
+            QVERIFY(page->filtered()[i - 1].episodeNum < page->filtered()[i].episodeNum);
+
+        // Back on the grid the card wears the badge, without a reload.
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!detail());
+        w_.waitForStack();
+        auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
+        QTRY_VERIFY(grid->model()->data(grid->model()->index(0), CatalogueModel::FavoriteRole).toBool());
+        QTRY_COMPARE(focusedTitle(), "Kuzey Rüzgârı");
+        w_.snapshot(QStringLiteral("series-grid"));
+    }
+
+    void narrowPageShowsChips()
+    {
+        const QSize size = w_.window()->size();
+        w_.window()->resize(600, 800);
+        const auto restore = qScopeGuard([&] { w_.window()->resize(size); });
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(detail());
+        w_.waitForStack();
+        QTRY_VERIFY(detail()->loaded());
+        QTRY_VERIFY(w_.shown("seasonChips"));
+        QVERIFY(!w_.shown("seriesPanel"));
+        QVERIFY(w_.shown("narrowHeader"));
+        QQuickItem *chips = w_.item("seasonChips");
+        QCOMPARE(chips->property("count").toInt(), 2);
+        // Episode cards are compact in a narrow window: no plot line.
+        QTRY_VERIFY(w_.item("episodeCard"));
+        QVERIFY(!w_.shown("episodePlot"));
+        w_.snapshot(QStringLiteral("series-detail-narrow"));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!detail());
+        w_.waitForStack();
+    }
+
+    void cleanupTestCase() { w_.stop(); }
+};
+
+QTEST_MAIN(TestSeries)
+#include "test_series.moc"
