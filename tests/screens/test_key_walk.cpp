@@ -4,6 +4,7 @@
 // and focus comes back where it was after a dialog and after a screen.
 
 #include "app_window.h"
+#include "support/quick_items.h"
 
 #include <QImage>
 #include <QPointer>
@@ -289,6 +290,38 @@ private slots:
         expected.sort();
         QCOMPARE(reachedByArrows(QStringLiteral("searchField")).join(", "), expected.join(", "));
         w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(onlyScreen("HomeScreen"));
+        w_.waitForStack();
+    }
+
+    void everyControlOfTheSeriesPageIsReached()
+    {
+        w_.window()->resize(1280, 800);
+        focus(QStringLiteral("seriesTile"));
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("categoryRow"));
+        w_.waitForStack();
+        w_.key(Qt::Key_Down); // "Tüm İçerik"
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("catalogueCard"));
+        w_.waitForStack();
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedName(), "catalogueCard");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("episodeCard"));
+        w_.waitForStack();
+        QStringList expected{"backButton", "homeButton", "seriesFavoriteButton", "episodeSearch"};
+        // Every season row (items of a Repeater are the panel's children only as items).
+        findItem(w_.item("seriesPanel"), QStringLiteral("seasonRow"), [&expected](QQuickItem *row) {
+            expected.append(row->objectName());
+            return false;
+        });
+        for (int row = 0; row < w_.item("episodeList")->property("count").toInt(); ++row)
+            expected.append(QStringLiteral("episodeCard"));
+        expected.sort();
+        QVERIFY(expected.count("seasonRow") > 1);
+        QCOMPARE(reachedByArrows(QStringLiteral("episodeSearch")).join(", "), expected.join(", "));
+        w_.navigator().popToFirst();
         QTRY_VERIFY(onlyScreen("HomeScreen"));
         w_.waitForStack();
     }

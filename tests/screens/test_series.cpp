@@ -9,6 +9,7 @@
 #include "screens/player/player_controller.h"
 #include "screens/series/series_detail_screen.h"
 #include "screens/series/series_screen.h"
+#include "settings/app_settings.h"
 #include "support/quick_items.h"
 
 #include <QTest>
@@ -154,6 +155,19 @@ private slots:
         QCOMPARE(page->filtered().size(), 3);
         for (int i = 1; i < page->filtered().size(); ++i)
             QVERIFY(page->filtered()[i - 1].episodeNum < page->filtered()[i].episodeNum);
+
+        // The settings redraw the cards at once: compact cards drop the plot, and the
+        // pictures can be turned off.
+        QTRY_VERIFY(w_.shown("episodePlot"));
+        QVERIFY(w_.shown("episodeImage"));
+        AppSettings::instance().setCompactEpisodes(true);
+        AppSettings::instance().setEpisodeImages(false);
+        const auto restore = qScopeGuard([] {
+            AppSettings::instance().setCompactEpisodes(false);
+            AppSettings::instance().setEpisodeImages(true);
+        });
+        QTRY_VERIFY(!w_.shown("episodePlot"));
+        QVERIFY(!w_.shown("episodeImage"));
 
         // Back on the grid the card wears the badge, without a reload.
         w_.key(Qt::Key_Escape);
