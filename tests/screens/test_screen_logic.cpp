@@ -368,6 +368,46 @@ private slots:
         QCOMPARE(kept, numbers);
     }
 
+    // The series page from what the server answers: a failure, no seasons, or seasons.
+    void seriesPageStates_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("season");
+        QTest::addColumn<int>("episodes");
+        QTest::newRow("no object") << QByteArray("[]") << "Dizi bilgisi alınamadı." << -1 << 0;
+        QTest::newRow("no seasons") << QByteArray("{\"info\": {\"plot\": \"Özet\"}, \"episodes\": []}") << "" << -1 << 0;
+        QTest::newRow("lowest season first")
+            << QByteArray("{\"episodes\": {\"3\": [{\"id\": \"31\", \"episode_num\": 1}],"
+                          " \"2\": [{\"id\": \"22\", \"episode_num\": 2}, {\"id\": \"21\", \"episode_num\": 1}]}}")
+            << "" << 2 << 2;
+    }
+    void seriesPageStates()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        QFETCH(int, season);
+        QFETCH(int, episodes);
+        TestServer server;
+        server.handle("/player_api.php", [answer](const SeenRequest &) { return ScriptedReply::json(answer.toStdString()); });
+        XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
+        SeriesDetailController page;
+        page.setClient(&client);
+        page.setSeries(QVariant::fromValue(SeriesItem{"7", "Dizi", "kapak.png", "Listedeki özet", 0, {}}));
+        page.open(nullptr, nullptr, nullptr);
+        QVERIFY(page.loading());
+        QTRY_VERIFY(!page.loading());
+        QCOMPARE(page.error(), error);
+        QCOMPARE(page.loaded(), error.isEmpty());
+        QCOMPARE(page.season(), season);
+        QCOMPARE(page.episodeCount(), episodes);
+        QCOMPARE(page.filtered().size(), episodes);
+        QCOMPARE(page.cover(), "kapak.png"); // the list's cover when the info has none
+        QCOMPARE(page.plot(), error.isEmpty() && season < 0 ? "Özet" : "Listedeki özet");
+        if (episodes > 1)
+            QVERIFY(page.filtered()[0].episodeNum < page.filtered()[1].episodeNum);
+    }
+
     void ratingText_data()
     {
         QTest::addColumn<std::optional<double>>("rating");
