@@ -105,6 +105,7 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
     Q_PROPERTY(QColor rating READ rating CONSTANT)
     Q_PROPERTY(QColor favoriteBadge READ favoriteBadge CONSTANT)
     Q_PROPERTY(QColor listCard READ listCard CONSTANT)
+    Q_PROPERTY(QColor favoriteCard READ favoriteCard CONSTANT)
     Q_PROPERTY(QColor cardOutline READ cardOutline CONSTANT)
     Q_PROPERTY(QColor playIcon READ playIcon CONSTANT)
     Q_PROPERTY(QColor placeholderIcon READ placeholderIcon CONSTANT)
@@ -195,6 +196,7 @@ public:
     QColor rating() const { return palette::rating; }
     QColor favoriteBadge() const { return palette::favoriteBadge; }
     QColor listCard() const { return palette::listCard; }
+    QColor favoriteCard() const { return palette::favoriteCard; }
     QColor cardOutline() const { return palette::cardOutline; }
     QColor playIcon() const { return palette::playIcon; }
     QColor placeholderIcon() const { return palette::placeholderIcon; }

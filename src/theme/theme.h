@@ -51,6 +51,7 @@ inline const QColor badgeFill = QColor::fromRgbF(0, 0, 0, 0.65f);
 inline const QColor rating{0xFF, 0xC1, 0x07};
 inline const QColor favoriteBadge{0xF4, 0x43, 0x36};
 inline const QColor listCard{0x1A, 0x20, 0x30};
+inline const QColor favoriteCard{0x2A, 0x2A, 0x2A}; // the favourites' rows, whatever the look
 inline const QColor cardOutline = QColor::fromRgbF(1, 1, 1, 0.08f);
 inline const QColor playIcon{0x64, 0xB5, 0xF6};
 inline const QColor placeholderIcon{0x6B, 0x72, 0x85};

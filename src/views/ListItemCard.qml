@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import Zarvio.Theme
 
 // A row of the favourites and history lists: thumbnail, title, subtitle, kind, a play
-// button and the caller's trailing control.
-Item {
+// button and the caller's trailing control. Focusing the row focuses its card, or the
+// button of it that had the focus last.
+FocusScope {
     id: root
     property string title
     property string image
@@ -22,6 +23,8 @@ Item {
 
     Pressable {
         id: card
+        objectName: "itemCardBody"
+        focus: true
         width: parent.width
         height: 72
         onActivated: root.activated()
@@ -73,6 +76,7 @@ Item {
                     id: buttons
                     anchors.verticalCenter: parent.verticalCenter
                     ToolButton {
+                        objectName: "itemPlayButton"
                         contentItem: Icon { name: "play_arrow"; color: ColorTokens.playIcon }
                         HintToolTip { text: "Oynat" }
                         onClicked: root.activated()

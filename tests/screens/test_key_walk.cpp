@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -322,6 +323,51 @@ private slots:
         QVERIFY(expected.count("seasonRow") > 1);
         QCOMPARE(reachedByArrows(QStringLiteral("episodeSearch")).join(", "), expected.join(", "));
         w_.navigator().popToFirst();
+        QTRY_VERIFY(onlyScreen("HomeScreen"));
+        w_.waitForStack();
+    }
+
+    void everyControlOfFavouritesAndHistoryIsReached()
+    {
+        // Two rows on each, so that the arrows have rows to go between.
+        const auto record = [](const char *name) {
+            JsonObject object;
+            object["name"] = name;
+            return object;
+        };
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "9001", record("Kanal"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", "9002", record("Film"))));
+        QCoro::waitFor(Storage::addHistory("live", "9001", "Kanal", "", record("Kanal")));
+        QCoro::waitFor(Storage::addHistory("vod", "9002", "Film", "", record("Film")));
+        const auto cleanUp = qScopeGuard([&] {
+            QCoro::waitFor(Storage::toggleFavorite("live", "9001", {}));
+            QCoro::waitFor(Storage::toggleFavorite("vod", "9002", {}));
+            QCoro::waitFor(Storage::clearHistory());
+        });
+        const QStringList rows{"itemCardBody", "itemCardBody", "itemPlayButton", "itemPlayButton"};
+
+        focus(QStringLiteral("favoritesButton"));
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(1), "FavoritesScreen");
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("savedCard"));
+        QStringList expected = QStringList{"backButton", "homeButton", "unfavoriteButton", "unfavoriteButton"} + rows;
+        expected.sort();
+        QCOMPARE(reachedByArrows(QStringLiteral("backButton")).join(", "), expected.join(", "));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(onlyScreen("HomeScreen"));
+        w_.waitForStack();
+
+        focus(QStringLiteral("historyButton"));
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(1), "HistoryScreen");
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("savedCard"));
+        expected = QStringList{"backButton", "clearHistoryButton", "homeButton", "deleteEntryButton",
+                               "deleteEntryButton"} + rows;
+        expected.sort();
+        QCOMPARE(reachedByArrows(QStringLiteral("backButton")).join(", "), expected.join(", "));
+        w_.key(Qt::Key_Escape);
         QTRY_VERIFY(onlyScreen("HomeScreen"));
         w_.waitForStack();
     }

@@ -58,6 +58,7 @@ const std::vector<std::pair<const char *, const char *>> expectedTokens{
     {"rating", "'#FFC107'"},
     {"favoriteBadge", "'#F44336'"},
     {"listCard", "'#1A2030'"},
+    {"favoriteCard", "'#2A2A2A'"},
     {"cardOutline", "Qt.rgba(1, 1, 1, 0.08)"},
     {"playIcon", "'#64B5F6'"},
     {"placeholderIcon", "'#6B7285'"},

@@ -1,0 +1,41 @@
+#pragma once
+// The favourite channels, movies and series in one list, the most recently added first.
+// A row opens its item; its heart takes it out of the favourites. FavoritesScreen.qml
+// only draws it.
+
+#include "core/json.h"
+#include "screens/saved/saved_list.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class FavoritesController : public SavedListController
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    struct Favorite
+    {
+        QString kind;
+        JsonObject record;
+    };
+
+    // The kinds that can be favourites, in the order they are gathered.
+    static inline const QStringList kinds{QStringLiteral("live"), QStringLiteral("vod"), QStringLiteral("series")};
+
+    using SavedListController::SavedListController;
+
+    // When a favourite was added: "__ts" as a whole number, 0 when missing or unreadable.
+    static qint64 addedAt(const JsonObject &record);
+    // Largest addedAt first; equal ones keep their order.
+    static QList<Favorite> newestFirst(QList<Favorite> favorites);
+    static SavedRow row(const Favorite &favorite);
+
+protected:
+    QList<SavedRow> readRows() const override;
+    QCoro::Task<> removeRow(SavedRow row) override;
+    QString removeFailedText() const override { return QStringLiteral("Favoriler kaydedilemedi."); }
+};

@@ -1,0 +1,63 @@
+#include "saved_items.h"
+
+#include "api/models.h"
+#include "api/xtream_api.h"
+#include "screens/live/live_screen.h"
+#include "screens/player/player_controller.h"
+#include "screens/series/series_screen.h"
+#include "screens/vod/movie_detail_screen.h"
+#include "ui/navigator.h"
+#include "ui/screen_controller.h"
+
+#include <QList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace {
+
+// An episode keeps its address and, when known, the series it belongs to; the player's
+// heart then works on the series.
+PlayItem episodeItem(const JsonObject &saved)
+{
+    std::optional<SeriesItem> series;
+    if (const JsonValue *value = json::member(saved, "series"); value && value->is_object())
+        series = SeriesItem::fromJson(value->get_object());
+    QString title = str(saved, "title");
+    if (title.isEmpty() && series)
+        title = series->name;
+    PlayItem item{title, str(saved, "url"), QString(), QString(), {}};
+    if (series) {
+        item.kind = QStringLiteral("series");
+        item.id = series->seriesId;
+        item.data = series->raw.object();
+    }
+    return item;
+}
+
+} // namespace
+
+QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString kind, JsonObject saved)
+{
+    if (!caller || !caller->navigator())
+        co_return;
+    Navigator *navigator = caller->navigator();
+    if (kind == QLatin1String("episode")) {
+        const QList<PlayItem> items{episodeItem(saved)};
+        const QVariantMap parameters = PlayerController::parameters(items, 0, false);
+        co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
+        co_return;
+    }
+    if (!client)
+        co_return;
+    if (kind == QLatin1String("live")) {
+        QList<LiveStream> channels{LiveStream::fromJson(saved)};
+        co_await LiveScreenController::playLive(navigator, client, std::move(channels), 0);
+    } else if (kind == QLatin1String("vod")) {
+        VodStream movie = VodStream::fromJson(saved);
+        co_await MovieDetailController::playMovie(caller, client, std::move(movie));
+    } else if (kind == QLatin1String("series")) {
+        SeriesItem series = SeriesItem::fromJson(saved);
+        co_await SeriesScreenController::openSeriesDetail(navigator, client, std::move(series));
+    }
+}
