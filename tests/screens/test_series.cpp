@@ -202,6 +202,52 @@ private slots:
         w_.waitForStack();
     }
 
+    // The history keeps the last episode under its own title and replays it alone, with
+    // the series' heart; the favourites open the series' page.
+    void historyAndFavouritesReopenTheSeries()
+    {
+        const QString latest = str(Storage::history().value(0), "title");
+        QCOMPARE(str(Storage::history().value(0), "kind"), "episode");
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        w_.item("historyButton")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(1), "HistoryScreen");
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("savedCard"));
+        QCOMPARE(w_.item("savedCard")->property("title").toString(), latest);
+        w_.item("itemCardBody")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(player());
+        w_.waitForStack();
+        QCOMPARE(player()->titles(), QStringList{latest});
+        QCOMPARE(player()->kind(), "series");
+        QVERIFY(player()->isFav()); // the series was made a favourite above
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!player());
+        w_.waitForStack();
+        w_.key(Qt::Key_Escape);
+        QTRY_COMPARE(w_.navigator().depth(), 1);
+        w_.waitForStack();
+
+        w_.item("favoritesButton")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(w_.navigator().screens().value(1), "FavoritesScreen");
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("savedCard"));
+        QCOMPARE(w_.item("savedCard")->property("title").toString(), "Kuzey Rüzgârı");
+        w_.item("itemCardBody")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(detail());
+        w_.waitForStack();
+        QTRY_VERIFY(detail()->loaded());
+        QCOMPARE(detail()->name(), "Kuzey Rüzgârı");
+        QVERIFY(detail()->favorite());
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!detail());
+        w_.waitForStack();
+    }
+
     void cleanupTestCase() { w_.stop(); }
 };
 
