@@ -42,7 +42,7 @@ public:
     static bool hasScreen(const QString &screen);
     static void setScreenCheckForTesting(std::function<bool(const QString &)> check);
 
-    static inline const QString unavailableMessage = QStringLiteral("Bu ekran henüz kullanılamıyor.");
+    static inline const QString unavailableMessage = QStringLiteral("Bu ekran açılamadı.");
 
 signals:
     void pushRequested(const QUrl &url, const QVariantMap &properties);

@@ -208,7 +208,7 @@ private slots:
         QTest::addColumn<QStringList>("fixedIds");
         QTest::newRow("live") << "live" << "Canlı TV Kategorileri" << QStringList{"__all__", "__fav__"};
         QTest::newRow("vod") << "vod" << "Film Kategorileri" << QStringList{"__all__", "__fav__", "__recent__"};
-        QTest::newRow("series") << "series" << "Dizi Kategorileri" << QStringList{"__all__", "__recent__"};
+        QTest::newRow("series") << "series" << "Dizi Kategorileri" << QStringList{"__all__", "__fav__", "__recent__"};
     }
     void titlesAndIds()
     {
@@ -444,10 +444,15 @@ private slots:
         QCOMPARE(pushes.count(), 0);
         QVERIFY(navigator.screens().isEmpty());
         QCOMPARE(unavailable.count(), 1);
-        QCOMPARE(unavailable.first().at(0).toString(), "Bu ekran henüz kullanılamıyor.");
+        QCOMPARE(unavailable.first().at(0).toString(), "Bu ekran açılamadı.");
         // The real check knows the screens that are built in.
         Navigator::setScreenCheckForTesting({});
         QVERIFY(Navigator::hasScreen(QStringLiteral("CategoryPage")));
+        // Every screen a button or a list can open is built in.
+        for (const char *screen : {"LoginScreen", "HomeScreen", "UsersScreen", "SettingsScreen", "LiveScreen",
+                                   "VodScreen", "MovieDetailScreen", "SeriesScreen", "SeriesDetailScreen",
+                                   "FavoritesScreen", "HistoryScreen", "PlayerScreen"})
+            QVERIFY2(Navigator::hasScreen(QString::fromLatin1(screen)), screen);
         QVERIFY(!Navigator::hasScreen(QStringLiteral("NoSuchScreen")));
     }
 

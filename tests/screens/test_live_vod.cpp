@@ -3,6 +3,7 @@
 // sorted, opened, made a favourite and played; the badges and the Favoriler rows after.
 
 #include "app_window.h"
+#include "support/quick_items.h"
 #include "player/mpv_video_item.h"
 #include "screens/live/live_screen.h"
 #include "screens/player/player_controller.h"
@@ -69,7 +70,7 @@ class TestLiveVod : public QObject
         const auto content = grid->property("contentItem").value<QQuickItem *>();
         int seen = 0;
         for (QQuickItem *cell : content->childItems()) {
-            // A card waiting in the pool for reuse stands for no row (index -1).
+            // A card on its way out stands for no row (index -1).
             const int row = cell->property("index").isValid() ? cell->property("index").toInt() : -1;
             if (row < 0)
                 continue;
@@ -77,6 +78,11 @@ class TestLiveVod : public QObject
                 if (card->objectName() != QLatin1String("catalogueCard"))
                     continue;
                 if (card->property("title").toString() != rowName(live, row))
+                    return false;
+                // The picture it loads is the row's own, not one left from an earlier row.
+                const QString image = live->model()->data(live->model()->index(row), CatalogueModel::ImageRole).toString();
+                QQuickItem *picture = findItem(card, QStringLiteral("netImageSource"));
+                if (!picture || picture->property("source").toUrl() != QUrl(image))
                     return false;
                 ++seen;
             }
@@ -156,16 +162,14 @@ private slots:
         QTRY_VERIFY(live->count() > 0);
     }
 
-    // Cards scrolled out are reused for the ones scrolled in, and a new search changes the
-    // cards in place: each card must still show its own row, and a new search starts on
-    // the first card at the top.
-    void reusedCardsShowTheirRows()
+    // After scrolling and searching each card in view shows its own row and picture, and a
+    // new search starts on the first card at the top.
+    void cardsShowTheirRowsAfterSearches()
     {
         auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
         QQuickItem *grid = w_.item("catalogueGrid");
         QVERIFY(live && grid);
         QTRY_VERIFY(live->count() > 30);
-        QVERIFY(grid->property("reuseItems").toBool());
         w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedCard(), live->channels().value(0).name);

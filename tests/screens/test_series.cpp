@@ -176,7 +176,18 @@ private slots:
         auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
         QTRY_VERIFY(grid->model()->data(grid->model()->index(0), CatalogueModel::FavoriteRole).toBool());
         QTRY_COMPARE(focusedTitle(), "Kuzey Rüzgârı");
-        w_.snapshot(QStringLiteral("series-grid"));
+        if (!qEnvironmentVariableIsEmpty("ZARVIO_SCREENSHOTS")) {
+            // The whole grid, the series on it with its badge, the message gone.
+            w_.type("searchField", "");
+            QTRY_VERIFY(grid->count() > 1);
+            QTRY_VERIFY_WITH_TIMEOUT(w_.toastText().isEmpty(), 5000);
+            w_.snapshot(QStringLiteral("series-grid"));
+
+            w_.type("searchField", "kuzey");
+            QTRY_COMPARE(grid->count(), 1);
+            w_.key(Qt::Key_Down);
+            QTRY_COMPARE(focusedTitle(), "Kuzey Rüzgârı");
+        }
     }
 
     void narrowPageShowsChips()

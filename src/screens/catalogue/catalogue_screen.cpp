@@ -10,9 +10,7 @@
 CatalogueScreenController::CatalogueScreenController(QObject *parent)
     : ScreenController(parent)
 {
-    connect(&model_, &QAbstractItemModel::rowsInserted, this, &CatalogueScreenController::countChanged);
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CatalogueScreenController::countChanged);
-    connect(&model_, &CatalogueModel::rowsReplaced, this, &CatalogueScreenController::rowsReplaced);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueScreenController::countChanged);
 }
 
 CatalogueScreenController::~CatalogueScreenController() = default;
