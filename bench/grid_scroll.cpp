@@ -353,7 +353,7 @@ int main(int argc, char **argv)
         qFatal("the list arrived before it could be watched");
     std::optional<Time> loadedAt, filledAt;
     // The model is filled before `loaded` turns true; the grid makes its cards right then.
-    QObject::connect(controller->model(), &QAbstractItemModel::modelAboutToBeReset, controller, [&] {
+    QObject::connect(controller->model(), &QAbstractItemModel::rowsAboutToBeInserted, controller, [&] {
         if (controller->model()->entryCount() > 0)
             filledAt = Clock::now();
     });

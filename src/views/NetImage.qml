@@ -35,9 +35,8 @@ Item {
         cache: true
         smooth: true
         visible: status === Image.Ready
-        // Decoded at the size it is drawn: a 600×900 poster on a 180 px card costs a
+        // Decoded at the width it is drawn: a 600×900 poster on a 180 px card costs a
         // tenth of the decode and upload, and needs no mipmaps.
         sourceSize.width: Math.max(1, Math.ceil(width * Screen.devicePixelRatio))
-        sourceSize.height: Math.max(1, Math.ceil(height * Screen.devicePixelRatio))
     }
 }

@@ -90,11 +90,25 @@ void CatalogueModel::refilter()
 
 void CatalogueModel::showRows(Rows rows)
 {
-    // A reset, not rows changed in place: with Qt 6.4 a card outside the view whose
-    // picture changes keeps drawing the old one when it scrolls in.
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    // Rows added or dropped at the end, every kept row's content changed: the view
+    // updates the cards it has instead of making them all again.
+    const int before = int(rows_->size());
+    const int after = int(rows->size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows_ = std::move(rows);
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows_ = std::move(rows);
+        endInsertRows();
+    } else {
+        rows_ = std::move(rows);
+    }
+    const int kept = std::min(before, after);
+    if (kept > 0)
+        emit dataChanged(index(0), index(kept - 1));
+    emit rowsReplaced();
 }
 
 int CatalogueModel::rowCount(const QModelIndex &parent) const

@@ -3,8 +3,9 @@
 // whose folded name holds the folded query, in the chosen order, with favourite badges.
 // Built for 250,000 entries: folding and ordering happen in `arrange`/`reorder`, which a
 // worker thread runs; the model only shows the outcome. A search starts from the hits of
-// the longest earlier query it contains (deleting a letter finds its hits kept), and rows
-// are an index vector shared with the kept hits, never copied.
+// the longest earlier query it contains (deleting a letter finds its hits kept), rows are
+// an index vector, and a new set of rows changes the rows in place instead of resetting
+// the model, so the grid keeps its cards.
 
 #include "views/catalogue_index.h"
 
@@ -56,6 +57,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    // Other rows are shown: a new arrangement or query (not a favourite badge).
+    void rowsReplaced();
 
 private:
     void refilter();

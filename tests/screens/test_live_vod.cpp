@@ -70,7 +70,7 @@ class TestLiveVod : public QObject
         const auto content = grid->property("contentItem").value<QQuickItem *>();
         int seen = 0;
         for (QQuickItem *cell : content->childItems()) {
-            // A card on its way out stands for no row (index -1).
+            // A card waiting in the pool for reuse stands for no row (index -1).
             const int row = cell->property("index").isValid() ? cell->property("index").toInt() : -1;
             if (row < 0)
                 continue;
@@ -162,14 +162,16 @@ private slots:
         QTRY_VERIFY(live->count() > 0);
     }
 
-    // After scrolling and searching each card in view shows its own row and picture, and a
-    // new search starts on the first card at the top.
+    // Cards scrolled out are reused for the ones scrolled in, and a new search changes the
+    // cards in place: each card must still show its own row and ask for its own picture,
+    // and a new search starts on the first card at the top.
     void cardsShowTheirRowsAfterSearches()
     {
         auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
         QQuickItem *grid = w_.item("catalogueGrid");
         QVERIFY(live && grid);
         QTRY_VERIFY(live->count() > 30);
+        QVERIFY(grid->property("reuseItems").toBool());
         w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedCard(), live->channels().value(0).name);

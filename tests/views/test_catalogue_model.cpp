@@ -66,12 +66,13 @@ private slots:
         QCOMPARE(shownNames(model), shown);
     }
 
-    // Typing narrows the previous hits; deleting letters must bring the others back; every
-    // signal matches the rows.
+    // Typing narrows the previous hits; deleting letters must bring the others back. The
+    // rows change in place (the grid keeps its cards), and every signal matches the rows.
     void growingAndShrinkingQuery()
     {
         CatalogueModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         show(model, channels());
         const QStringList steps{"h", "ha", "hab", "habe", "haber", "habert", "haber", "h", "", "İs", "ış", "ışık", "ış", "", "t", "tv"};
         QList<QStringList> seen;
@@ -86,6 +87,7 @@ private slots:
             QCOMPARE(seen[i], shownNames(fresh));
         }
         QCOMPARE(seen.last(), QStringList{"Show TV"});
+        QCOMPARE(reset.size(), 0);
     }
 
     void ordersCombineWithTheSearch_data()

@@ -5,8 +5,8 @@ import Zarvio.Views
 import Zarvio.Screens
 
 // The body of a catalogue screen: progress, the error with "Tekrar dene", the empty text,
-// or the grid of cards. Only the cards in view (and a margin) exist; each loads its own
-// picture.
+// or the grid of cards. Only the cards in view (and a margin) exist, cards scrolled out
+// are reused for those scrolled in, and each loads its own picture.
 Item {
     id: body
     required property CatalogueScreenController controller
@@ -62,8 +62,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: cellHeight * 2
-        // No reuseItems: with Qt 6.4 a reused card kept drawing the poster of the row it
-        // showed before.
+        reuseItems: true
         highlightMoveDuration: 0
         leftMargin: body.padding.left
         // Each cell carries its gap on the right; the last one's lies in the padding.
@@ -72,16 +71,14 @@ Item {
         bottomMargin: body.padding.bottom - body.gap
         ScrollBar.vertical: ScrollBar {}
 
-        // The rows are replaced (a new list, search or order): start at the top, on the
-        // first card. A return from a card changes only badges and keeps the place.
+        // A new search or order starts at the top, on the first card.
         Connections {
             target: body.controller
-            function onCountChanged() {
+            function onRowsReplaced() {
                 grid.currentIndex = grid.count > 0 ? 0 : -1
                 grid.positionViewAtBeginning()
             }
         }
-
 
         // As many columns as keep every card within the largest card width.
         readonly property real room: width - leftMargin - rightMargin

@@ -10,7 +10,9 @@
 CatalogueScreenController::CatalogueScreenController(QObject *parent)
     : ScreenController(parent)
 {
-    connect(&model_, &QAbstractItemModel::modelReset, this, &CatalogueScreenController::countChanged);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &CatalogueScreenController::countChanged);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CatalogueScreenController::countChanged);
+    connect(&model_, &CatalogueModel::rowsReplaced, this, &CatalogueScreenController::rowsReplaced);
 }
 
 CatalogueScreenController::~CatalogueScreenController() = default;

@@ -73,6 +73,8 @@ signals:
     void sortModeChanged();
     void stateChanged();
     void countChanged();
+    // The grid shows other rows (a new list, search or order), not only new badges.
+    void rowsReplaced();
 
 protected:
     void onOpened(QQuickItem *view) override;
