@@ -4,6 +4,7 @@
 #include "api/xtream_exception.h"
 #include "core/json.h"
 #include "screens/player/player_controller.h"
+#include "screens/favorite_toggle.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
@@ -261,15 +262,9 @@ QCoro::Task<> SeriesDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const StillShown shown(this);
-    std::optional<bool> on;
-    try {
-        on = co_await Storage::toggleFavorite(QStringLiteral("series"), series_.seriesId, series_.raw.object());
-    } catch (...) {
-        if (shown && prompts())
-            prompts()->error(QStringLiteral("Favoriler kaydedilemedi."));
-    }
-    if (!shown || !on)
+    const std::optional<bool> on = co_await toggleFavoriteFor(this, QStringLiteral("series"), series_.seriesId,
+                                                              series_.raw.object());
+    if (!on)
         co_return;
     favorite_ = *on;
     emit favoriteChanged();

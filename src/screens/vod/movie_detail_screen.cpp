@@ -3,6 +3,7 @@
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
 #include "screens/vod/vod_screen.h"
+#include "screens/favorite_toggle.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -147,15 +148,9 @@ QCoro::Task<> MovieDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const StillShown shown(this);
-    std::optional<bool> on;
-    try {
-        on = co_await Storage::toggleFavorite(QStringLiteral("vod"), movie_.streamId, movie_.raw.object());
-    } catch (...) {
-        if (shown && prompts())
-            prompts()->error(QStringLiteral("Favoriler kaydedilemedi."));
-    }
-    if (!shown || !on)
+    const std::optional<bool> on = co_await toggleFavoriteFor(this, QStringLiteral("vod"), movie_.streamId,
+                                                              movie_.raw.object());
+    if (!on)
         co_return;
     favorite_ = *on;
     emit favoriteChanged();
