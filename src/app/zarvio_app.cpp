@@ -1,6 +1,6 @@
 #include "zarvio_app.h"
 
-#include "app/image_cache.h"
+#include "app/poster_images.h"
 #include "app/key_bindings.h"
 #include "core/logging.h"
 #include "settings/app_settings.h"
@@ -8,10 +8,12 @@
 #include "theme/color_tokens.h"
 
 #include <QCoro/QCoroQml>
+#include <QDir>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QtQml>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -51,7 +53,10 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     Prompts::provide(&prompts_);
     ColorTokens::provide(&colorTokens_);
     followOledSetting();
-    engine_.setNetworkAccessManagerFactory(&imageNetwork_);
+    // The engine owns the provider.
+    engine_.addImageProvider(QStringLiteral("poster"),
+                             new PosterImageProvider(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                                                         .filePath(QStringLiteral("images"))));
     engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Zarvio/Main.qml")));
     if (engine_.rootObjects().isEmpty())

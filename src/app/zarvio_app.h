@@ -2,7 +2,6 @@
 // The application root: the QML engine with the program's singletons, the one window
 // with its key bindings, the navigation stack and the first screen.
 
-#include "app/image_cache.h"
 #include "theme/color_tokens.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
@@ -39,7 +38,6 @@ private:
     Navigator navigator_;
     Prompts prompts_;
     ColorTokens colorTokens_;
-    CachingNetworkFactory imageNetwork_; // must outlive the engine
     QQmlApplicationEngine engine_;
     QQuickWindow *window_ = nullptr;
 };

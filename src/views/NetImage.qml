@@ -28,8 +28,9 @@ Item {
         id: image
         objectName: "netImageSource"
         anchors.fill: parent
-        // Case matters: only addresses beginning with "http" are loaded.
-        source: netImage.address.startsWith("http") ? netImage.address : ""
+        // Case matters: only addresses beginning with "http" are loaded, through the
+        // program's own loader (see poster_images.h).
+        source: netImage.address.startsWith("http") ? "image://poster/" + encodeURIComponent(netImage.address) : ""
         fillMode: netImage.cover ? Image.PreserveAspectCrop : Image.PreserveAspectFit
         asynchronous: true
         cache: true

@@ -3,6 +3,7 @@
 // sorted, opened, made a favourite and played; the badges and the Favoriler rows after.
 
 #include "app_window.h"
+#include "support/drawn_pictures.h"
 #include "support/quick_items.h"
 #include "player/mpv_video_item.h"
 #include "screens/live/live_screen.h"
@@ -82,7 +83,7 @@ class TestLiveVod : public QObject
                 // The picture it loads is the row's own, not one left from an earlier row.
                 const QString image = live->model()->data(live->model()->index(row), CatalogueModel::ImageRole).toString();
                 QQuickItem *picture = findItem(card, QStringLiteral("netImageSource"));
-                if (!picture || picture->property("source").toUrl() != QUrl(image))
+                if (!picture || drawn_pictures::address(picture) != QUrl(image))
                     return false;
                 ++seen;
             }
@@ -183,17 +184,24 @@ private slots:
         QTRY_COMPARE(focusedCard(), rowName(live, last));
         QVERIFY(grid->property("contentY").toReal() > 0);
         QVERIFY(cardsShowTheirRows(grid, live));
+        drawn_pictures::verifyEachDrawsItsOwn(w_.window(), 6);
+        if (QTest::currentTestFailed())
+            return;
 
         w_.type("searchField", "tv");
         QTRY_VERIFY(live->count() > 0 && live->count() < 30);
         QCOMPARE(grid->property("currentIndex").toInt(), 0);
         QTRY_VERIFY(cardsShowTheirRows(grid, live));
+        drawn_pictures::verifyEachDrawsItsOwn(w_.window(), 1);
+        if (QTest::currentTestFailed())
+            return;
         w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedCard(), rowName(live, 0));
         QCOMPARE(grid->property("contentY").toReal(), -grid->property("topMargin").toReal());
         w_.type("searchField", "");
         QTRY_VERIFY(live->count() > 30);
         QVERIFY(cardsShowTheirRows(grid, live));
+        drawn_pictures::verifyEachDrawsItsOwn(w_.window(), 6);
     }
 
     void movieFromRecentToPlayerAndFavourites()

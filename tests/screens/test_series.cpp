@@ -10,6 +10,7 @@
 #include "screens/series/series_detail_screen.h"
 #include "screens/series/series_screen.h"
 #include "settings/app_settings.h"
+#include "support/drawn_pictures.h"
 #include "support/quick_items.h"
 
 #include <QTest>
@@ -83,6 +84,36 @@ private slots:
     {
         w_.start(QStringLiteral(DEMO_MEDIA_DIR));
         w_.signIn(QStringLiteral("demo"), QStringLiteral("demo"));
+    }
+
+    // What the window draws, not only what each card asks for: every poster in view is
+    // its own series' picture, on a fresh grid and after searches change the rows.
+    void gridCardsDrawTheirOwnPosters()
+    {
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        w_.item("seriesTile")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("categoryList"));
+        w_.waitForStack();
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.item("seriesScreen"));
+        w_.waitForStack();
+        auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
+        QTRY_VERIFY(grid->loaded());
+        drawn_pictures::verifyEachDrawsItsOwn(w_.window(), grid->count());
+        if (QTest::currentTestFailed())
+            return;
+        w_.type("searchField", "a");
+        QTRY_VERIFY(grid->count() < 10);
+        drawn_pictures::verifyEachDrawsItsOwn(w_.window(), grid->count());
+        if (QTest::currentTestFailed())
+            return;
+        w_.type("searchField", "");
+        QTRY_COMPARE(grid->count(), 10);
+        drawn_pictures::verifyEachDrawsItsOwn(w_.window(), grid->count());
     }
 
     void episodeFoundPlayedAndContinued()
