@@ -118,6 +118,7 @@ public:
     explicit PosterFetcher(const QString &cacheFolder)
         : network_(new QNetworkAccessManager(this))
     {
+        decoders_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
         if (!cacheFolder.isEmpty()) {
             auto *cache = new QNetworkDiskCache(network_);
             cache->setCacheDirectory(cacheFolder);
@@ -188,7 +189,7 @@ private:
                 endWish(wish, {}, QStringLiteral("Görsel indirilemedi."));
                 continue;
             }
-            QThreadPool::globalInstance()->start([bytes, wish] {
+            decoders_.start([bytes, wish] {
                 QImage image = decode(bytes, wish->size);
                 const QString error = image.isNull() ? QStringLiteral("Görsel açılamadı.") : QString();
                 endWish(wish, std::move(image), error);
@@ -198,6 +199,8 @@ private:
     }
 
     QNetworkAccessManager *network_;
+    // Half the cores at most: the rest stay with the window's render and UI threads.
+    QThreadPool decoders_;
     QHash<QUrl, Transfer> transfers_;
     std::vector<QUrl> queue_;
     int running_ = 0;
