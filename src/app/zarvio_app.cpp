@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
+#include "storage/secret_box.h"
 #include "theme/color_tokens.h"
 
 #include <QCoro/QCoroQml>
@@ -73,7 +74,9 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
         return true;
     });
     connect(&navigator_, &Navigator::screenUnavailable, &prompts_, &Prompts::error);
+    connect(&AppSettings::instance(), &AppSettings::notSaved, &prompts_, &Prompts::error);
     navigator_.replaceAll(firstScreen, properties);
+    tellWhatWasMovedAside();
 
     // Shown only once its first frame is drawn, so no empty window flashes up.
     window_->setOpacity(0.0);
@@ -85,6 +88,34 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
+}
+
+void ZarvioApp::bringToFront()
+{
+    if (!window_)
+        return;
+    if (window_->visibility() == QWindow::Minimized)
+        window_->showNormal();
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+    qCInfo(lcApp) << "brought to the front by another start";
+}
+
+void ZarvioApp::tellWhatWasMovedAside()
+{
+    if (!PreferenceStore::hasShared())
+        return;
+    QStringList lines;
+    const QString store = PreferenceStore::shared().movedAsidePath();
+    if (!store.isEmpty())
+        lines << QStringLiteral("Ayar dosyası okunamadığı için %1 olarak saklandı; ayarlar ve hesaplar boş başladı.").arg(store);
+    SecretBox::checkKeyFile();
+    const QString key = SecretBox::movedAsideKeyPath();
+    if (!key.isEmpty())
+        lines << QStringLiteral("Şifre anahtarı dosyası okunamadığı için %1 olarak saklandı; kayıtlı şifreleri yeniden girmeniz gerekecek.").arg(key);
+    if (!lines.isEmpty())
+        prompts_.error(lines.join(QLatin1Char('\n')));
 }
 
 void ZarvioApp::followOledSetting()

@@ -32,8 +32,13 @@ public:
     // Settings Qt needs before any window exists.
     static void prepareGraphics();
 
+    // Another start of the program asked for this one: its window comes to the front.
+    void bringToFront();
+
 private:
     void followOledSetting();
+    // Once per start: a store or key file that was moved aside, with where it went.
+    void tellWhatWasMovedAside();
 
     Navigator navigator_;
     Prompts prompts_;

@@ -75,14 +75,14 @@ void reportNotOpen(const char *what)
 QString hashPin(const QString &pin)
 {
     if (sodium_init() < 0)
-        throw StoreError("libsodium cannot start");
+        throw StoreError(QStringLiteral("PIN kaydedilemedi."));
     const QByteArray bytes = pin.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     // A few tens of milliseconds per check: slow for guessing, quick for the dialog.
     if (crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE / 4)
         != 0)
-        throw StoreError("the PIN could not be hashed");
+        throw StoreError(QStringLiteral("PIN kaydedilemedi."));
     return QString::fromLatin1(hash);
 }
 
@@ -123,7 +123,9 @@ QCoro::Task<> AppSettings::write(QFuture<void> pending)
         co_await pending;
     } catch (const std::exception &error) {
         // The new value holds in memory for this run; the views still follow it.
-        qCWarning(lcSettings).noquote() << "a setting could not be saved:" << error.what();
+        qCWarning(lcSettings) << "a setting could not be saved";
+        if (self)
+            emit self->notSaved(QString::fromUtf8(error.what()));
     }
     if (self)
         emit self->changed();
@@ -168,7 +170,8 @@ void AppSettings::setPin(const QString &pin)
         write(store->setString(pinKey, hashPin(pin)));
     } catch (const StoreError &error) {
         // The PIN itself never reaches the log; the one in force stays.
-        qCWarning(lcSettings).noquote() << "the new PIN could not be kept:" << error.what();
+        qCWarning(lcSettings) << "the new PIN could not be kept";
+        emit notSaved(QString::fromUtf8(error.what()));
     }
 }
 

@@ -80,6 +80,8 @@ public:
 
 signals:
     void changed();
+    // A change could not be written; the Turkish sentence is for the user.
+    void notSaved(const QString &message);
 
 private:
     explicit AppSettings(QObject *parent = nullptr);

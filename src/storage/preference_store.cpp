@@ -84,14 +84,14 @@ private:
                 batch.swap(jobs_);
             }
             // The newest snapshot holds every earlier change, so one write completes them all.
-            QString error;
-            const bool written = writeFileAtomically(path_, batch.back().snapshot, &error);
+            FileFault fault;
+            const bool written = writeFileAtomically(path_, batch.back().snapshot, &fault);
             if (!written)
-                qCWarning(lcStorage).noquote() << "the settings file could not be written:" << error;
+                qCWarning(lcStorage).noquote() << "the store could not be written:" << fault.detail;
             for (Job &job : batch) {
                 if (!written)
                     job.promise.setException(std::make_exception_ptr(
-                        StoreError("the settings file could not be written: " + error.toStdString())));
+                        StoreError(QStringLiteral("Değişiklik kaydedilemedi: %1.").arg(fault.reason))));
                 job.promise.finish();
             }
         }
@@ -116,31 +116,46 @@ PreferenceStore::~PreferenceStore() = default;
 
 void PreferenceStore::load()
 {
-    QFile file(path_);
-    if (!file.exists())
-        return;
     QByteArray content;
-    if (file.open(QIODevice::ReadOnly))
-        content = file.readAll();
-    if (file.error() == QFileDevice::NoError && content.trimmed().isEmpty())
+    FileFault fault;
+    switch (readRegularFile(path_, maximumBytes, &content, &fault)) {
+    case FileRead::Missing:
         return;
-    if (file.error() == QFileDevice::NoError) {
-        if (auto object = json::parseObject(std::string_view(content.constData(), size_t(content.size())))) {
-            values_ = std::move(*object);
-            return;
-        }
+    case FileRead::Failed:
+        qCCritical(lcStorage).noquote() << "the store cannot be read:" << fault.detail;
+        throw StoreError(QStringLiteral("Ayar dosyası okunamıyor (%1): %2").arg(fault.reason, path_));
+    case FileRead::NotAFile:
+    case FileRead::TooLarge:
+        moveAside();
+        return;
+    case FileRead::Read:
+        break;
     }
-    file.close();
-    // An unreadable store must not keep the program from ever starting again, and must
+    std::string_view text(content.constData(), size_t(content.size()));
+    // Editors on some systems put a byte order mark before the text.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    if (QByteArrayView(text.data(), qsizetype(text.size())).trimmed().isEmpty())
+        return;
+    if (auto object = json::parseObject(text)) {
+        values_ = std::move(*object);
+        return;
+    }
+    moveAside();
+}
+
+void PreferenceStore::moveAside()
+{
+    // A store that is not one must not keep the program from ever starting again, and must
     // not be lost either: keep it under a new name and start empty.
     const QString aside = path_ + QLatin1String(".unreadable-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (!QFile::rename(path_, aside) && !QFile::copy(path_, aside)) {
-        qCCritical(lcStorage).noquote() << "the settings file can neither be read nor moved aside:" << path_;
-        throw StoreError("the settings file can neither be read nor moved aside: " + path_.toStdString());
+    if (!QFile::rename(path_, aside)) {
+        qCCritical(lcStorage).noquote() << "the store can neither be read nor moved aside";
+        throw StoreError(QStringLiteral("Ayar dosyası okunamadı ve kenara alınamadı: %1").arg(path_));
     }
     movedAside_ = aside;
-    qCWarning(lcStorage).noquote() << "the settings file could not be read; it was kept as" << aside
+    qCWarning(lcStorage).noquote() << "the store could not be read; it was kept as" << aside
                                    << "and the settings start empty";
 }
 
@@ -307,7 +322,7 @@ QString PreferenceStore::defaultPath()
 PreferenceStore &PreferenceStore::shared()
 {
     if (!sharedSlot())
-        throw StoreError("the preference store is not open");
+        throw StoreError(QStringLiteral("Ayarlar açılmadı."));
     return *sharedSlot();
 }
 

@@ -18,18 +18,24 @@
 #include <optional>
 #include <stdexcept>
 
+// A store failure; what() is a Turkish sentence the screens show as it is.
 class StoreError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
 class PreferenceStore
 {
 public:
-    // Loads the file. A file that cannot be read as a store is moved aside (renamed with
-    // a time stamp, never deleted) and the store starts empty.
+    // Loads the file. A file that is not a store (unparseable, not a regular file, far too
+    // large) is moved aside (renamed with a time stamp, never deleted) and the store starts
+    // empty. A file that is there but cannot be read (permission, I/O), or cannot be moved
+    // aside, throws StoreError: nothing is lost by starting over it.
     explicit PreferenceStore(QString path);
+
+    // Far above what the program writes; a larger file is not one of its stores.
+    static constexpr qint64 maximumBytes = 32ll << 20;
     ~PreferenceStore(); // waits for pending writes
 
     PreferenceStore(const PreferenceStore &) = delete;
@@ -74,6 +80,7 @@ private:
     QFuture<void> set(const QString &key, JsonValue value);
     QFuture<void> persist();
     void load();
+    void moveAside();
 
     class Writer;
     QString path_;

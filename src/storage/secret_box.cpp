@@ -4,8 +4,10 @@
 
 #include "core/logging.h"
 #include "storage/atomic_file.h"
+#include "storage/preference_store.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -71,21 +73,61 @@ QString keyFilePath()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("store.key"));
 }
 
-std::optional<Key> keyFromFile()
+QString movedAsideKey; // guarded by the key's one-time initialisation
+
+// The key file as written, or as an editor may have saved it with a line end.
+std::optional<Key> keyFromBytes(const QByteArray &bytes)
 {
-    QFile file(keyFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    Key key = file.readAll();
+    QByteArray key = bytes;
+    if (key.size() == crypto_secretbox_KEYBYTES + 2 && key.endsWith("\r\n"))
+        key.chop(2);
+    else if (key.size() == crypto_secretbox_KEYBYTES + 1 && key.endsWith('\n'))
+        key.chop(1);
     if (key.size() != crypto_secretbox_KEYBYTES)
         return std::nullopt;
     return key;
 }
 
+void moveKeyFileAside()
+{
+    const QString aside = keyFilePath() + QLatin1String(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QFile::rename(keyFilePath(), aside)) {
+        qCCritical(lcStorage) << "the key file holds no key and cannot be moved aside";
+        throw StoreError(QStringLiteral("Şifre anahtarı dosyası bozuk ve kenara alınamadı: %1").arg(keyFilePath()));
+    }
+    movedAsideKey = aside;
+    qCWarning(lcStorage).noquote() << "the key file held no key; it was kept as" << aside;
+}
+
+// A key from the file, none when there is no file; one that holds no key is moved aside.
+std::optional<Key> keyFromFile()
+{
+    QByteArray bytes;
+    FileFault fault;
+    switch (readRegularFile(keyFilePath(), 1024, &bytes, &fault)) {
+    case FileRead::Missing:
+        return std::nullopt;
+    case FileRead::Failed:
+        // Never replaced by a new key: the stored passwords need this one.
+        qCCritical(lcStorage).noquote() << "the key file cannot be read:" << fault.detail;
+        throw StoreError(QStringLiteral("Şifre anahtarı okunamıyor (%1): %2").arg(fault.reason, keyFilePath()));
+    case FileRead::Read:
+        if (auto key = keyFromBytes(bytes))
+            return key;
+        break;
+    case FileRead::NotAFile:
+    case FileRead::TooLarge:
+        break;
+    }
+    moveKeyFileAside();
+    return std::nullopt;
+}
+
 Key loadOrCreateKey()
 {
     if (sodium_init() < 0)
-        throw std::runtime_error("libsodium cannot start");
+        throw StoreError(QStringLiteral("Şifre koruması başlatılamadı."));
     // A key file left by an earlier run wins, so a Secret Service that comes and goes
     // never hides the key that protected the stored values.
     if (auto key = keyFromFile())
@@ -94,10 +136,18 @@ Key loadOrCreateKey()
         return *key;
     Key key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
-    if (!storeInSecretService(key)) {
-        QString error;
-        if (!writeFileAtomically(keyFilePath(), key, &error))
-            throw std::runtime_error("cannot keep the protection key: " + error.toStdString());
+    if (storeInSecretService(key) && keyFromSecretService() == key)
+        return key;
+    FileFault fault;
+    if (!writeFileAtomically(keyFilePath(), key, &fault)) {
+        qCCritical(lcStorage).noquote() << "the new key could not be kept:" << fault.detail;
+        throw StoreError(QStringLiteral("Şifre anahtarı kaydedilemedi: %1.").arg(fault.reason));
+    }
+    // Only a key that reads back intact may protect anything.
+    QByteArray back;
+    if (readRegularFile(keyFilePath(), 1024, &back, &fault) != FileRead::Read || back != key) {
+        qCCritical(lcStorage) << "the new key did not read back intact";
+        throw StoreError(QStringLiteral("Şifre anahtarı kaydedilemedi: dosya geri okunamadı."));
     }
     return key;
 }
@@ -127,21 +177,21 @@ QString SecretBox::protect(const QString &clear)
     return marker + QString::fromLatin1(sealed.toBase64());
 }
 
-QString SecretBox::unprotect(const QString &stored)
+std::optional<QString> SecretBox::open(const QString &stored)
 {
     if (!isProtected(stored))
         return stored;
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (sealed.size() < overhead)
-        return QString();
+        return std::nullopt;
     // Reads come from views: a key that cannot be had makes the value unreadable, no more.
     const Key *opening = nullptr;
     try {
         opening = &key();
-    } catch (const std::exception &error) {
-        qCWarning(lcStorage).noquote() << "a protected value cannot be opened:" << error.what();
-        return QString();
+    } catch (const std::exception &) {
+        qCWarning(lcStorage).noquote() << "a protected value cannot be opened without its key";
+        return std::nullopt;
     }
     QByteArray message(sealed.size() - overhead, Qt::Uninitialized);
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
@@ -150,6 +200,25 @@ QString SecretBox::unprotect(const QString &stored)
                                    size_t(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
                                    reinterpret_cast<const unsigned char *>(opening->constData()))
         != 0)
-        return QString();
+        return std::nullopt;
     return QString::fromUtf8(message);
+}
+
+QString SecretBox::unprotect(const QString &stored)
+{
+    return open(stored).value_or(QString());
+}
+
+void SecretBox::checkKeyFile()
+{
+    try {
+        keyFromFile();
+    } catch (const StoreError &) {
+        // Logged; the values it protects read as unopenable until it can be read.
+    }
+}
+
+QString SecretBox::movedAsideKeyPath()
+{
+    return movedAsideKey;
 }

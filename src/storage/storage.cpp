@@ -43,11 +43,16 @@ QList<JsonObject> readObjectList(const QString &key)
     return result;
 }
 
-// A change that did not reach the disk stays in memory for this run; the screens that
-// asked for it go on, so it is only logged. (It names what failed, never the value.)
-void reportNotStored(const char *what, const std::exception &error)
+// A change that did not reach the disk stays in memory for this run; the caller gets the
+// Turkish reason. (The log names what failed, never the value.)
+QCoro::Task<> awaitWrite(QFuture<void> write, const char *what)
 {
-    qCWarning(lcStorage).noquote() << what << "could not be stored:" << error.what();
+    try {
+        co_await write;
+    } catch (const StoreError &error) {
+        qCWarning(lcStorage).noquote() << what << "could not be stored";
+        throw;
+    }
 }
 
 QCoro::Task<> writeObjectList(QString key, QList<JsonObject> list, const char *what)
@@ -56,11 +61,39 @@ QCoro::Task<> writeObjectList(QString key, QList<JsonObject> list, const char *w
     texts.reserve(list.size());
     for (const JsonObject &object : list)
         texts.append(json::serializeToQString(object));
-    try {
-        co_await store().setStringList(key, texts);
-    } catch (const std::exception &error) {
-        reportNotStored(what, error);
+    co_await awaitWrite(store().setStringList(key, texts), what);
+}
+
+// The stored account texts, each with whom it names. A password made under another key is
+// never overwritten: its text is written back as it was. Texts that name nobody (damaged)
+// are dropped at the next write.
+struct StoredAccount
+{
+    QString text;
+    std::optional<Credentials> credentials;
+    bool passwordLost = false;
+};
+
+QList<StoredAccount> storedAccounts()
+{
+    QList<StoredAccount> result;
+    for (const QString &text : store().getStringList(accountsKey).value_or(QStringList())) {
+        StoredAccount account{text, std::nullopt, false};
+        account.credentials = credentialsFromStoredText(json::utf8(text), &account.passwordLost);
+        result.append(std::move(account));
     }
+    return result;
+}
+
+// Readable accounts are written in today's form (a password kept in the clear by an
+// earlier build gets protected); unreadable ones as they were stored.
+QStringList textsOf(const QList<StoredAccount> &accounts)
+{
+    QStringList texts;
+    for (const StoredAccount &account : accounts)
+        if (account.credentials)
+            texts.append(account.passwordLost ? account.text : storedCredentialsText(*account.credentials));
+    return texts;
 }
 
 qint64 nowMs()
@@ -87,8 +120,11 @@ void setProtectedUrl(JsonObject &entry, bool protect)
     const QString text = str(url);
     if (protect && !SecretBox::isProtected(text))
         *url = json::utf8(SecretBox::protect(text));
-    else if (!protect)
-        *url = json::utf8(SecretBox::unprotect(text));
+    else if (!protect) {
+        // One made under another key stays as it is: it may open again with its key.
+        if (const auto clear = SecretBox::open(text))
+            *url = json::utf8(*clear);
+    }
 }
 
 } // namespace
@@ -126,7 +162,8 @@ QCoro::Task<> Storage::setAccount(Credentials credentials)
         }
         co_await store().setBool(migratedKey, true);
     } catch (const std::exception &error) {
-        reportNotStored("the move of earlier lists", error); // tried again at the next start
+        // Tried again at the next start.
+        qCWarning(lcStorage).noquote() << "the move of earlier lists could not be stored:" << error.what();
     }
 }
 
@@ -138,45 +175,43 @@ bool Storage::same_(const Credentials &a, const Credentials &b)
 QList<Credentials> Storage::accounts()
 {
     QList<Credentials> result;
-    for (const QString &text : store().getStringList(accountsKey).value_or(QStringList())) {
-        if (auto credentials = credentialsFromStoredText(json::utf8(text)))
-            result.append(*credentials);
-    }
+    for (const StoredAccount &account : storedAccounts())
+        if (account.credentials)
+            result.append(*account.credentials);
     return result;
+}
+
+bool Storage::needsPassword(const Credentials &credentials)
+{
+    for (const StoredAccount &account : storedAccounts())
+        if (account.credentials && same_(*account.credentials, credentials))
+            return account.passwordLost;
+    return false;
 }
 
 QCoro::Task<> Storage::addAccount(Credentials credentials)
 {
-    QList<Credentials> list = accounts();
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const Credentials &c) { return same_(c, credentials); });
+    QList<StoredAccount> list = storedAccounts();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const StoredAccount &account) {
+        return account.credentials && same_(*account.credentials, credentials);
+    });
     if (it != list.end())
-        *it = credentials;
+        *it = StoredAccount{QString(), credentials, false};
     else
-        list.append(credentials);
-    co_await saveAccounts_(list);
+        list.append(StoredAccount{QString(), credentials, false});
+    co_await awaitWrite(store().setStringList(accountsKey, textsOf(list)), "the account list");
 }
 
 QCoro::Task<> Storage::removeAccount(Credentials credentials)
 {
-    QList<Credentials> list = accounts();
-    list.removeIf([&](const Credentials &c) { return same_(c, credentials); });
-    co_await saveAccounts_(list);
+    QList<StoredAccount> list = storedAccounts();
+    list.removeIf([&](const StoredAccount &account) {
+        return account.credentials && same_(*account.credentials, credentials);
+    });
+    co_await awaitWrite(store().setStringList(accountsKey, textsOf(list)), "the account list");
     const auto saved = savedCredentials();
     if (saved && same_(*saved, credentials))
         co_await clearCredentials();
-}
-
-QCoro::Task<> Storage::saveAccounts_(QList<Credentials> list)
-{
-    try {
-        QStringList texts;
-        for (const Credentials &credentials : list)
-            texts.append(storedCredentialsText(credentials));
-        co_await store().setStringList(accountsKey, texts);
-    } catch (const std::exception &error) {
-        reportNotStored("the account list", error);
-    }
 }
 
 std::optional<Credentials> Storage::savedCredentials()
@@ -188,22 +223,22 @@ std::optional<Credentials> Storage::savedCredentials()
     return credentialsFromStoredText(json::utf8(*text));
 }
 
+bool Storage::savedNeedsPassword()
+{
+    const auto text = store().getString(credentialsKey);
+    bool lost = false;
+    return text && credentialsFromStoredText(json::utf8(*text), &lost) && lost;
+}
+
 QCoro::Task<> Storage::saveCredentials(Credentials credentials)
 {
-    try {
-        co_await store().setString(credentialsKey, storedCredentialsText(credentials));
-    } catch (const std::exception &error) {
-        reportNotStored("the remembered sign-in", error);
-    }
+    co_await awaitWrite(store().setString(credentialsKey, storedCredentialsText(credentials)),
+                        "the remembered sign-in");
 }
 
 QCoro::Task<> Storage::clearCredentials()
 {
-    try {
-        co_await store().remove(credentialsKey);
-    } catch (const std::exception &error) {
-        reportNotStored("forgetting the remembered sign-in", error);
-    }
+    co_await awaitWrite(store().remove(credentialsKey), "forgetting the remembered sign-in");
 }
 
 QString Storage::lastServer()
@@ -218,12 +253,8 @@ QString Storage::lastUsername()
 
 QCoro::Task<> Storage::saveLastLogin(Credentials credentials)
 {
-    try {
-        co_await store().setString(lastServerKey, credentials.link());
-        co_await store().setString(lastUsernameKey, credentials.username());
-    } catch (const std::exception &error) {
-        reportNotStored("the last login", error);
-    }
+    co_await awaitWrite(store().setString(lastServerKey, credentials.link()), "the last login");
+    co_await awaitWrite(store().setString(lastUsernameKey, credentials.username()), "the last login");
 }
 
 QList<JsonObject> Storage::favorites(const QString &kind)
@@ -289,13 +320,9 @@ QCoro::Task<> Storage::addHistory(QString kind, QString id, QString title, QStri
     list.prepend(std::move(entry));
     if (list.size() > historyLimit)
         list.resize(historyLimit);
-    try {
-        for (JsonObject &e : list)
-            setProtectedUrl(e, true);
-    } catch (const std::exception &error) {
-        reportNotStored("the watch history", error); // never kept with its addresses in the clear
-        co_return;
-    }
+    // Never kept with its addresses in the clear: no key, no write (protect throws).
+    for (JsonObject &e : list)
+        setProtectedUrl(e, true);
     co_await writeObjectList(k_(historyName), std::move(list), "the watch history");
 }
 
@@ -303,21 +330,12 @@ QCoro::Task<> Storage::removeHistory(QString kind, QString id)
 {
     QList<JsonObject> list = readObjectList(k_(historyName));
     list.removeIf([&](const JsonObject &entry) { return isEntry(entry, kind, id); });
-    try {
-        for (JsonObject &e : list)
-            setProtectedUrl(e, true);
-    } catch (const std::exception &error) {
-        reportNotStored("the watch history", error);
-        co_return;
-    }
+    for (JsonObject &e : list)
+        setProtectedUrl(e, true);
     co_await writeObjectList(k_(historyName), std::move(list), "the watch history");
 }
 
 QCoro::Task<> Storage::clearHistory()
 {
-    try {
-        co_await store().remove(k_(historyName));
-    } catch (const std::exception &error) {
-        reportNotStored("clearing the watch history", error);
-    }
+    co_await awaitWrite(store().remove(k_(historyName)), "clearing the watch history");
 }

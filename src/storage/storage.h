@@ -2,9 +2,10 @@
 // Everything the program keeps per user besides settings: the account registry, the
 // remembered sign-in, the last login, and per account the favourites and the history.
 // Reads are synchronous from the store's memory and never fail: a value of the wrong kind
-// reads as absent. Operations returning a Task complete when their writes are on disk
-// (callers may drop the task and not wait); a write that fails is logged (zarvio.storage)
-// and its change stays in memory for this run, so no store fault reaches the screens.
+// reads as absent. Operations returning a Task complete when their writes are on disk; a
+// write that fails is logged (zarvio.storage) and the task throws StoreError, whose text
+// is a Turkish sentence for the user (the change stays in memory for this run). Callers
+// that do not wait lose only that message.
 
 #include "api/credentials.h"
 #include "core/json.h"
@@ -32,11 +33,14 @@ public:
     static QList<Credentials> accounts();
     static QCoro::Task<> addAccount(Credentials credentials);
     static QCoro::Task<> removeAccount(Credentials credentials);
-    static QCoro::Task<> saveAccounts_(QList<Credentials> list);
     static bool same_(const Credentials &a, const Credentials &b);
+    // The account's stored password cannot be opened (made under another key): it must be
+    // typed again. The stored value stays as it is until then.
+    static bool needsPassword(const Credentials &credentials);
 
     // Automatic sign-in and the last login typed.
     static std::optional<Credentials> savedCredentials();
+    static bool savedNeedsPassword();
     static QCoro::Task<> saveCredentials(Credentials credentials);
     static QCoro::Task<> clearCredentials();
     static QString lastServer();

@@ -13,7 +13,7 @@ QString storedCredentialsText(const Credentials &credentials)
     return json::serializeToQString(object);
 }
 
-std::optional<Credentials> credentialsFromStoredText(std::string_view text)
+std::optional<Credentials> credentialsFromStoredText(std::string_view text, bool *passwordLost)
 {
     const auto object = json::parseObject(text);
     if (!object)
@@ -22,6 +22,8 @@ std::optional<Credentials> credentialsFromStoredText(std::string_view text)
     QString link = str(*object, "link");
     if (link.isEmpty())
         link = server;
-    return Credentials(server, link, str(*object, "username"),
-                       SecretBox::unprotect(str(*object, "password")));
+    const std::optional<QString> password = SecretBox::open(str(*object, "password"));
+    if (passwordLost)
+        *passwordLost = !password;
+    return Credentials(server, link, str(*object, "username"), password.value_or(QString()));
 }

@@ -10,5 +10,6 @@
 #include <string_view>
 
 QString storedCredentialsText(const Credentials &credentials);
-// Reads the stored form leniently; none when the text is not a JSON object.
-std::optional<Credentials> credentialsFromStoredText(std::string_view text);
+// Reads the stored form leniently; none when the text is not a JSON object. A password
+// that cannot be opened (another key, damage) reads as empty and sets `passwordLost`.
+std::optional<Credentials> credentialsFromStoredText(std::string_view text, bool *passwordLost = nullptr);

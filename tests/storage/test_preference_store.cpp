@@ -1,10 +1,12 @@
 #include "storage/preference_store.h"
+#include "support/scratch_mount.h"
 #include "support/test_home.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -225,6 +227,104 @@ private slots:
         PreferenceStore store(blocker + QStringLiteral("/store.json"));
         QVERIFY_THROWS_EXCEPTION(StoreError, finished(store.setString("k", "v")));
         QCOMPARE(store.getString("k"), std::optional<QString>("v")); // memory still has it
+    }
+
+    // Files that are no store of ours: set aside (the path told), the store starts empty,
+    // the next write makes a new file at the path.
+    void foreignFilesAreSetAside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a pipe") << "fifo";
+        QTest::newRow("far too large") << "large";
+        QTest::newRow("dangling link") << "dangling";
+    }
+    void foreignFilesAreSetAside()
+    {
+        QFETCH(QString, kind);
+        const QString path = freshPath();
+        if (kind == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "fifo")
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(path + QStringLiteral(".nowhere"), path));
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(PreferenceStore::maximumBytes + 1)); // sparse: no real disk use
+        }
+        PreferenceStore store(path);
+        QVERIFY(store.keys().isEmpty());
+        QVERIFY(!store.movedAsidePath().isEmpty());
+        QVERIFY(QFileInfo(store.movedAsidePath()).isSymLink() || QFileInfo::exists(store.movedAsidePath()));
+        finished(store.setString("k", "v"));
+        QCOMPARE(PreferenceStore(path).getString("k"), std::optional<QString>("v"));
+    }
+
+    void byteOrderMarkIsAccepted()
+    {
+        const QString path = freshPath();
+        writeFile(path, QByteArray("\xEF\xBB\xBF{\"zarvio.k\":\"değer\"}"));
+        PreferenceStore store(path);
+        QVERIFY(store.movedAsidePath().isEmpty());
+        QCOMPARE(store.getString("k"), std::optional<QString>("değer"));
+    }
+
+    // A file that is there but cannot be read is not damaged: it is neither set aside nor
+    // started over, the opening fails with the reason.
+    void unreadableForPermissionIsAFailure()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file: a 0000 file cannot be denied here");
+        const QString path = freshPath();
+        writeFile(path, "{\"zarvio.k\":\"v\"}");
+        QVERIFY(QFile::setPermissions(path, {}));
+        QVERIFY_THROWS_EXCEPTION(StoreError, PreferenceStore{path});
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(readFile(path), QByteArray("{\"zarvio.k\":\"v\"}"));
+    }
+
+    // Full disk at a write: the write fails with the Turkish reason and the file keeps its
+    // last content, whole.
+    void fullDiskKeepsTheLastFile()
+    {
+        ScratchMount disk(home_.path() + QStringLiteral("/small"), QStringLiteral("size=64k"));
+        SKIP_UNLESS_MOUNTED(disk);
+        const QString path = home_.path() + QStringLiteral("/small/store.json");
+        PreferenceStore store(path);
+        finished(store.setString("theme", "OLED siyah değil"));
+        const QByteArray before = readFile(path);
+        disk.fill();
+        try {
+            finished(store.setString("big", QString(40000, QLatin1Char('x'))));
+            QFAIL("a write on a full disk was acknowledged");
+        } catch (const StoreError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Değişiklik kaydedilemedi: disk dolu."));
+        }
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(QDir(home_.path() + QStringLiteral("/small")).entryList(QDir::Files).size(), 2); // no leftovers
+    }
+
+    // A store that cannot be read and cannot be set aside (read-only disk) ends the opening
+    // with the reason, and the file stays as it is.
+    void readOnlyFolderWithADamagedStoreFails()
+    {
+        ScratchMount disk(home_.path() + QStringLiteral("/readonly"), QStringLiteral("size=64k"));
+        SKIP_UNLESS_MOUNTED(disk);
+        const QString path = home_.path() + QStringLiteral("/readonly/store.json");
+        writeFile(path, "{ damaged");
+        QVERIFY(disk.remountReadOnly());
+        try {
+            PreferenceStore store(path);
+            QFAIL("a store that could be neither read nor set aside opened");
+        } catch (const StoreError &error) {
+            QVERIFY(QString::fromUtf8(error.what()).startsWith(QStringLiteral("Ayar dosyası okunamadı ve kenara alınamadı")));
+        }
+        QCOMPARE(readFile(path), QByteArray("{ damaged"));
     }
 
     void survivesBeingKilledWhileWriting()

@@ -1,6 +1,7 @@
 #include "home_screen.h"
 
 #include "api/xtream_api.h"
+#include "api/xtream_exception.h"
 #include "storage/storage.h"
 #include "views/time_text.h"
 
@@ -164,9 +165,20 @@ QCoro::Task<> HomeController::logout_()
                                                  QStringLiteral("Çıkış Yap"));
     if (!yes || !alive)
         co_return;
-    co_await Storage::clearCredentials();
+    QString failure;
+    try {
+        co_await Storage::clearCredentials();
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
     if (!alive)
         co_return;
+    // Not forgotten on disk: the next start would sign in again, so the session stays.
+    if (!failure.isEmpty()) {
+        if (prompts())
+            prompts()->error(failure);
+        co_return;
+    }
     api_->dispose();
     if (!isShown() || !navigator())
         co_return;

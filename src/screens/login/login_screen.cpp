@@ -84,6 +84,14 @@ void LoginController::setAddAccountMode(bool on)
     emit parametersChanged();
 }
 
+void LoginController::setRetype(const QVariantMap &account)
+{
+    if (retype_ == account)
+        return;
+    retype_ = account;
+    emit parametersChanged();
+}
+
 void LoginController::setRemember(bool on)
 {
     if (remember_ == on)
@@ -146,7 +154,20 @@ void LoginController::onOpened(QQuickItem *view)
         setField(Server, Storage::lastServer());
         setField(User, Storage::lastUsername());
     }
+    if (!retype_.isEmpty()) {
+        setField(Server, retype_.value(QStringLiteral("server")).toString());
+        setField(User, retype_.value(QStringLiteral("user")).toString());
+        setState(false, false, retypeText());
+        return;
+    }
     const std::optional<Credentials> saved = Storage::savedCredentials();
+    // Its password was made under another key: the form asks for it instead of failing.
+    if (autoLogin_ && saved && Storage::savedNeedsPassword()) {
+        setField(Server, saved->link());
+        setField(User, saved->username());
+        setState(false, false, retypeText());
+        return;
+    }
     if (autoLogin_ && saved) {
         setField(Server, saved->link());
         setField(User, saved->username());

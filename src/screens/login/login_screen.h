@@ -11,6 +11,7 @@
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QVariantMap>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,8 @@ class LoginController : public ScreenController
     // Fixed for the life of the screen; set before it opens.
     Q_PROPERTY(bool autoLogin READ autoLogin WRITE setAutoLogin NOTIFY parametersChanged)
     Q_PROPERTY(bool addAccountMode READ addAccountMode WRITE setAddAccountMode NOTIFY parametersChanged)
+    // A saved account whose password must be typed again: {"server", "user"} fill the form.
+    Q_PROPERTY(QVariantMap retype READ retype WRITE setRetype NOTIFY parametersChanged)
 
     Q_PROPERTY(QString server READ server NOTIFY serverChanged)
     Q_PROPERTY(QString user READ user NOTIFY userChanged)
@@ -65,6 +68,9 @@ public:
     void setAutoLogin(bool on);
     bool addAccountMode() const { return addAccountMode_; }
     void setAddAccountMode(bool on);
+    const QVariantMap &retype() const { return retype_; }
+    void setRetype(const QVariantMap &account);
+    static QString retypeText() { return QStringLiteral("Kayıtlı şifre okunamadı; lütfen şifreyi yeniden girin."); }
 
     const QString &server() const { return server_; }
     const QString &user() const { return user_; }
@@ -111,6 +117,7 @@ private:
 
     bool autoLogin_ = false;
     bool addAccountMode_ = false;
+    QVariantMap retype_;
     QString server_;
     QString user_;
     QString password_;

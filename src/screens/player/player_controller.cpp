@@ -466,9 +466,17 @@ QCoro::Task<> PlayerController::toggleFav_()
     if (!current || current->kind.isEmpty())
         co_return;
     const StillShown shown(this);
-    const bool added = co_await Storage::toggleFavorite(current->kind, current->id, current->data);
+    std::optional<bool> added;
+    try {
+        added = co_await Storage::toggleFavorite(current->kind, current->id, current->data);
+    } catch (...) {
+    }
     if (!shown)
         co_return;
     emit favChanged();
-    toast_(added ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));
+    if (!added) {
+        toast_(QStringLiteral("Favoriler kaydedilemedi."));
+        co_return;
+    }
+    toast_(*added ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));
 }

@@ -175,6 +175,14 @@ Screen {
                     }
                 }
                 Label {
+                    objectName: "retypeLine-" + card.account.username
+                    visible: card.account.needsPassword === true
+                    text: "Şifre yeniden girilmeli"
+                    color: ColorTokens.danger
+                    font.pixelSize: 13
+                    Layout.fillWidth: true
+                }
+                Label {
                     objectName: "serverLine-" + card.account.username
                     text: "Sunucu: " + card.account.link
                     color: ColorTokens.muted

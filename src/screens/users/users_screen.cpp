@@ -64,6 +64,7 @@ QVariantList UsersController::accounts() const
             {QStringLiteral("username"), c.username()},
             {QStringLiteral("letter"), avatarLetter(c.username())},
             {QStringLiteral("current"), isCurrent(c)},
+            {QStringLiteral("needsPassword"), Storage::needsPassword(c)},
         });
     }
     return cards;
@@ -109,6 +110,15 @@ QCoro::Task<> UsersController::login_(QString accountKey)
     const std::optional<Credentials> c = find(accountKey);
     if (!c)
         co_return;
+    if (Storage::needsPassword(*c)) {
+        if (Navigator *navigator = this->navigator())
+            navigator->push(QStringLiteral("LoginScreen"),
+                            {{QStringLiteral("autoLogin"), false},
+                             {QStringLiteral("addAccountMode"), true},
+                             {QStringLiteral("retype"), QVariantMap{{QStringLiteral("server"), c->link()},
+                                                                    {QStringLiteral("user"), c->username()}}}});
+        co_return;
+    }
     setPendingKey(key(*c));
     const StillShown shown(this);
     const QPointer<Navigator> navigator = this->navigator();
@@ -150,9 +160,21 @@ QCoro::Task<> UsersController::remove_(QString accountKey)
                                                  true);
     if (!yes)
         co_return;
-    co_await Storage::removeAccount(*c);
+    QString failure;
+    try {
+        co_await Storage::removeAccount(*c);
+    } catch (...) {
+        failure = failureMessage(std::current_exception());
+    }
     if (!shown)
         co_return;
+    if (!failure.isEmpty()) {
+        // Gone for this run, but it would come back at the next start: say so.
+        if (prompts())
+            prompts()->error(failure);
+        emit accountsChanged();
+        co_return;
+    }
     if (isCurrent(*c)) {
         // The session's own account is gone: every screen of it goes too.
         if (Navigator *navigator = this->navigator())
