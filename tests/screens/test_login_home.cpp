@@ -5,6 +5,10 @@
 #include "app_window.h"
 #include "screens/home/home_screen.h"
 #include "screens/login/login_screen.h"
+#include "screens/users/users_screen.h"
+#include "storage/preference_store.h"
+#include "storage/storage.h"
+#include "support/test_home.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -57,6 +61,7 @@ private slots:
 
     void emptyFieldsShowTheirMessages()
     {
+        w_.nextFrame(); // the form's first layout is done
         const qreal top = serverFieldTop();
         w_.click(w_.item("signInButton"));
         QTRY_VERIFY(w_.shown("serverFieldError"));
@@ -381,6 +386,40 @@ private slots:
         QVERIFY(!onHome());
         QVERIFY(!login()->busy());
         QVERIFY(!w_.shown("errorBox"));
+    }
+
+    // A password sealed under another key (the key file was replaced): the form asks for it
+    // again instead of signing in with nothing, and the stored value is left as it is, both
+    // from the automatic sign-in and from the users' list.
+    void aPasswordUnderAnotherKeyIsAskedForAgain()
+    {
+        const QString sealed = QStringLiteral("zsb1:") + QString::fromLatin1(QByteArray(60, 'k').toBase64());
+        const QString stored = QStringLiteral("{\"server\":\"%1\",\"link\":\"%1\",\"username\":\"eski\",\"password\":\"%2\"}")
+                                   .arg(w_.server(), sealed);
+        finished(PreferenceStore::shared().setString(QStringLiteral("credentials"), stored));
+        finished(PreferenceStore::shared().setStringList(QStringLiteral("accounts"), {stored}));
+        reopenLogin(true);
+        QTRY_VERIFY(w_.shown("errorBox"));
+        QVERIFY(!w_.shown("signingInView"));
+        QCOMPARE(w_.text("errorText"), LoginController::retypeText());
+        QCOMPARE(w_.text("serverField"), w_.server());
+        QCOMPARE(w_.text("userField"), "eski");
+        QCOMPARE(w_.text("passwordField"), "");
+        QCOMPARE(PreferenceStore::shared().getString(QStringLiteral("credentials")), std::optional<QString>(stored));
+
+        w_.navigator().push(QStringLiteral("UsersScreen"));
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("retypeLine-eski"));
+        auto *users = w_.item("usersScreen")->findChild<UsersController *>();
+        QVERIFY(users);
+        users->login(users->accounts().value(0).toMap().value("key").toString());
+        QTRY_VERIFY(login() && login()->addAccountMode());
+        w_.waitForStack();
+        QCOMPARE(w_.text("errorText"), LoginController::retypeText());
+        QCOMPARE(w_.text("userField"), "eski");
+        QCOMPARE(PreferenceStore::shared().getStringList(QStringLiteral("accounts")).value_or(QStringList()), QStringList{stored});
+        QCoro::waitFor(Storage::clearCredentials());
+        finished(PreferenceStore::shared().remove(QStringLiteral("accounts")));
     }
 
     void cleanupTestCase() { w_.stop(); }

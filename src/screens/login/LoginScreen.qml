@@ -15,6 +15,7 @@ Screen {
     controller: controller
     property bool autoLogin: false
     property bool addAccountMode: false
+    property var retype: ({})
 
     readonly property var fieldTheme: ColorTokens.theme.textField
 
@@ -23,6 +24,7 @@ Screen {
         objectName: "loginController"
         autoLogin: root.autoLogin
         addAccountMode: root.addAccountMode
+        retype: root.retype
     }
 
     Rectangle {
