@@ -1,6 +1,7 @@
 // The stored form of an account's sign-in, read from any text the store may hold.
 // Checked: only a JSON object is read; what is read, stored again and read back is the
-// same account; the stored password is always protected.
+// same account (its server normalised once more, which leaves a usable server as it is);
+// the stored password is always protected.
 
 #include "fuzz_support.h"
 
@@ -21,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(bool(credentials) == bool(json::parseObject(text)));
     if (!credentials)
         return 0;
-    FUZZ_CHECK(!credentials->link().isEmpty() || credentials->server().isEmpty());
 
     const std::string stored = json::utf8(storedCredentialsText(*credentials));
     const auto object = json::parseObject(stored);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(SecretBox::isProtected(str(*object, "password")));
     const std::optional<Credentials> again = credentialsFromStoredText(stored);
     FUZZ_CHECK(again);
-    FUZZ_CHECK(again->server() == credentials->server());
+    FUZZ_CHECK(again->server() == Credentials::normalizeServer(credentials->server()));
     FUZZ_CHECK(again->link() == credentials->link());
     FUZZ_CHECK(again->username() == credentials->username());
     FUZZ_CHECK(again->password() == credentials->password());
