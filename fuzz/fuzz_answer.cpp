@@ -23,6 +23,7 @@
 #include "core/json_scanner.h"
 #include "core/raw_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -57,6 +58,18 @@ bool closeEnough(double a, double b)
     return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b));
 }
 
+bool holdsNonFinite(const JsonValue &value)
+{
+    if (value.is_double())
+        return !std::isfinite(value.get_double());
+    if (value.is_array())
+        return std::any_of(value.get_array().begin(), value.get_array().end(), holdsNonFinite);
+    if (value.is_object())
+        return std::any_of(value.get_object().begin(), value.get_object().end(),
+                           [](const auto &member) { return holdsNonFinite(member.value()); });
+    return false;
+}
+
 void checkMember(const RawValue &raw, const JsonValue &tree)
 {
     using Kind = RawValue::Kind;
@@ -74,10 +87,11 @@ void checkMember(const RawValue &raw, const JsonValue &tree)
     const std::optional<double> rawDouble = toDouble(raw);
     const std::optional<double> treeDouble = toDouble(&tree);
     if (tree.is_double()) {
-        FUZZ_CHECK(rawDouble && treeDouble);
-        FUZZ_CHECK(closeEnough(*rawDouble, *treeDouble));
-        if (*rawDouble != *treeDouble)
+        FUZZ_CHECK(rawDouble.has_value() == treeDouble.has_value());
+        if (rawDouble && *rawDouble != *treeDouble) {
+            FUZZ_CHECK(closeEnough(*rawDouble, *treeDouble));
             return; // the texts and whole parts of two neighbouring doubles may differ
+        }
     } else {
         FUZZ_CHECK(rawDouble == treeDouble);
     }
@@ -96,8 +110,14 @@ void checkElement(const RawJson &raw, const JsonObject &tree)
         FUZZ_CHECK(treeValue);
         checkMember(value, *treeValue);
     }
-    // Stored and read back, as favourites and history do.
-    FUZZ_CHECK(RawJson::fromObject(tree).object() == tree);
+    // Stored and read back, as favourites and history do: the text always parses again,
+    // and gives the same object unless a number was beyond a double (it becomes null).
+    const std::string stored = json::serialize(JsonValue(tree));
+    const auto reread = json::parseObject(stored);
+    FUZZ_CHECK(reread);
+    FUZZ_CHECK(RawJson::fromObject(tree).object() == *reread);
+    if (!holdsNonFinite(JsonValue(tree)))
+        FUZZ_CHECK(*reread == tree);
 }
 
 bool sameRecord(const LiveStream &a, const LiveStream &b)
