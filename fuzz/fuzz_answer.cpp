@@ -70,6 +70,28 @@ bool holdsNonFinite(const JsonValue &value)
     return false;
 }
 
+// Equal, doubles to within the tree parser's rounding: a double written out and read
+// back by it may come back a few units of the last place away.
+bool sameJson(const JsonValue &a, const JsonValue &b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case boost::json::kind::double_:
+        return closeEnough(a.get_double(), b.get_double());
+    case boost::json::kind::array:
+        return std::equal(a.get_array().begin(), a.get_array().end(), b.get_array().begin(),
+                          b.get_array().end(), sameJson);
+    case boost::json::kind::object:
+        return std::equal(a.get_object().begin(), a.get_object().end(), b.get_object().begin(),
+                          b.get_object().end(), [](const auto &x, const auto &y) {
+                              return x.key() == y.key() && sameJson(x.value(), y.value());
+                          });
+    default:
+        return a == b;
+    }
+}
+
 void checkMember(const RawValue &raw, const JsonValue &tree)
 {
     using Kind = RawValue::Kind;
@@ -117,7 +139,7 @@ void checkElement(const RawJson &raw, const JsonObject &tree)
     FUZZ_CHECK(reread);
     FUZZ_CHECK(RawJson::fromObject(tree).object() == *reread);
     if (!holdsNonFinite(JsonValue(tree)))
-        FUZZ_CHECK(*reread == tree);
+        FUZZ_CHECK(sameJson(JsonValue(*reread), JsonValue(tree)));
 }
 
 bool sameRecord(const LiveStream &a, const LiveStream &b)
