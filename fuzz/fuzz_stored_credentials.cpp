@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<Credentials> again = credentialsFromStoredText(stored);
     FUZZ_CHECK(again);
     FUZZ_CHECK(again->server() == Credentials::normalizeServer(credentials->server()));
-    FUZZ_CHECK(again->link() == credentials->link());
+    // A link that trims to nothing is stored empty and read back as the server.
+    if (!credentials->link().isEmpty())
+        FUZZ_CHECK(again->link() == credentials->link());
     FUZZ_CHECK(again->username() == credentials->username());
     FUZZ_CHECK(again->password() == credentials->password());
     return 0;
