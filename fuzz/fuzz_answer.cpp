@@ -23,6 +23,8 @@
 #include "core/json_scanner.h"
 #include "core/raw_json.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -175,6 +177,15 @@ void checkRecords(const DecodedAnswer &typed, const QList<RawJson> &objects)
     }
 }
 
+// QString::fromUtf8 drops a leading byte order mark, so it cannot tell on its own.
+bool validUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
 struct NoElements
 {
     json::NoSink picks;
@@ -194,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body = fuzz::bytes(data, size);
     const QByteArray repaired = lenientUtf8(body);
-    FUZZ_CHECK(QString::fromUtf8(repaired).toUtf8() == repaired);
-    if (QString::fromUtf8(body).toUtf8() == body)
+    FUZZ_CHECK(validUtf8(repaired));
+    if (validUtf8(body))
         FUZZ_CHECK(repaired == body);
 
     const auto tree = json::parse(view(repaired));
