@@ -17,5 +17,9 @@ std::optional<QDateTime> AccountInfo::unix_(const JsonValue *value)
     const auto seconds = toInt(value);
     if (!seconds || *seconds <= 0)
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(*seconds, Qt::LocalTime);
+    // Beyond the dates Qt can hold (about 292 million years) there is no date to show.
+    QDateTime date = QDateTime::fromSecsSinceEpoch(*seconds, Qt::LocalTime);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }

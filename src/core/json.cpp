@@ -26,8 +26,59 @@ std::optional<JsonObject> parseObject(std::string_view text)
     return std::move(value->get_object());
 }
 
+namespace {
+
+bool holdsNonFinite(const JsonValue &value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::double_:
+        return !std::isfinite(value.get_double());
+    case boost::json::kind::array:
+        for (const JsonValue &element : value.get_array())
+            if (holdsNonFinite(element))
+                return true;
+        return false;
+    case boost::json::kind::object:
+        for (const auto &member : value.get_object())
+            if (holdsNonFinite(member.value()))
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void nullNonFinite(JsonValue &value)
+{
+    switch (value.kind()) {
+    case boost::json::kind::double_:
+        if (!std::isfinite(value.get_double()))
+            value = nullptr;
+        break;
+    case boost::json::kind::array:
+        for (JsonValue &element : value.get_array())
+            nullNonFinite(element);
+        break;
+    case boost::json::kind::object:
+        for (auto &member : value.get_object())
+            nullNonFinite(member.value());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 std::string serialize(const JsonValue &value)
 {
+    // Boost writes an infinite double (parsed from 1e400) as "Infinity", which no JSON
+    // reader takes back; such a number is written as null, as JavaScript does.
+    if (holdsNonFinite(value)) {
+        JsonValue finite = value;
+        nullNonFinite(finite);
+        return boost::json::serialize(static_cast<const boost::json::value &>(finite));
+    }
     return boost::json::serialize(static_cast<const boost::json::value &>(value));
 }
 
@@ -189,6 +240,9 @@ std::optional<double> toDouble(const JsonValue *value)
     case boost::json::kind::uint64:
         return double(value->get_uint64());
     case boost::json::kind::double_:
+        // As for text: infinity (a number beyond 1.8e308) is no number a catalogue can use.
+        if (!std::isfinite(value->get_double()))
+            return std::nullopt;
         return value->get_double();
     case boost::json::kind::string: {
         const auto &s = value->get_string();

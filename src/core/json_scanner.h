@@ -1,12 +1,15 @@
 #pragma once
 // The one reader of JSON text that builds no tree. It validates strictly, accepting and
-// rejecting exactly what the tree parser does, and hands values over as slices of the
-// text: a 250,000-movie answer is read once, on the worker thread, into its records.
+// rejecting exactly what the tree parser does (a number with an exponent near the int
+// limit excepted: it refuses those and the caller asks the tree parser), and hands values
+// over as slices of the text: a 250,000-movie answer is read once, on the worker thread,
+// into its records.
 
 #include "core/json_text.h"
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -76,6 +79,7 @@ public:
 private:
     // The tree parser's limit; valid text is read whatever its depth.
     static constexpr int maxDepth = validText ? std::numeric_limits<int>::max() : 32;
+    static constexpr long long maxExponent = std::numeric_limits<int>::max();
 
     void skip() { p_ = jsontext::skipSpace(p_, end_); }
 
@@ -147,8 +151,18 @@ private:
                 ++p_;
             if (p_ >= end_ || !digit(*p_))
                 return false;
-            while (p_ < end_ && digit(*p_))
+            long long exponent = 0;
+            while (p_ < end_ && digit(*p_)) {
+                exponent = std::min(exponent * 10 + (*p_ - '0'), maxExponent + 1);
                 ++p_;
+            }
+            // The tree parser refuses an exponent that overflows an int once the digits
+            // before it are counted in; near that limit the text is refused here and left
+            // to it (the digits and signs before the exponent bound what it counts).
+            if constexpr (!validText) {
+                if (exponent + (p_ - start) > maxExponent)
+                    return false;
+            }
         }
         out.kind = integer ? RawValue::Kind::Integer : RawValue::Kind::Number;
         out.text = std::string_view(start, size_t(p_ - start));

@@ -18,8 +18,10 @@ JsonValue numberValue(const RawValue &value)
             return JsonValue(std::uint64_t(u));
     }
     double d = 0;
-    std::from_chars(first, last, d);
-    return JsonValue(d);
+    if (std::from_chars(first, last, d).ec == std::errc())
+        return JsonValue(d);
+    // Beyond the range of a double (1e400, 1e-400): what the tree parser makes of it.
+    return json::parse(value.text).value_or(JsonValue());
 }
 
 // Arrays, objects and numbers convert through the tree form, so both readers agree.

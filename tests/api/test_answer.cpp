@@ -53,6 +53,9 @@ private slots:
         row("not an array", j("{'a':1}"));
         row("empty", "");
         row("comment", "[1 /* no */]");
+        row("exponent overflow", "[0e999999999999]");
+        row("exponent at the int limit", "[1e2147483647]");
+        row("exponent past the int limit", "[1.5e-2147483648]");
     }
     void agreesWithTreeParser()
     {

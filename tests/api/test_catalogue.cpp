@@ -83,6 +83,7 @@ private slots:
         row("wrong kinds", "{'stream_id':true,'name':12.50,'rating':[7],'added':{'a':1}}", "true", "12.5", "mp4",
             -1, 0);
         row("id as large number", "{'stream_id':18446744073709551615}", "18446744073709551615", "", "mp4", -1, 0);
+        row("rating beyond a double", "{'rating':1e400,'name':'F'}", "", "F", "mp4", -1, 0);
         row("nested members ignored", "{'info':{'name':'inner','added':5},'name':'outer'}", "", "outer", "mp4", -1,
             0);
     }

@@ -94,6 +94,7 @@ private slots:
         QTest::newRow("null") << "null" << false << 0.0;
         QTest::newRow("infinity is no rating") << R"("inf")" << false << 0.0;
         QTest::newRow("comma") << R"("7,5")" << false << 0.0;
+        QTest::newRow("beyond a double") << "1e400" << false << 0.0;
     }
     void toDouble()
     {
@@ -105,6 +106,13 @@ private slots:
         QCOMPARE(result.has_value(), present);
         if (present)
             QCOMPARE(*result, expected);
+    }
+
+    void serializeWritesInfinityAsNull()
+    {
+        // 1e400 parses as infinity; what is written must parse again.
+        const JsonValue v = value(R"({"a":1e400,"b":[-1e400,1.5],"c":"x"})");
+        QCOMPARE(QString::fromStdString(json::serialize(v)), QStringLiteral(R"({"a":null,"b":[null,1.5E0],"c":"x"})"));
     }
 
     void parseKeepsMemberOrderAndNumberKinds()

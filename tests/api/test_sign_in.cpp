@@ -212,6 +212,7 @@ private slots:
         row("exp_date zero text", "{'exp_date':'0'}", 0);
         row("exp_date negative", "{'exp_date':-5}", 0);
         row("exp_date letters", "{'exp_date':'never'}", 0);
+        row("exp_date beyond Qt's dates", "{'exp_date':9e18}", 0);
         row("counts as text", "{'max_connections':'2','active_cons':'1'}", 0, 2, 1);
         row("counts as numbers", "{'max_connections':3,'active_cons':0}", 0, 3, 0);
         row("counts unreadable", "{'max_connections':'many','active_cons':null}", 0, 0, 0);
