@@ -9,8 +9,6 @@
 
 #include <QFile>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -26,18 +24,6 @@ bool writeAll(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-bool holdsNonFinite(const JsonValue &value)
-{
-    if (value.is_double())
-        return !std::isfinite(value.get_double());
-    if (value.is_array())
-        return std::any_of(value.get_array().begin(), value.get_array().end(), holdsNonFinite);
-    if (value.is_object())
-        return std::any_of(value.get_object().begin(), value.get_object().end(),
-                           [](const auto &member) { return holdsNonFinite(member.value()); });
-    return false;
 }
 
 int kindsRead(const PreferenceStore &store, const QString &key)
@@ -77,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(store.contains(key));
             FUZZ_CHECK(kindsRead(store, key) <= 1);
         }
-        // Known fault, left to the store's owner: it writes a number beyond a double
-        // (1e400) as Infinity, which it then cannot read, so the file is moved aside at
-        // the next start. Such files are not rewritten here until that is mended.
-        const auto parsed = json::parseObject(fuzz::view(data, size));
-        if (size % 16 != 0 || (parsed && holdsNonFinite(JsonValue(*parsed))))
+        if (size % 16 != 0)
             return 0;
         store.setString(QStringLiteral("fuzz.written"), QStringLiteral("x")).waitForFinished();
     }

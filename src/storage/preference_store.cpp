@@ -9,8 +9,6 @@
 #include <QPromise>
 #include <QStandardPaths>
 
-#include <boost/json/serialize.hpp>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -310,7 +308,9 @@ QFuture<void> PreferenceStore::set(const QString &key, JsonValue value)
 
 QFuture<void> PreferenceStore::persist()
 {
-    return writer_->enqueue(QByteArray::fromStdString(boost::json::serialize(values_)));
+    // json::serialize writes a number beyond a double (hand-edited 1e400) as null, which
+    // reads back; Boost's own writer would make the whole file unreadable.
+    return writer_->enqueue(QByteArray::fromStdString(json::serialize(JsonValue(values_))));
 }
 
 QString PreferenceStore::defaultPath()

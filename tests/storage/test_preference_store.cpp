@@ -265,6 +265,21 @@ private slots:
         QCOMPARE(PreferenceStore(path).getString("k"), std::optional<QString>("v"));
     }
 
+    // A hand-edited number beyond a double must not make the next write unreadable.
+    void numberBeyondADoubleSurvivesTheNextWrite()
+    {
+        const QString path = freshPath();
+        writeFile(path, "{\"zarvio.huge\":1e400,\"zarvio.k\":\"v\"}");
+        {
+            PreferenceStore store(path);
+            finished(store.setString("other", "w"));
+        }
+        PreferenceStore again(path);
+        QVERIFY(again.movedAsidePath().isEmpty());
+        QCOMPARE(again.getString("k"), std::optional<QString>("v"));
+        QCOMPARE(again.getString("other"), std::optional<QString>("w"));
+    }
+
     void byteOrderMarkIsAccepted()
     {
         const QString path = freshPath();
