@@ -3,8 +3,11 @@
 // no store are set aside and the user is told; a byte order mark is accepted; a second
 // start hands over to the first one instead of racing it for the store.
 
+#include "core/json.h"
+#include "storage/secret_box.h"
 #include "support/scratch_mount.h"
 #include "support/test_home.h"
+#include "support/test_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +28,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // carries the test home
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zarvio.app.info=true"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process_.setProcessEnvironment(environment);
         connect(&process_, &QProcess::readyReadStandardError, this, [this] { log_ += process_.readAllStandardError(); });
         process_.start(QStringLiteral(ZARVIO_PLAYER_BINARY), {QStringLiteral("--bir"), QStringLiteral("ikinci değer")});
@@ -67,7 +71,7 @@ class TestLocalDataFaults : public QObject
     TestHome home_;
 
     QString storePath() const { return QDir(home_.dataFolder()).filePath(QStringLiteral("preferences.json")); }
-    void writeStore(const QByteArray &content)
+    void writeStore(const QByteArray &content) const
     {
         QFile file(storePath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -144,6 +148,64 @@ private slots:
         const QStringList aside = QDir(home_.dataFolder()).entryList({QStringLiteral("preferences.json.unreadable-*")},
                                                                      QDir::Files | QDir::System);
         QCOMPARE(aside.size(), 1);
+    }
+
+    // A remembered sign-in against a server that says yes, on a full disk: the sign-in ends
+    // with the Turkish reason instead of a success, and the store keeps its last content.
+    void fullDiskAtSignInIsTold()
+    {
+        TestServer server;
+        server.reply("/player_api.php",
+                     ScriptedReply::json("{\"user_info\":{\"auth\":1,\"status\":\"Active\"},\"server_info\":{\"url\":\"x\"}}"));
+        ScratchMount disk(home_.dataFolder(), QStringLiteral("size=64k"));
+        SKIP_UNLESS_MOUNTED(disk);
+        const QString login = QStringLiteral("{\"server\":\"%1\",\"link\":\"%1\",\"username\":\"demo\",\"password\":\"demo\"}")
+                                  .arg(server.base());
+        writeStore(QStringLiteral("{\"zarvio.credentials\":%1,\"zarvio.migrated_v2\":true}")
+                       .arg(QString::fromStdString(json::serialize(JsonValue(json::utf8(login)))))
+                       .toUtf8());
+        QFile stored(storePath());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+        disk.fill();
+        ProgramRun program(home_.path());
+        QVERIFY2(program.waitFor("could not be stored"), program.log().constData());
+        QTRY_VERIFY(server.hits("/player_api.php") >= 1);
+        QVERIFY(program.running());
+        program.stop();
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), before);
+    }
+
+    // The key file replaced by another key: the remembered password is asked for again
+    // (no sign-in with an empty one) and the sealed values stay as they were.
+    void replacedKeyAsksForThePasswordAgain()
+    {
+        TestServer server;
+        const QString sealed = SecretBox::protect(QStringLiteral("demo")); // makes store.key here
+        QVERIFY(QFile::exists(home_.dataFolder() + QStringLiteral("/store.key")));
+        const QString login = QStringLiteral("{\"server\":\"%1\",\"link\":\"%1\",\"username\":\"demo\",\"password\":\"%2\"}")
+                                  .arg(server.base(), sealed);
+        const QString text = QString::fromStdString(json::serialize(JsonValue(json::utf8(login))));
+        writeStore(QStringLiteral("{\"zarvio.credentials\":%1,\"zarvio.accounts\":[%1],\"zarvio.migrated_v2\":true}")
+                       .arg(text)
+                       .toUtf8());
+        QFile key(home_.dataFolder() + QStringLiteral("/store.key"));
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(QByteArray(32, 'z'));
+        key.close();
+        QFile stored(storePath());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+        ProgramRun program(home_.path());
+        QVERIFY2(program.waitFor("asked for again"), program.log().constData());
+        QVERIFY(program.waitFor("window shown"));
+        program.stop();
+        QCOMPARE(server.hits("/player_api.php"), 0);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), before);
     }
 
     void byteOrderMarkIsAccepted()

@@ -2,6 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
+#include "core/logging.h"
 #include "screens/home/home_screen.h"
 #include "storage/storage.h"
 
@@ -163,6 +164,7 @@ void LoginController::onOpened(QQuickItem *view)
     const std::optional<Credentials> saved = Storage::savedCredentials();
     // Its password was made under another key: the form asks for it instead of failing.
     if (autoLogin_ && saved && Storage::savedNeedsPassword()) {
+        qCInfo(lcApp) << "the remembered password cannot be opened; it is asked for again";
         setField(Server, saved->link());
         setField(User, saved->username());
         setState(false, false, retypeText());
