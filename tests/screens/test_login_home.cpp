@@ -410,6 +410,7 @@ private slots:
         w_.navigator().push(QStringLiteral("UsersScreen"));
         w_.waitForStack();
         QTRY_VERIFY(w_.shown("retypeLine-eski"));
+        w_.snapshot(QStringLiteral("users-retype"));
         auto *users = w_.item("usersScreen")->findChild<UsersController *>();
         QVERIFY(users);
         users->login(users->accounts().value(0).toMap().value("key").toString());
@@ -417,6 +418,7 @@ private slots:
         w_.waitForStack();
         QCOMPARE(w_.text("errorText"), LoginController::retypeText());
         QCOMPARE(w_.text("userField"), "eski");
+        w_.snapshot(QStringLiteral("login-retype"));
         QCOMPARE(PreferenceStore::shared().getStringList(QStringLiteral("accounts")).value_or(QStringList()), QStringList{stored});
         QCoro::waitFor(Storage::clearCredentials());
         finished(PreferenceStore::shared().remove(QStringLiteral("accounts")));

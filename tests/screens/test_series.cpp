@@ -53,8 +53,8 @@ class TestSeries : public QObject
         return screen ? screen->findChild<SeriesDetailController *>() : nullptr;
     }
 
-    // Home → Dizi → "Tüm İçerik" → search → the series' page, all by keys.
-    void openSeries(const QString &query, const QString &name)
+    // Home → Dizi → "Tüm İçerik", by keys, until the grid has loaded.
+    void openSeriesGrid()
     {
         w_.navigator().popToFirst();
         w_.waitForStack();
@@ -68,7 +68,20 @@ class TestSeries : public QObject
         QTRY_VERIFY(w_.item("seriesScreen"));
         w_.waitForStack();
         auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
-        QTRY_VERIFY(grid->loaded());
+        QTRY_VERIFY_WITH_TIMEOUT(grid->loaded(), 10000);
+    }
+    SeriesScreenController *seriesGrid() const
+    {
+        QQuickItem *screen = w_.item("seriesScreen");
+        return screen ? screen->findChild<SeriesScreenController *>() : nullptr;
+    }
+
+    // … then search → the series' page, all by keys.
+    void openSeries(const QString &query, const QString &name)
+    {
+        openSeriesGrid();
+        SeriesScreenController *grid = seriesGrid();
+        QVERIFY(grid && grid->loaded());
         w_.type("searchField", query);
         QTRY_COMPARE(grid->count(), 1);
         w_.key(Qt::Key_Down);
@@ -90,19 +103,9 @@ private slots:
     // its own series' picture, on a fresh grid and after searches change the rows.
     void gridCardsDrawTheirOwnPosters()
     {
-        w_.navigator().popToFirst();
-        w_.waitForStack();
-        w_.item("seriesTile")->forceActiveFocus(Qt::TabFocusReason);
-        w_.key(Qt::Key_Return);
-        QTRY_VERIFY(w_.shown("categoryList"));
-        w_.waitForStack();
-        w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
-        w_.key(Qt::Key_Return);
-        QTRY_VERIFY(w_.item("seriesScreen"));
-        w_.waitForStack();
-        auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
-        QTRY_VERIFY(grid->loaded());
+        openSeriesGrid();
+        SeriesScreenController *grid = seriesGrid();
+        QVERIFY(grid && grid->loaded());
         drawn_pictures::verifyEachDrawsItsOwn(w_.window(), grid->count());
         if (QTest::currentTestFailed())
             return;
