@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 std::function<void(QThread *)> &decodeProbe()
@@ -60,18 +62,30 @@ struct ObjectCollector
     }
 };
 
-// Builds one record per object element while the array is validated.
+// Builds one record per object element while the array is validated. The list is sized
+// once, from the bytes the first records took: growing it step by step would touch every
+// record's memory again at each step (at 250,000 records, tens of thousands of page faults).
 template<class Record>
 struct RecordCollector
 {
+    static constexpr qsizetype sampleSize = 64;
+
     const QByteArray &bytes;
     QList<Record> &records;
     MemberPicks<Record::memberNames.size()> picks{Record::memberNames};
     void begin() { picks.reset(); }
     void end(std::string_view text)
     {
-        records.append(Record::fromPicks(
-            picks, RawJson(bytes, qsizetype(text.data() - bytes.constData()), qsizetype(text.size()))));
+        const qsizetype offset = qsizetype(text.data() - bytes.constData());
+        if (records.size() == sampleSize)
+            reserveFor(offset + qsizetype(text.size()));
+        records.append(Record::fromPicks(picks, RawJson(bytes, offset, qsizetype(text.size()))));
+    }
+    void reserveFor(qsizetype sampledBytes)
+    {
+        const double perRecord = double(sampledBytes) / double(sampleSize);
+        const auto expected = qsizetype(double(bytes.size()) / perRecord * 1.1) + sampleSize;
+        records.reserve(std::min<qsizetype>(expected, bytes.size() / 2));
     }
 };
 
@@ -82,7 +96,9 @@ bool scanRecords(json::Scanner &scanner, DecodedAnswer &answer)
     RecordCollector<Record> collector{answer.bytes, records};
     if (!scanner.topArray(collector))
         return false;
-    records.squeeze(); // growth slack would stay with the list for its whole life
+    // Slack beyond the estimate's margin would stay with the list for its whole life.
+    if (records.capacity() - records.size() > records.capacity() / 8)
+        records.squeeze();
     answer.records = std::move(records);
     return true;
 }

@@ -3,14 +3,10 @@
 #include "api/network_util.h"
 #include "api/url_encoding.h"
 #include "core/logging.h"
+#include "core/release_later.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -53,11 +49,11 @@ bool isStatusError(QNetworkReply::NetworkError error)
     return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
-void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut, const QStringList &secrets)
+void throwIfExchangeFailed(const Exchange &exchange, const QStringList &secrets)
 {
-    if (timedOut)
+    if (exchange.timedOut)
         throw XtreamException(QStringLiteral("Sunucu yanıt vermedi (zaman aşımı)."));
-    switch (reply.error()) {
+    switch (exchange.error) {
     case QNetworkReply::NoError:
         return;
     case QNetworkReply::TimeoutError:
@@ -73,51 +69,20 @@ void throwIfExchangeFailed(const QNetworkReply &reply, bool timedOut, const QStr
     case QNetworkReply::SslHandshakeFailedError:
         throw XtreamException(QStringLiteral("Güvenli bağlantı kurulamadı (SSL). http:// ile deneyin."));
     default:
-        if (isStatusError(reply.error())
-            && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        if (isStatusError(exchange.error) && exchange.status.isValid())
             return;
-        failWithClientError(reply.errorString(), secrets);
+        failWithClientError(exchange.errorString, secrets);
     }
 }
 
-// One answer's body, filled as it arrives. Sized from Content-Length when the server
-// gives one, so the memory is touched during the download, not after its last byte.
-class Body
-{
-public:
-    void reserve(qint64 expected)
-    {
-        if (expected > 0 && expected < (qint64(1) << 32))
-            bytes_.reserve(qsizetype(expected));
-    }
-    void readFrom(QNetworkReply &reply)
-    {
-        const qint64 available = reply.bytesAvailable();
-        if (available <= 0)
-            return;
-        const qsizetype old = bytes_.size();
-        if (bytes_.capacity() < old + available)
-            bytes_.reserve(std::max<qsizetype>(old + available, bytes_.capacity() * 2));
-        bytes_.resize(old + available);
-        const qint64 read = reply.read(bytes_.data() + old, available);
-        bytes_.resize(old + std::max<qint64>(read, 0));
-    }
-    qsizetype size() const { return bytes_.size(); }
-    const QByteArray &bytes() const { return bytes_; }
-
-private:
-    QByteArray bytes_;
-};
-
 // Why an exchange failed, for the log (the address and Qt's texts still carry credentials).
-QString exchangeFault(const QNetworkReply &reply, bool timedOut)
+QString exchangeFault(const Exchange &exchange)
 {
-    if (timedOut)
+    if (exchange.timedOut)
         return QStringLiteral("no answer within the time-out");
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        return QStringLiteral("HTTP status %1 (%2)").arg(status.toInt()).arg(reply.errorString());
-    return reply.errorString();
+    if (exchange.status.isValid())
+        return QStringLiteral("HTTP status %1 (%2)").arg(exchange.status.toInt()).arg(exchange.errorString);
+    return exchange.errorString;
 }
 
 void logFailedExchange(const QString &address, const QString &fault, const QStringList &secrets)
@@ -140,7 +105,7 @@ void throwIfStatusFails(int status)
 XtreamApi::XtreamApi(Credentials credentials, QObject *parent)
     : QObject(parent)
     , credentials_(std::move(credentials))
-    , client_(new QNetworkAccessManager, LaterDeleter())
+    , transfers_(TransferThread::shared())
 {
 }
 
@@ -190,7 +155,7 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     }
     // Copied: the log lines after the exchange may outlive this object.
     const QStringList secrets{credentials_.username(), credentials_.password()};
-    if (!client_) {
+    if (closed_) {
         qCDebug(lcApi).noquote() << "request after the client closed:" << logsafe::redacted(address, secrets);
         failWithClientError(closedDescription(), secrets);
     }
@@ -205,71 +170,43 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
 
-    // The client and this object may go away while the request runs.
-    const std::shared_ptr<QNetworkAccessManager> client = client_;
+    // This object may go away while the exchange runs; the transfer keeps its thread.
     const QPointer<XtreamApi> self(this);
-    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(client->get(request));
-    inFlight_.insert(reply.get());
-
-    // The body is taken as it arrives, so the UI thread never copies a 100 MB answer in one go.
-    Body body;
-    const QMetaObject::Connection sizing =
-        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&body, target = reply.get()] {
-            body.reserve(target->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-        });
-    const QMetaObject::Connection reading = QObject::connect(
-        reply.get(), &QNetworkReply::readyRead, reply.get(), [&body, target = reply.get()] { body.readFrom(*target); });
-    // The reply is deleted later and may still signal after this frame is gone (an
-    // aborted or failed reply posts its last signals after "finished").
-    const auto unhook = qScopeGuard([&sizing, &reading] {
-        QObject::disconnect(sizing);
-        QObject::disconnect(reading);
-    });
-
-    // Qt's own transfer time-out only measures silence; this deadline covers the whole exchange.
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setTimerType(Qt::PreciseTimer);
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&timedOut, target = reply.get()] {
-        timedOut = true;
-        QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
-    });
-    deadline.start(timeoutFor(action));
-    co_await reply.get();
-    deadline.stop();
+    const Transfer transfer = transfers_->get(request, timeoutFor(action));
+    inFlight_.insert(transfer.id(), transfer);
+    QFuture<Exchange> ending = transfer.result();
+    const Exchange exchange = co_await ending;
     if (const auto &probe = finishedProbe())
         probe();
     if (self)
-        inFlight_.remove(reply.get());
+        inFlight_.remove(transfer.id());
 
     try {
-        throwIfExchangeFailed(*reply, timedOut, secrets);
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            failWithClientError(reply->errorString(), secrets);
-        throwIfStatusFails(status.toInt());
+        throwIfExchangeFailed(exchange, secrets);
+        if (!exchange.status.isValid())
+            failWithClientError(exchange.errorString, secrets);
+        throwIfStatusFails(exchange.status.toInt());
     } catch (const XtreamException &) {
-        if (!timedOut && reply->error() == QNetworkReply::OperationCanceledError) // closed by us
+        if (exchange.aborted) // closed by us
             qCDebug(lcApi).noquote() << "request cancelled:" << logsafe::redacted(address, secrets);
         else
-            logFailedExchange(address, exchangeFault(*reply, timedOut), secrets);
+            logFailedExchange(address, exchangeFault(exchange), secrets);
         throw;
     }
 
-    body.readFrom(*reply);
     const RecordKind kind = recordKindFor(action);
     Answer answer;
-    if (body.size() > workerThreshold) {
+    if (exchange.body.size() > workerThreshold) {
         // The worker shares the bytes; nothing else is handed over. Kept out of the
         // co_await expression: g++ 12 mishandles temporaries made inside it.
-        QFuture<Answer> decoding = QtConcurrent::run(&decodeAnswer, body.bytes(), kind);
+        QFuture<Answer> decoding = QtConcurrent::run(&decodeAnswer, exchange.body, kind);
         answer = co_await decoding;
     } else {
-        answer = decodeAnswer(body.bytes(), kind);
+        answer = decodeAnswer(exchange.body, kind);
     }
     if (!answer) {
-        logFailedExchange(address, QStringLiteral("the answer is no JSON (%1 bytes)").arg(body.size()), secrets);
+        logFailedExchange(address, QStringLiteral("the answer is no JSON (%1 bytes)").arg(exchange.body.size()),
+                          secrets);
         throw XtreamException(QStringLiteral("Sunucudan geçersiz yanıt alındı. Adres doğru mu?"));
     }
     if (cache && self)
@@ -298,16 +235,16 @@ QCoro::Task<QList<Category>> XtreamApi::categories_(QString action)
 
 void XtreamApi::clearCache()
 {
-    cache_.clear();
+    releaseLater(std::exchange(cache_, {}));
 }
 
 void XtreamApi::dispose()
 {
-    client_.reset();
-    const auto inFlight = std::exchange(inFlight_, {});
-    // Queued: the waiting requests must not resume inside dispose() or the destructor.
-    for (QNetworkReply *reply : inFlight)
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    closed_ = true;
+    // The waiting requests resume later, from the event loop, never inside dispose() or
+    // the destructor.
+    for (Transfer &transfer : std::exchange(inFlight_, {}))
+        transfer.abort();
 }
 
 QString XtreamApi::u_() const

@@ -10,6 +10,7 @@
 #include "api/answer.h"
 #include "api/credentials.h"
 #include "api/models.h"
+#include "api/transfers.h"
 #include "api/xtream_exception.h"
 
 #include <QCoro/QCoroTask>
@@ -26,8 +27,6 @@
 #include <optional>
 #include <utility>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // Query parameters in their order.
 using QueryParams = QList<std::pair<QString, QString>>;
@@ -98,7 +97,7 @@ public:
     // Tests and benchmarks only.
     static void setDurationsForTesting(const XtreamDurations &durations);
     static XtreamDurations durations();
-    // Called on the UI thread the moment an exchange has ended, before its body is read.
+    // Called on the UI thread the moment an ended exchange reaches it, before its body is decoded.
     static void setFinishedProbeForTesting(std::function<void()> probe);
 
 private:
@@ -107,8 +106,9 @@ private:
     QString streamUrl(const char *kind, const QString &id, const QString &extension) const;
 
     Credentials credentials_;
-    std::shared_ptr<QNetworkAccessManager> client_;
+    std::shared_ptr<TransferThread> transfers_;
+    bool closed_ = false;
     QHash<QString, Answer> cache_;
     QString format_ = QStringLiteral("ts");
-    QSet<QNetworkReply *> inFlight_;
+    QHash<const void *, Transfer> inFlight_;
 };

@@ -201,19 +201,6 @@ qint64 AppSettings::bufferBytes() const
     return mebibytes[bufferLevel()] * 1024 * 1024;
 }
 
-bool AppSettings::isAdultCategory(const QString &name)
-{
-    static const QStringList markers = {
-        QStringLiteral("xxx"),      QStringLiteral("adult"),    QStringLiteral("+18"),
-        QStringLiteral("18+"),      QStringLiteral("yetişkin"), QStringLiteral("yetiskin"),
-        QStringLiteral("porn"),     QStringLiteral("erotik")};
-    // Unicode lower-casing, independent of the locale. It turns "İ" into "i" plus a
-    // combining dot, which would hide "YETİŞKİN"; the dot is dropped so it still matches.
-    const QString lower = name.toLower().remove(QChar(0x0307));
-    return std::any_of(markers.begin(), markers.end(),
-                       [&](const QString &marker) { return lower.contains(marker); });
-}
-
 QString AppSettings::positionKey(const QString &url)
 {
     return positionPrefix

@@ -69,7 +69,6 @@ public:
     static QString defaultPin();
 
     qint64 bufferBytes() const;
-    Q_INVOKABLE static bool isAdultCategory(const QString &name);
 
     // Resume positions, kept under a digest of the stream address.
     QCoro::Task<> savePosition(QString url, Micros position, Micros duration);

@@ -1,5 +1,6 @@
 #include "catalogue_model.h"
 
+#include "core/release_later.h"
 #include "views/norm.h"
 
 namespace {
@@ -21,7 +22,7 @@ CatalogueModel::Arrangement CatalogueModel::reorder(std::shared_ptr<const Catalo
 
 void CatalogueModel::setArrangement(Arrangement arrangement)
 {
-    index_ = std::move(arrangement.index);
+    releaseLater(std::exchange(index_, std::move(arrangement.index)));
     mode_ = arrangement.mode;
     order_ = std::make_shared<const std::vector<int>>(std::move(arrangement.order));
     hits_.clear();

@@ -65,3 +65,15 @@ bool normContains(QStringView foldedName, QStringView foldedQuery)
     const std::u16string_view query(foldedQuery.utf16(), size_t(foldedQuery.size()));
     return name.find(query) != std::u16string_view::npos;
 }
+
+bool isAdultFoldedName(QStringView foldedName)
+{
+    // Folded like the names, so "YETİŞKİN", "Yetişkin" and "yetiskin" are one marker.
+    static constexpr std::u16string_view markers[] = {u"xxx",      u"adult", u"+18",   u"18+",
+                                                      u"yetiskin", u"porn",  u"erotik"};
+    const std::u16string_view name(foldedName.utf16(), size_t(foldedName.size()));
+    for (const std::u16string_view marker : markers)
+        if (name.find(marker) != std::u16string_view::npos)
+            return true;
+    return false;
+}

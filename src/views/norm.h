@@ -10,3 +10,6 @@ QString norm(QStringView text);
 
 // Whether a name matches a search: the folded name contains the folded query.
 bool normContains(QStringView foldedName, QStringView foldedQuery);
+
+// Whether a folded category name marks adult content, which the parental lock guards.
+bool isAdultFoldedName(QStringView foldedName);

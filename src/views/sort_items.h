@@ -53,28 +53,3 @@ std::vector<qsizetype> sortOrder(SortMode mode, qsizetype count, FoldedNameAt fo
     }
     return order;
 }
-
-// A sorted copy of `items`; the input is never changed. `name(item)` gives the display
-// name, `date(item)` the date value. Each name is folded once per call, not at every
-// comparison.
-template <typename List, typename NameOf, typename DateOf>
-List sortItems(const List &items, SortMode mode, NameOf name, DateOf date)
-{
-    if (mode == SortMode::original)
-        return List(items);
-    const auto count = qsizetype(items.size());
-    std::vector<QString> folded;
-    if (mode == SortMode::az || mode == SortMode::za) {
-        folded.reserve(size_t(count));
-        for (const auto &item : items)
-            folded.push_back(norm(name(item)));
-    }
-    const auto order = sortOrder(
-        mode, count, [&](qsizetype i) -> const QString & { return folded[size_t(i)]; },
-        [&](qsizetype i) { return date(items[i]); });
-    List sorted;
-    sorted.reserve(count);
-    for (const qsizetype i : order)
-        sorted.push_back(items[i]);
-    return sorted;
-}

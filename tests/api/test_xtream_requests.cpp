@@ -341,6 +341,25 @@ private slots:
         QVERIFY2(outcome.error->startsWith(clientFailurePrefix), qPrintable(*outcome.error));
     }
 
+    // Every client's exchanges run on one shared transfer thread: closing one client ends
+    // only its own.
+    void disposeLeavesOtherClientsAlone()
+    {
+        TestServer server;
+        ScriptedReply slow = ScriptedReply::json("{\"kept\":true}");
+        slow.delay = 300ms;
+        server.reply(api, slow);
+        XtreamApi closed(credentialsFor(server.base()));
+        XtreamApi kept(credentialsFor(server.base()));
+        auto ended = closed.get_(QString("get_vod_info"));
+        auto answered = kept.get_(QString("get_vod_info"));
+        QTimer::singleShot(50, &closed, [&closed] { closed.dispose(); });
+        QVERIFY(!awaitTask(std::move(ended)).ok());
+        const auto outcome = awaitTask(std::move(answered));
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error.value_or(QString())));
+        QVERIFY((*outcome.value)->value.get_object().contains("kept"));
+    }
+
     void clientGoneWhileWaiting()
     {
         TestServer server;

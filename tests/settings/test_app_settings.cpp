@@ -125,26 +125,6 @@ private slots:
         QTEST(settings().bufferBytes(), "bytes");
     }
 
-    void adultCategories_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("adult");
-        QTest::newRow("turkish with dotted capital") << "TR | YETİŞKİN" << true;
-        QTest::newRow("turkish mixed") << "TR | Yetişkin 18+" << true;
-        QTest::newRow("substring") << "Adultswim" << true;
-        QTest::newRow("plus first") << "Kanal +18" << true;
-        QTest::newRow("xxx") << "XXX Gece" << true;
-        QTest::newRow("ascii spelling") << "yetiskin" << true;
-        QTest::newRow("erotik") << "Erotik Sinema" << true;
-        QTest::newRow("documentary") << "Belgesel" << false;
-        QTest::newRow("just a number") << "Spor 18" << false;
-    }
-    void adultCategories()
-    {
-        QFETCH(QString, name);
-        QTEST(AppSettings::isAdultCategory(name), "adult");
-    }
-
     void pinDefaultChangedAndLegacy()
     {
         QCOMPARE(AppSettings::defaultPin(), "2749");

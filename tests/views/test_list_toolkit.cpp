@@ -1,3 +1,4 @@
+#include "views/catalogue_index.h"
 #include "views/list_toolkit.h"
 #include "views/list_toolkit_object.h"
 
@@ -18,8 +19,18 @@ struct Item
     bool operator==(const Item &) const = default;
 };
 
-QString nameOf(const Item &item) { return item.name; }
-qint64 dateOf(const Item &item) { return item.date; }
+// The items in the order a catalogue grid shows them.
+QList<Item> sorted(const QList<Item> &items, SortMode mode)
+{
+    std::vector<CatalogueEntry> entries;
+    for (const Item &item : items)
+        entries.push_back({QString(), item.name, QString(), std::nullopt, item.date});
+    const CatalogueIndex index(std::move(entries));
+    QList<Item> out;
+    for (const int position : index.order(mode))
+        out << items[position];
+    return out;
+}
 
 QStringList names(const QList<Item> &items)
 {
@@ -98,7 +109,28 @@ private slots:
         QCOMPARE(normContains(::norm(name), ::norm(query)), matches);
     }
 
-    void sortItems_data()
+    void adultCategories_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("adult");
+        QTest::newRow("turkish with dotted capital") << "TR | YETİŞKİN" << true;
+        QTest::newRow("turkish mixed") << "TR | Yetişkin 18+" << true;
+        QTest::newRow("substring") << "Adultswim" << true;
+        QTest::newRow("plus first") << "Kanal +18" << true;
+        QTest::newRow("xxx") << "XXX Gece" << true;
+        QTest::newRow("ascii spelling") << "yetiskin" << true;
+        QTest::newRow("erotik") << "Erotik Sinema" << true;
+        QTest::newRow("documentary") << "Belgesel" << false;
+        QTest::newRow("just a number") << "Spor 18" << false;
+        QTest::newRow("dotless capital I") << "YETISKIN" << true;
+    }
+    void adultCategories()
+    {
+        QFETCH(QString, name);
+        QTEST(isAdultFoldedName(::norm(name)), "adult");
+    }
+
+    void orders_data()
     {
         QTest::addColumn<SortMode>("mode");
         QTest::addColumn<QStringList>("order");
@@ -114,39 +146,23 @@ private slots:
                             << QStringList{"âb", "Zeytin", "Pazar", "Ömer", "Ocak", "İzmir", "Istanbul", "ışık",
                                            "Çay", "10 Numara"};
     }
-    void sortItems()
+    void orders()
     {
         QFETCH(SortMode, mode);
         QFETCH(QStringList, order);
-        const QList<Item> input = catalogue();
-        const QList<Item> before = input;
-        const QList<Item> sorted = ::sortItems(input, mode, nameOf, dateOf);
-        QCOMPARE(names(sorted), order);
-        QCOMPARE(input, before);
+        QCOMPARE(names(sorted(catalogue(), mode)), order);
     }
 
     void newestPutsLargestFirstAndUndatedLast()
     {
-        const QList<Item> input = catalogue();
-        const QList<Item> sorted = ::sortItems(input, SortMode::newest, nameOf, dateOf);
-        QCOMPARE(input, catalogue());
-        QCOMPARE(sorted.size(), input.size());
+        const QList<Item> newest = sorted(catalogue(), SortMode::newest);
+        QCOMPARE(newest.size(), catalogue().size());
         const QList<qint64> dates{1700000001, 1700000000, 300, 42, 12, 7, 5, 0, 0, 0};
-        for (qsizetype i = 0; i < sorted.size(); ++i)
-            QCOMPARE(sorted[i].date, dates[i]);
-        QStringList undated = names(sorted.mid(7));
+        for (qsizetype i = 0; i < newest.size(); ++i)
+            QCOMPARE(newest[i].date, dates[i]);
+        QStringList undated = names(newest.mid(7));
         undated.sort();
         QCOMPARE(undated, (QStringList{"Istanbul", "Ömer", "ışık"}));
-    }
-
-    void sortsOtherContainers()
-    {
-        const std::vector<Item> input{{"b", 1}, {"A", 2}, {"c", 3}};
-        const auto sorted = ::sortItems(input, SortMode::az, nameOf, dateOf);
-        QCOMPARE(sorted.size(), size_t(3));
-        QCOMPARE(sorted[0].name, "A");
-        QCOMPARE(input[0].name, "b");
-        QVERIFY(::sortItems(std::vector<Item>{}, SortMode::newest, nameOf, dateOf).empty());
     }
 
     // Folding once per list must order exactly like folding inside every comparison.
@@ -167,10 +183,10 @@ private slots:
             std::stable_sort(expected.begin(), expected.end(), [&](const Item &a, const Item &b) {
                 return mode == SortMode::az ? ::norm(a.name) < ::norm(b.name) : ::norm(b.name) < ::norm(a.name);
             });
-            const QList<Item> sorted = ::sortItems(items, mode, nameOf, dateOf);
+            const QList<Item> ordered = sorted(items, mode);
             QStringList got, want;
-            for (qsizetype i = 0; i < sorted.size(); ++i) {
-                got << ::norm(sorted[i].name);
+            for (qsizetype i = 0; i < ordered.size(); ++i) {
+                got << ::norm(ordered[i].name);
                 want << ::norm(expected[i].name);
             }
             QCOMPARE(got, want);

@@ -61,7 +61,7 @@ void CatalogueScreenController::setSortMode(int mode)
     emit sortModeChanged();
     // While a list loads, its arrangement takes the new order when it is ready.
     if (loaded_)
-        arrange_(std::nullopt);
+        arrange_(nullptr);
 }
 
 void CatalogueScreenController::onOpened(QQuickItem *)
@@ -108,14 +108,13 @@ QCoro::Task<> CatalogueScreenController::load_()
     }
     adoptPending();
     readFavoriteIds();
-    std::optional<std::vector<CatalogueModel::Entry>> tiles = entries();
-    const bool arranged = co_await arrange_(std::move(tiles));
+    const bool arranged = co_await arrange_(entryMaker());
     if (!arranged || !shown || round != loadRound_)
         co_return;
     setState(true, QString());
 }
 
-QCoro::Task<bool> CatalogueScreenController::arrange_(std::optional<std::vector<CatalogueModel::Entry>> entries)
+QCoro::Task<bool> CatalogueScreenController::arrange_(EntryMaker makeEntries)
 {
     const int round = ++arrangeRound_;
     const StillShown shown(this);
@@ -123,8 +122,8 @@ QCoro::Task<bool> CatalogueScreenController::arrange_(std::optional<std::vector<
     SortMode mode = sortMode_;
     // Kept out of the co_await expressions (g++ 12 and temporaries there).
     QFuture<CatalogueModel::Arrangement> arranging;
-    if (entries)
-        arranging = QtConcurrent::run(&CatalogueModel::arrange, std::move(*entries), mode);
+    if (makeEntries)
+        arranging = QtConcurrent::run([makeEntries, mode] { return CatalogueModel::arrange(makeEntries(), mode); });
     else
         arranging = QtConcurrent::run(&CatalogueModel::reorder, index, mode);
     for (;;) {

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,16 +89,18 @@ protected:
     virtual void readSavedFavorites() = 0;
     // Makes the pending list the screen's records; called only for the newest load.
     virtual void adoptPending() = 0;
-    // The tiles of the loaded records, in their order.
-    virtual std::vector<CatalogueModel::Entry> entries() const = 0;
+    // Makes the tiles of the loaded records, in their order. It holds its own share of the
+    // records, so a worker thread runs it: 250,000 tiles take longer than a frame.
+    using EntryMaker = std::function<std::vector<CatalogueModel::Entry>()>;
+    virtual EntryMaker entryMaker() const = 0;
     // What activating shown row `row` does; completes when that has closed.
     virtual QCoro::Task<> openRow(int row) = 0;
 
 private:
     QCoro::Task<> load_();
-    // Shows `entries` (or, without them, the loaded ones again) in the chosen order; the
-    // folding and sorting run on a worker thread. False when something newer replaced it.
-    QCoro::Task<bool> arrange_(std::optional<std::vector<CatalogueModel::Entry>> entries);
+    // Shows the made entries (or, without a maker, the loaded ones again) in the chosen
+    // order; making, folding and sorting run on a worker thread. False when something newer replaced it.
+    QCoro::Task<bool> arrange_(EntryMaker makeEntries);
     QCoro::Task<> activate_(int row);
     void setState(bool loaded, const QString &error);
     void readFavoriteIds();

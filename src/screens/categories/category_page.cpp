@@ -16,7 +16,7 @@ void CategoryListModel::setEntries(QList<Category> fixed, QList<Category> loaded
         out.reserve(size_t(categories.size()));
         for (Category &category : categories) {
             QString folded = norm(category.name);
-            const bool adult = AppSettings::isAdultCategory(category.name);
+            const bool adult = isAdultFoldedName(folded);
             out.push_back({std::move(category), std::move(folded), adult});
         }
         return out;
@@ -173,7 +173,7 @@ Category CategoryPageController::wholeSection()
 
 bool CategoryPageController::needsPin(const QString &categoryName)
 {
-    return AppSettings::instance().parentalLock() && AppSettings::isAdultCategory(categoryName);
+    return AppSettings::instance().parentalLock() && isAdultFoldedName(norm(categoryName));
 }
 
 CategoryPageController::CategoryPageController(QObject *parent)

@@ -66,13 +66,15 @@ void LiveScreenController::readSavedFavorites()
         pending_.append(LiveStream::fromJson(saved));
 }
 
-std::vector<CatalogueModel::Entry> LiveScreenController::entries() const
+CatalogueScreenController::EntryMaker LiveScreenController::entryMaker() const
 {
-    std::vector<CatalogueModel::Entry> entries;
-    entries.reserve(size_t(channels_.size()));
-    for (const LiveStream &channel : channels_)
-        entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0});
-    return entries;
+    return [records = channels_] {
+        std::vector<CatalogueModel::Entry> entries;
+        entries.reserve(size_t(records.size()));
+        for (const LiveStream &channel : records)
+            entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0});
+        return entries;
+    };
 }
 
 QCoro::Task<> LiveScreenController::openRow(int row)

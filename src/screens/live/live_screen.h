@@ -4,6 +4,7 @@
 // played, at the start or by zapping, goes to the top of the history.
 
 #include "api/models.h"
+#include "core/release_later.h"
 #include "screens/catalogue/catalogue_screen.h"
 #include "screens/player/play_item.h"
 
@@ -33,8 +34,8 @@ protected:
     QString kind() const override { return QStringLiteral("live"); }
     QCoro::Task<> fetch() override;
     void readSavedFavorites() override;
-    void adoptPending() override { channels_ = std::move(pending_); }
-    std::vector<CatalogueModel::Entry> entries() const override;
+    void adoptPending() override { releaseLater(std::exchange(channels_, std::move(pending_))); }
+    EntryMaker entryMaker() const override;
     QCoro::Task<> openRow(int row) override;
 
 private:

@@ -45,13 +45,15 @@ void SeriesScreenController::readSavedFavorites()
         pending_.append(SeriesItem::fromJson(saved));
 }
 
-std::vector<CatalogueModel::Entry> SeriesScreenController::entries() const
+CatalogueScreenController::EntryMaker SeriesScreenController::entryMaker() const
 {
-    std::vector<CatalogueModel::Entry> entries;
-    entries.reserve(size_t(series_.size()));
-    for (const SeriesItem &item : series_)
-        entries.push_back({item.seriesId, item.name, item.cover, std::nullopt, item.lastModified});
-    return entries;
+    return [records = series_] {
+        std::vector<CatalogueModel::Entry> entries;
+        entries.reserve(size_t(records.size()));
+        for (const SeriesItem &item : records)
+            entries.push_back({item.seriesId, item.name, item.cover, std::nullopt, item.lastModified});
+        return entries;
+    };
 }
 
 QCoro::Task<> SeriesScreenController::openRow(int row)

@@ -3,6 +3,7 @@
 // holds the 30 most recently changed of the whole catalogue. A tile opens the series' page.
 
 #include "api/models.h"
+#include "core/release_later.h"
 #include "screens/catalogue/catalogue_screen.h"
 
 #include <QList>
@@ -32,8 +33,8 @@ protected:
     QString kind() const override { return QStringLiteral("series"); }
     QCoro::Task<> fetch() override;
     void readSavedFavorites() override;
-    void adoptPending() override { series_ = std::move(pending_); }
-    std::vector<CatalogueModel::Entry> entries() const override;
+    void adoptPending() override { releaseLater(std::exchange(series_, std::move(pending_))); }
+    EntryMaker entryMaker() const override;
     QCoro::Task<> openRow(int row) override;
 
 private:

@@ -51,13 +51,15 @@ void VodScreenController::readSavedFavorites()
         pending_.append(VodStream::fromJson(saved));
 }
 
-std::vector<CatalogueModel::Entry> VodScreenController::entries() const
+CatalogueScreenController::EntryMaker VodScreenController::entryMaker() const
 {
-    std::vector<CatalogueModel::Entry> entries;
-    entries.reserve(size_t(movies_.size()));
-    for (const VodStream &movie : movies_)
-        entries.push_back({movie.streamId, movie.name, movie.icon, movie.rating, movie.added});
-    return entries;
+    return [records = movies_] {
+        std::vector<CatalogueModel::Entry> entries;
+        entries.reserve(size_t(records.size()));
+        for (const VodStream &movie : records)
+            entries.push_back({movie.streamId, movie.name, movie.icon, movie.rating, movie.added});
+        return entries;
+    };
 }
 
 QCoro::Task<> VodScreenController::openRow(int row)

@@ -3,6 +3,7 @@
 // holds the 30 most recently added of the whole catalogue. A tile opens the movie's page.
 
 #include "api/models.h"
+#include "core/release_later.h"
 #include "screens/catalogue/catalogue_screen.h"
 #include "screens/player/play_item.h"
 
@@ -34,8 +35,8 @@ protected:
     QString kind() const override { return QStringLiteral("vod"); }
     QCoro::Task<> fetch() override;
     void readSavedFavorites() override;
-    void adoptPending() override { movies_ = std::move(pending_); }
-    std::vector<CatalogueModel::Entry> entries() const override;
+    void adoptPending() override { releaseLater(std::exchange(movies_, std::move(pending_))); }
+    EntryMaker entryMaker() const override;
     QCoro::Task<> openRow(int row) override;
 
 private:

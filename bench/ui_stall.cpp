@@ -1,0 +1,236 @@
+// How long the UI thread goes unserved while the movie screen of the real program
+// (ZarvioApp, VodScreen) loads 250,000 movies from a loopback server: a 5 ms timer on the
+// UI thread records every gap between its ticks, from the request to the first frame of
+// the filled grid. Split at the moment the exchange's end reaches the UI thread:
+// "download" is the transfer, "after" the decode, the tiles, folding, ordering and the
+// grid's cards. Next to it the same timer on the same window left idle.
+//
+// Usage: ui_stall [movies, default 250000]. Needs a display (xvfb-run). Posters are
+// addresses that are not http, so only the list is measured. UI_STALL_TRACE=1 lists every
+// gap over 16 ms with its time.
+
+#include "bench_table.h"
+#include "movie_titles.h"
+
+#include "api/xtream_api.h"
+#include "app/app_identity.h"
+#include "app/heap_tuning.h"
+#include "app/zarvio_app.h"
+#include "screens/vod/vod_screen.h"
+#include "settings/app_settings.h"
+#include "storage/storage.h"
+#include "support/test_server.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using Time = Clock::time_point;
+
+namespace {
+
+constexpr int rounds = 5;
+constexpr double goalMs = 16;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void spin(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        spin(5);
+    }
+    return true;
+}
+
+// The gaps between ticks of a 5 ms timer, each stamped with the tick that ended it.
+class GapRecorder
+{
+public:
+    GapRecorder()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const Time now = Clock::now();
+            if (last_)
+                gaps_.push_back({now, ms(now - *last_)});
+            last_ = now;
+        });
+    }
+    void start()
+    {
+        gaps_.clear();
+        last_.reset();
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    // Every gap over `limit`, with when it ended relative to `origin`.
+    void printOver(double limit, Time origin) const
+    {
+        for (const auto &[at, gap] : gaps_)
+            if (gap > limit)
+                std::printf("    gap %.1f ms ending at %+.0f ms\n", gap, ms(at - origin));
+    }
+    // The gaps that ended within [from, to).
+    std::vector<double> between(Time from, Time to) const
+    {
+        std::vector<double> out;
+        for (const auto &[at, gap] : gaps_)
+            if (at >= from && at < to)
+                out.push_back(gap);
+        return out;
+    }
+
+private:
+    QTimer timer_;
+    std::optional<Time> last_;
+    std::vector<std::pair<Time, double>> gaps_;
+};
+
+double worst(const std::vector<double> &gaps)
+{
+    return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+}
+
+int over(const std::vector<double> &gaps, double limit)
+{
+    return int(std::count_if(gaps.begin(), gaps.end(), [limit](double gap) { return gap > limit; }));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    keepHeapWarmForLargeLists(); // as the program does at start-up
+    QTemporaryDir home; // the program's store and caches stay out of the user's
+    qputenv("XDG_DATA_HOME", (home.path() + QLatin1String("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QLatin1String("/config")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + QLatin1String("/cache")).toLocal8Bit());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setApplicationIdentity();
+    ZarvioApp::prepareGraphics();
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QCoro::waitFor(Storage::init());
+    QCoro::waitFor(AppSettings::instance().init());
+
+    const int count = argc > 1 ? std::atoi(argv[1]) : 250'000;
+    TestServer server;
+    bench::AnswerShape shape;
+    shape.posterPrefix = "poster-";
+    shape.posterSuffix = ".jpg";
+    const std::string answer = bench::movieAnswer(count, shape);
+    server.reply("/player_api.php", ScriptedReply::json(answer));
+
+    std::optional<Time> endedAt;
+    XtreamApi::setFinishedProbeForTesting([&] { endedAt = Clock::now(); });
+    XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("bench"), QStringLiteral("bench")));
+    ZarvioApp root;
+    GapRecorder gaps;
+    gaps.start(); // from the first load on
+    const Time openedAt = Clock::now();
+    if (!root.start(QStringLiteral("VodScreen"),
+                    {{QStringLiteral("client"), QVariant::fromValue(&client)},
+                     {QStringLiteral("category"), QVariantMap{{QStringLiteral("id"), Category::allId},
+                                                              {QStringLiteral("name"), QStringLiteral("Tüm İçerik")}}}}))
+        qFatal("the program did not start");
+    QQuickWindow *window = root.window();
+    VodScreenController *controller = nullptr;
+    if (!waitUntil([&] { return (controller = window->findChild<VodScreenController *>()) != nullptr; }, 10000))
+        qFatal("no movie screen");
+    std::optional<Time> loadedAt;
+    QObject::connect(controller, &CatalogueScreenController::stateChanged, controller, [&] {
+        if (controller->loaded())
+            loadedAt = Clock::now();
+        else if (!controller->error().isEmpty())
+            qFatal("the list did not load: %s", qPrintable(controller->error()));
+    });
+    std::optional<Time> frameAt;
+    QObject::connect(window, &QQuickWindow::frameSwapped, controller, [&] {
+        if (loadedAt && !frameAt)
+            frameAt = Clock::now();
+    }, Qt::DirectConnection);
+
+    char loadAverage[64] = "?";
+    if (QFile file(QStringLiteral("/proc/loadavg")); file.open(QIODevice::ReadOnly))
+        std::snprintf(loadAverage, sizeof loadAverage, "%s", file.readLine(40).trimmed().constData());
+    std::printf("ui_stall: %d movies, answer %.1f MB, load %s; gaps of a 5 ms timer on the UI thread\n", count,
+                double(answer.size()) / 1e6, loadAverage);
+    std::printf("%6s | %9s %8s %6s | %9s %8s %6s | %9s\n", "round", "download", "worst", ">16ms", "after", "worst",
+                ">16ms", "idle worst");
+
+    std::vector<double> downloadWorst, afterWorst, idleWorst;
+    Time startedAt = openedAt;
+    for (int round = 0; round <= rounds; ++round) {
+        if (round > 0) {
+            loadedAt.reset();
+            frameAt.reset();
+            endedAt.reset();
+            client.clearCache(); // every round downloads the list again
+            gaps.start();
+            startedAt = Clock::now();
+            QMetaObject::invokeMethod(controller, "reload");
+        }
+        if (!waitUntil([&] { return frameAt.has_value(); }, 180000) || !endedAt || controller->count() != count)
+            qFatal("the list did not arrive");
+        const std::vector<double> download = gaps.between(startedAt, *endedAt);
+        const std::vector<double> after = gaps.between(*endedAt, *frameAt + std::chrono::milliseconds(10));
+        if (qEnvironmentVariableIntValue("UI_STALL_TRACE") == 1) {
+            std::printf("  round %d, times from the exchange's end: loaded %+.0f ms, frame %+.0f ms\n", round,
+                        ms(*loadedAt - *endedAt), ms(*frameAt - *endedAt));
+            gaps.printOver(goalMs, *endedAt);
+        }
+        // The same window, nothing loading, as long as the load took.
+        const Time idleFrom = Clock::now();
+        gaps.start();
+        spin(int(ms(*frameAt - startedAt)));
+        const std::vector<double> idle = gaps.between(idleFrom, Clock::now());
+        std::printf("%6d | %7.0fms %6.1fms %6d | %7.0fms %6.1fms %6d | %8.1fms%s\n", round,
+                    ms(*endedAt - startedAt), worst(download), over(download, goalMs), ms(*frameAt - *endedAt),
+                    worst(after), over(after, goalMs), worst(idle), round == 0 ? "  (first load, not counted)" : "");
+        if (round > 0) {
+            downloadWorst.push_back(worst(download));
+            afterWorst.push_back(worst(after));
+            idleWorst.push_back(worst(idle));
+        }
+    }
+    gaps.stop();
+    XtreamApi::setFinishedProbeForTesting(nullptr);
+
+    const double download = worst(downloadWorst), rest = worst(afterWorst), idle = worst(idleWorst);
+    std::printf("worst gap over %d rounds: download %.1f ms, after %.1f ms, idle window %.1f ms (goal: none > %.0f ms)\n",
+                rounds, download, rest, idle, goalMs);
+    bench::tableRow("UI thread gap while 250k movies download", bench::ms(download), bench::ms(idle) + " idle",
+                    download / idle, "≤ 16 ms", download <= goalMs);
+    bench::tableRow("UI thread gap from download end to the filled grid", bench::ms(rest), bench::ms(idle) + " idle",
+                    rest / idle, "≤ 16 ms", rest <= goalMs);
+    return 0;
+}

@@ -1,0 +1,175 @@
+#include "transfers.h"
+
+#include <QNetworkAccessManager>
+#include <QPromise>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// One answer's body, filled as it arrives. Sized from Content-Length when the server
+// gives one, so it is never grown and copied again.
+class Body
+{
+public:
+    void reserve(qint64 expected)
+    {
+        if (expected > 0 && expected < (qint64(1) << 32))
+            bytes_.reserve(qsizetype(expected));
+    }
+    void readFrom(QNetworkReply &reply)
+    {
+        const qint64 available = reply.bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype old = bytes_.size();
+        if (bytes_.capacity() < old + available)
+            bytes_.reserve(std::max<qsizetype>(old + available, bytes_.capacity() * 2));
+        bytes_.resize(old + available);
+        const qint64 read = reply.read(bytes_.data() + old, available);
+        bytes_.resize(old + std::max<qint64>(read, 0));
+    }
+    QByteArray take() { return std::exchange(bytes_, {}); }
+
+private:
+    QByteArray bytes_;
+};
+
+} // namespace
+
+// Touched on the transfer thread only, apart from the promise's future.
+struct Transfer::State
+{
+    QPromise<Exchange> promise;
+    QNetworkReply *reply = nullptr;
+    bool abortWanted = false;
+    bool timedOut = false;
+    Body body;
+};
+
+class TransferWorker : public QObject
+{
+public:
+    void start(const std::shared_ptr<Transfer::State> &state, const QNetworkRequest &request,
+               std::chrono::milliseconds deadline)
+    {
+        if (state->abortWanted) {
+            finish(*state, nullptr);
+            return;
+        }
+        QNetworkReply *reply = network_.get(request);
+        state->reply = reply;
+        // An aborted reply may still signal after "finished": those signals find no reply.
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [state] {
+            if (state->reply)
+                state->body.reserve(state->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        });
+        connect(reply, &QNetworkReply::readyRead, reply, [state] {
+            if (state->reply)
+                state->body.readFrom(*state->reply);
+        });
+        auto *timer = new QTimer(reply);
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, reply, [state] {
+            if (!state->reply)
+                return;
+            state->timedOut = true;
+            state->reply->abort();
+        });
+        timer->start(deadline);
+        connect(reply, &QNetworkReply::finished, reply, [this, state] {
+            if (state->reply)
+                finish(*state, state->reply);
+        });
+    }
+
+    static void abort(Transfer::State &state)
+    {
+        state.abortWanted = true;
+        if (state.reply)
+            state.reply->abort(); // finishes it at once
+    }
+
+private:
+    void finish(Transfer::State &state, QNetworkReply *reply)
+    {
+        Exchange exchange;
+        exchange.timedOut = state.timedOut;
+        exchange.aborted = state.abortWanted && !state.timedOut;
+        if (reply) {
+            state.body.readFrom(*reply);
+            exchange.error = reply->error();
+            exchange.errorString = reply->errorString();
+            exchange.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            reply->deleteLater();
+            state.reply = nullptr;
+        } else {
+            exchange.error = QNetworkReply::OperationCanceledError;
+            exchange.errorString = QStringLiteral("Operation canceled");
+        }
+        exchange.body = state.body.take();
+        state.promise.addResult(std::move(exchange));
+        state.promise.finish();
+    }
+
+    QNetworkAccessManager network_{this};
+};
+
+struct TransferThread::Private
+{
+    QThread thread;
+    TransferWorker *worker = new TransferWorker;
+};
+
+TransferThread::TransferThread()
+    : d_(std::make_unique<Private>())
+{
+    d_->thread.setObjectName(QStringLiteral("Transfers"));
+    d_->worker->moveToThread(&d_->thread);
+    QObject::connect(&d_->thread, &QThread::finished, d_->worker, &QObject::deleteLater);
+    d_->thread.start();
+}
+
+TransferThread::~TransferThread()
+{
+    d_->thread.quit();
+    d_->thread.wait();
+}
+
+std::shared_ptr<TransferThread> TransferThread::shared()
+{
+    static std::mutex guard;
+    static std::weak_ptr<TransferThread> current;
+    const std::lock_guard lock(guard);
+    std::shared_ptr<TransferThread> thread = current.lock();
+    if (!thread) {
+        thread.reset(new TransferThread);
+        current = thread;
+    }
+    return thread;
+}
+
+Transfer TransferThread::get(const QNetworkRequest &request, std::chrono::milliseconds deadline)
+{
+    Transfer transfer;
+    transfer.state_ = std::make_shared<Transfer::State>();
+    transfer.result_ = transfer.state_->promise.future();
+    transfer.state_->promise.start();
+    transfer.thread_ = shared_from_this();
+    TransferWorker *worker = d_->worker;
+    QMetaObject::invokeMethod(worker, [worker, state = transfer.state_, request, deadline] {
+        worker->start(state, request, deadline);
+    });
+    return transfer;
+}
+
+void Transfer::abort()
+{
+    if (!state_)
+        return;
+    QMetaObject::invokeMethod(thread_->d_->worker, [state = state_] { TransferWorker::abort(*state); });
+}
