@@ -12,6 +12,7 @@
 // none (addresses that are not http, so nothing is requested). GRID_SECONDS: length of
 // each scrolling phase, default 8. GRID_REUSE=1: an experiment with the grid's reuseItems.
 
+#include "bench_table.h"
 #include "movie_titles.h"
 
 #include "api/xtream_api.h"
@@ -209,7 +210,7 @@ Intervals intervalsOf(const std::vector<Time> &swaps)
     return out;
 }
 
-void printPhase(const char *what, const FrameClock &frames, Time start, Time end, const QString &extra)
+Intervals printPhase(const char *what, const FrameClock &frames, Time start, Time end, const QString &extra)
 {
     const Intervals i = intervalsOf(frames.swapsBetween(start, end));
     const std::vector<double> render = frames.renderTimes(start, end);
@@ -220,6 +221,14 @@ void printPhase(const char *what, const FrameClock &frames, Time start, Time end
                 what, i.frames, double(i.frames) / (ms(end - start) / 1000), i.p50, i.p99, i.worst, i.over33, i.over50,
                 met ? "met" : "MISSED", "", percentile(gui, 50), percentile(gui, 99), percentile(render, 50),
                 percentile(render, 99), qPrintable(extra));
+    return i;
+}
+
+void phaseRow(const char *what, const Intervals &i)
+{
+    bench::tableRow(std::string("grid, 250k movies: ") + what + ", frame interval p99 / worst",
+                    bench::ms(i.p99) + " / " + bench::ms(i.worst), "—", -1, "≤ 33 / ≤ 50 ms",
+                    i.p99 <= 33.4 && i.worst <= 50);
 }
 
 void sendKey(QQuickWindow *window, int key, const QString &text = {})
@@ -425,6 +434,7 @@ int main(int argc, char **argv)
         spin(1500); // the first posters load and every animation ends
     };
 
+    Intervals keysPhase, flicksPhase, bottomPhase;
     // Keys: from the search field into the grid, then Down as a held key repeats it.
     std::printf("scrolling for %d s each; goal: p99 interval <= 33 ms, worst <= 50 ms\n", seconds);
     {
@@ -459,7 +469,7 @@ int main(int argc, char **argv)
             if (const auto frame = frames.frameAfter(key))
                 keyToFrame.push_back(ms(*frame - key));
         const int row = grid->property("currentIndex").toInt() / columns;
-        printPhase("keys (Down every 33 ms)", frames, start, end,
+        keysPhase = printPhase("keys (Down every 33 ms)", frames, start, end,
                    QString::asprintf("\n%36s%zu keys, down to row %d of %d; handling a key p50 %.1f p99 %.1f ms, "
                                      "handled -> frame p50 %.1f p99 %.1f ms",
                                      "", keysDone.size(), row, (count + columns - 1) / columns,
@@ -484,7 +494,7 @@ int main(int argc, char **argv)
         const Time end = Clock::now();
         const double travelled = grid->property("contentY").toDouble() - before;
         QMetaObject::invokeMethod(grid, "cancelFlick");
-        printPhase("flicks (full speed, every 250 ms)", frames, start, end,
+        flicksPhase = printPhase("flicks (full speed, every 250 ms)", frames, start, end,
                    QString::asprintf("; %.0f px/s asked, %.0f rows travelled", velocity,
                                      travelled / grid->property("cellHeight").toDouble()));
     }
@@ -507,7 +517,7 @@ int main(int argc, char **argv)
         const Time end = Clock::now();
         QQuickItem *last = nullptr;
         QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, count - 1));
-        printPhase("top to bottom (contentY animation)", frames, start, end,
+        bottomPhase = printPhase("top to bottom (contentY animation)", frames, start, end,
                    QString::asprintf("; %.0f px in %d s, last card %s", bottom - top, seconds,
                                      last ? "made" : "NOT made"));
     }
@@ -549,5 +559,8 @@ int main(int argc, char **argv)
     if (droppedReplyWarnings > 0)
         std::printf("Qt warnings about failed poster replies, not printed: %d\n", droppedReplyWarnings);
     XtreamApi::setFinishedProbeForTesting(nullptr);
+    phaseRow("keys", keysPhase);
+    phaseRow("flicks", flicksPhase);
+    phaseRow("top to bottom", bottomPhase);
     return 0;
 }

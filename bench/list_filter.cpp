@@ -5,6 +5,7 @@
 //
 // Usage: list_filter [movies, default 250000]
 
+#include "bench_table.h"
 #include "movie_titles.h"
 
 #include "app/heap_tuning.h"
@@ -134,6 +135,7 @@ int main(int argc, char **argv)
     all.insert(all.end(), allShrink.begin(), allShrink.end());
     std::printf("%-10s %7s | %9.2f %9.2f | %9.2f %9.2f\n", "all", "", median(allGrow), maximum(allGrow),
                 median(allShrink), maximum(allShrink));
+    const double typingMs = median(allGrow);
     std::printf("typing, query grown letter by letter: median %.2f ms (goal: <= 2 ms) %s; every stroke: median "
                 "%.2f ms, max %.2f ms\n\n",
                 median(allGrow), median(allGrow) <= 2.0 ? "met" : "MISSED", median(all), maximum(all));
@@ -184,5 +186,9 @@ int main(int argc, char **argv)
     std::printf("%-26s %7.1fms %7.1fms\n", "std::stable_sort of indices", st, maximum(stableMs));
     std::printf("model / std::sort %.2fx, model / std::stable_sort %.2fx (goal: <= 1.5x) %s\n", m / s, m / st,
                 m / s <= 1.5 ? "met" : "MISSED");
+    bench::tableRow("search per key stroke, 250k names (median while typing)", bench::ms(typingMs), "—", -1,
+                    "≤ 2 ms", typingMs <= 2.0);
+    bench::tableRow("A → Z order, 250k names", bench::ms(m), bench::ms(s) + " std::sort", m / s, "≤ 1.5×",
+                    m / s <= 1.5);
     return 0;
 }

@@ -11,6 +11,7 @@
 // With ZAP_BARE_OPTIONS set, the bare handle also gets the player's engine options, which
 // separates what the options cost from what the player's open path costs.
 
+#include "bench_table.h"
 #include "media_server.h"
 #include "test_media.h"
 
@@ -311,6 +312,8 @@ int main(int argc, char **argv)
                 *std::min_element(bareTimes.begin(), bareTimes.end()),
                 *std::max_element(bareTimes.begin(), bareTimes.end()));
     std::printf("  ratio %.2fx (goal <= 1.15x)\n", player / plain);
+    bench::tableRow("zap → first frame", bench::ms(player), bench::ms(plain) + " bare libmpv", player / plain,
+                    "≤ 1.15×", player / plain <= 1.15);
 
     // Client handles first: destroying a core waits for its clients.
     playerProbe.reset();
