@@ -1,6 +1,6 @@
 #include "handle_reaper.h"
 
-#include <mpv/client.h>
+#include "mpv_library.h"
 
 #include <algorithm>
 
@@ -66,7 +66,7 @@ void HandleReaper::run()
             doomed_.pop_front();
             ++busy_;
             lock.unlock();
-            mpv_terminate_destroy(handle);
+            mpv().terminate_destroy(handle);
             lock.lock();
             --busy_;
         } else if (!kept_.empty() && (stopping_ || kept_.front().due <= std::chrono::steady_clock::now())) {

@@ -1,14 +1,13 @@
 #include "mpv_engine.h"
 
 #include "engine_options.h"
+#include "mpv_library.h"
 #include "mpv_names.h"
 #include "post_relay.h"
 
 #include "core/logging.h"
 
 #include <QPromise>
-
-#include <mpv/client.h>
 
 #include <cmath>
 
@@ -34,12 +33,12 @@ void logOptionFailure(const QByteArray &name, const QByteArray &value, int code)
         return;
     }
     qCWarning(lcPlayer).noquote() << "mpv option" << name << "=" << logsafe::redacted(QString::fromUtf8(value))
-                                  << "not taken:" << mpv_error_string(code);
+                                  << "not taken:" << mpv().error_string(code);
 }
 
 void setStartOption(mpv_handle *raw, const QByteArray &name, const QByteArray &value)
 {
-    const int result = mpv_set_option_string(raw, name.constData(), value.constData());
+    const int result = mpv().set_option_string(raw, name.constData(), value.constData());
     if (result < 0)
         logOptionFailure(name, value, result);
 }
@@ -80,7 +79,12 @@ std::shared_ptr<QPromise<T>> startedPromise()
 
 MpvEngine::MpvEngine(qint64 bufferBytes, QObject *parent) : QObject(parent)
 {
-    mpv_handle *raw = mpv_create();
+    // The first engine loads libmpv; why it could not be is logged once, by the loader.
+    if (!mpv().loaded) {
+        qCCritical(lcPlayer) << "libmpv is not loaded: this player cannot play";
+        return;
+    }
+    mpv_handle *raw = mpv().create();
     if (!raw) {
         qCCritical(lcPlayer) << "libmpv could not be created";
         return;
@@ -91,20 +95,25 @@ MpvEngine::MpvEngine(qint64 bufferBytes, QObject *parent) : QObject(parent)
         setStartOption(raw, name, value);
     for (const auto &[name, value] : EngineTuning::current().extraOptions)
         setStartOption(raw, name, value);
-    if (const int result = mpv_initialize(raw); result < 0) {
-        qCCritical(lcPlayer) << "libmpv did not start:" << mpv_error_string(result);
-        mpv_terminate_destroy(raw);
+    if (const int result = mpv().initialize(raw); result < 0) {
+        qCCritical(lcPlayer) << "libmpv did not start:" << mpv().error_string(result);
+        mpv().terminate_destroy(raw);
         return;
     }
     // Each property is observed under its place in the table, which dispatches its changes.
     const QList<ObservedProperty> &properties = observedProperties();
     for (qsizetype i = 0; i < properties.size(); ++i)
-        mpv_observe_property(raw, quint64(i + 1), properties[i].name, mpv_format(properties[i].format));
-    mpv_request_log_messages(raw, mpvname::logLevel);
+        mpv().observe_property(raw, quint64(i + 1), properties[i].name, mpv_format(properties[i].format));
+    mpv().request_log_messages(raw, mpvname::logLevel);
 
     handle_ = std::make_shared<MpvHandle>(raw);
     relay_ = PostRelay::create(this);
-    mpv_set_wakeup_callback(raw, &MpvEngine::wakeup, relay_.get());
+    mpv().set_wakeup_callback(raw, &MpvEngine::wakeup, relay_.get());
+}
+
+bool MpvEngine::libraryLoaded()
+{
+    return mpv().loaded;
 }
 
 MpvEngine::~MpvEngine()
@@ -235,10 +244,10 @@ void MpvEngine::handOver()
     failPendingOptions();
     mpv_handle *raw = handle_->get();
     // Stop without reports: nothing reads this handle's events any more.
-    mpv_set_wakeup_callback(raw, nullptr, nullptr);
-    mpv_request_log_messages(raw, "no");
+    mpv().set_wakeup_callback(raw, nullptr, nullptr);
+    mpv().request_log_messages(raw, "no");
     const char *stop[] = {mpvname::cmdStop, nullptr};
-    mpv_command_async(raw, 0, stop);
+    mpv().command_async(raw, 0, stop);
     HandleReaper::instance().keep(std::move(handle_), EngineTuning::current().releaseDelay);
     handle_.reset();
 }
@@ -305,12 +314,12 @@ quint64 MpvEngine::issue(const Step &step)
         for (const QByteArray &arg : step.args)
             args.append(arg.constData());
         args.append(nullptr);
-        if (mpv_command_async(raw, id, args.data()) < 0)
+        if (mpv().command_async(raw, id, args.data()) < 0)
             QMetaObject::invokeMethod(this, [this, id] { onReply(id, -1); }, Qt::QueuedConnection);
     } else {
         QByteArray value = step.args[1];
         char *text = value.data();
-        if (mpv_set_property_async(raw, id, step.args[0].constData(), MPV_FORMAT_STRING, &text) < 0)
+        if (mpv().set_property_async(raw, id, step.args[0].constData(), MPV_FORMAT_STRING, &text) < 0)
             QMetaObject::invokeMethod(this, [this, id] { onReply(id, -1); }, Qt::QueuedConnection);
     }
     return id;
@@ -332,7 +341,7 @@ void MpvEngine::onReply(quint64 id, int status)
     if (status < 0) {
         const Step &step = operations_.front().steps[stepIndex_];
         qCWarning(lcPlayer).noquote() << (step.command ? "mpv command" : "mpv property write")
-                                      << forLog(step.args.join(' ')) << "failed:" << mpv_error_string(status);
+                                      << forLog(step.args.join(' ')) << "failed:" << mpv().error_string(status);
     }
     // A failed step does not stop the operation: the rest still runs, in order.
     ++stepIndex_;
@@ -362,7 +371,7 @@ void MpvEngine::setPaused(bool paused)
     if (!handle_)
         return;
     int flag = paused ? 1 : 0;
-    mpv_set_property_async(handle_->get(), 0, mpvname::pause, MPV_FORMAT_FLAG, &flag);
+    mpv().set_property_async(handle_->get(), 0, mpvname::pause, MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvEngine::setVolume(double volume)
@@ -370,7 +379,7 @@ void MpvEngine::setVolume(double volume)
     if (!handle_)
         return;
     double value = std::clamp(volume, 0.0, 100.0);
-    mpv_set_property_async(handle_->get(), 0, mpvname::volume, MPV_FORMAT_DOUBLE, &value);
+    mpv().set_property_async(handle_->get(), 0, mpvname::volume, MPV_FORMAT_DOUBLE, &value);
 }
 
 void MpvEngine::seekTo(double seconds)
@@ -383,7 +392,7 @@ void MpvEngine::seekTo(double seconds)
 void MpvEngine::drain()
 {
     while (handle_) {
-        mpv_event *event = mpv_wait_event(handle_->get(), 0);
+        mpv_event *event = mpv().wait_event(handle_->get(), 0);
         if (!event || event->event_id == MPV_EVENT_NONE)
             return;
         handle(*event);
@@ -545,12 +554,12 @@ void MpvEngine::refreshLoaded()
     if (awaitingStart_ || !handle_)
         return;
     double seconds = 0;
-    if (mpv_get_property(handle_->get(), mpvname::duration, MPV_FORMAT_DOUBLE, &seconds) >= 0)
+    if (mpv().get_property(handle_->get(), mpvname::duration, MPV_FORMAT_DOUBLE, &seconds) >= 0)
         publishDuration(toMicros(seconds));
     mpv_node list;
-    if (mpv_get_property(handle_->get(), mpvname::trackList, MPV_FORMAT_NODE, &list) >= 0) {
+    if (mpv().get_property(handle_->get(), mpvname::trackList, MPV_FORMAT_NODE, &list) >= 0) {
         publishTracks(tracksFromNode(list));
-        mpv_free_node_contents(&list);
+        mpv().free_node_contents(&list);
     }
 }
 

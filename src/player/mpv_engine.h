@@ -48,8 +48,11 @@ public:
     explicit MpvEngine(qint64 bufferBytes, QObject *parent = nullptr);
     ~MpvEngine() override;
 
-    // False when libmpv refused to start (e.g. a numeric locale other than "C").
+    // False when libmpv could not be loaded or refused to start (e.g. a numeric locale
+    // other than "C").
     bool isValid() const { return handle_ != nullptr; }
+    // Whether libmpv was found and loaded; the first call loads it.
+    static bool libraryLoaded();
 
     // Last reported state, read at any time.
     Micros positionNow() const { return position_; }

@@ -2,6 +2,7 @@
 
 #include "handle_reaper.h"
 #include "mpv_engine.h"
+#include "mpv_library.h"
 #include "mpv_names.h"
 #include "post_relay.h"
 
@@ -10,8 +11,6 @@
 #include <QOpenGLFramebufferObject>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
-
-#include <mpv/render_gl.h>
 
 namespace {
 
@@ -36,8 +35,8 @@ public:
     {
         if (context_) {
             // After this no libmpv thread calls back; only then may the relay go.
-            mpv_render_context_set_update_callback(context_, nullptr, nullptr);
-            mpv_render_context_free(context_);
+            mpv().render_context_set_update_callback(context_, nullptr, nullptr);
+            mpv().render_context_free(context_);
         }
         // Dropping the handle here may make it the last reference: the reaper destroys it.
         handle_.reset();
@@ -70,7 +69,7 @@ public:
             {MPV_RENDER_PARAM_FLIP_Y, &flip},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        mpv_render_context_render(context_, params);
+        mpv().render_context_render(context_, params);
         frames_->fetch_add(1);
         QQuickOpenGLUtils::resetOpenGLState();
     }
@@ -86,12 +85,12 @@ private:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        const bool ok = mpv_render_context_create(&context_, handle_->get(), params) >= 0;
+        const bool ok = mpv().render_context_create(&context_, handle_->get(), params) >= 0;
         if (!ok) {
             context_ = nullptr;
             handle_.reset();
         } else {
-            mpv_render_context_set_update_callback(
+            mpv().render_context_set_update_callback(
                 context_,
                 [](void *relay) {
                     static_cast<PostRelay *>(relay)->post([](QObject *item) { static_cast<MpvVideoItem *>(item)->update(); });

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "storage/secret_box.h"
+#include "support/program_run.h"
 #include "support/scratch_mount.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
@@ -12,56 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include <unistd.h>
 
 namespace {
 
-// One run of the program with the test's home, its log collected.
-class ProgramRun : public QObject
-{
-public:
-    explicit ProgramRun(const QString &home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // carries the test home
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zarvio.app.info=true"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        process_.setProcessEnvironment(environment);
-        connect(&process_, &QProcess::readyReadStandardError, this, [this] { log_ += process_.readAllStandardError(); });
-        process_.start(QStringLiteral(ZARVIO_PLAYER_BINARY), {QStringLiteral("--bir"), QStringLiteral("ikinci değer")});
-    }
-    ~ProgramRun() override { stop(); }
-
-    bool waitFor(const char *line, int ms = 60000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!log_.contains(line) && process_.state() != QProcess::NotRunning && waited.elapsed() < ms)
-            QTest::qWait(50);
-        return log_.contains(line);
-    }
-    bool running() const { return process_.state() != QProcess::NotRunning; }
-    bool finishesWithin(int ms) { return process_.waitForFinished(ms); }
-    int exitCode() const { return process_.exitCode(); }
-    const QByteArray &log() const { return log_; }
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(10000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-private:
-    QProcess process_;
-    QByteArray log_;
-};
+const QString playerBinary = QStringLiteral(ZARVIO_PLAYER_BINARY);
+// Every start carries arguments: a second start hands them over to the first.
+const QStringList arguments = {QStringLiteral("--bir"), QStringLiteral("ikinci değer")};
 
 } // namespace
 
@@ -87,9 +47,9 @@ private slots:
 
     void secondStartHandsOverToTheFirst()
     {
-        ProgramRun first(home_.path());
+        ProgramRun first(playerBinary, home_.path(), arguments);
         QVERIFY2(first.waitFor("window shown"), first.log().constData());
-        ProgramRun second(home_.path());
+        ProgramRun second(playerBinary, home_.path(), arguments);
         QVERIFY2(second.finishesWithin(20000), "the second start did not end");
         QCOMPARE(second.exitCode(), 0);
         QVERIFY2(!second.log().contains("window shown"), second.log().constData());
@@ -97,7 +57,7 @@ private slots:
         QVERIFY(first.running());
         // Once the first is gone, a new start is the first again (a stale lock is no lock).
         first.stop();
-        ProgramRun third(home_.path());
+        ProgramRun third(playerBinary, home_.path(), arguments);
         QVERIFY2(third.waitFor("window shown"), third.log().constData());
     }
 
@@ -107,7 +67,7 @@ private slots:
         SKIP_UNLESS_MOUNTED(disk);
         writeStore("{ damaged");
         QVERIFY(disk.remountReadOnly());
-        ProgramRun program(home_.path());
+        ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("start-up failed", 30000), program.log().constData());
         QVERIFY2(program.running(), "the message window did not stay"); // shown, not hung before it
         QVERIFY(!program.log().contains("window shown"));
@@ -120,7 +80,7 @@ private slots:
             QSKIP("root reads any file: a 0000 store cannot be denied here");
         writeStore("{\"zarvio.last_username\":\"ayse\"}");
         QVERIFY(QFile::setPermissions(storePath(), {}));
-        ProgramRun program(home_.path());
+        ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("start-up failed", 30000), program.log().constData());
         QVERIFY(program.log().contains("Ayar dosyası okunamıyor (erişim izni yok)"));
         program.stop();
@@ -141,7 +101,7 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), storePath()));
         else
             writeStore("{\"zarvio.accounts\": [");
-        ProgramRun program(home_.path());
+        ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("window shown"), program.log().constData());
         QVERIFY2(program.log().contains("it was kept as"), program.log().constData());
         program.stop();
@@ -169,7 +129,7 @@ private slots:
         const QByteArray before = stored.readAll();
         stored.close();
         disk.fill();
-        ProgramRun program(home_.path());
+        ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("could not be stored"), program.log().constData());
         QTRY_VERIFY(server.hits("/player_api.php") >= 1);
         QVERIFY(program.running());
@@ -199,7 +159,7 @@ private slots:
         QVERIFY(stored.open(QIODevice::ReadOnly));
         const QByteArray before = stored.readAll();
         stored.close();
-        ProgramRun program(home_.path());
+        ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("asked for again"), program.log().constData());
         QVERIFY(program.waitFor("window shown"));
         program.stop();
@@ -211,7 +171,7 @@ private slots:
     void byteOrderMarkIsAccepted()
     {
         writeStore("\xEF\xBB\xBF{\"zarvio.last_username\":\"ayşe\",\"zarvio.set_oled\":true}");
-        ProgramRun program(home_.path());
+        ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("window shown"), program.log().constData());
         program.stop();
         QVERIFY2(!program.log().contains("kept as"), program.log().constData());

@@ -18,6 +18,7 @@ namespace {
 
 const QString reconnectText = QStringLiteral("Bağlantı koptu, yeniden bağlanılıyor... (%1/3)");
 const QString failedText = QStringLiteral("Yayın açılamadı veya bağlantı kesildi.");
+const QString noLibraryText = QStringLiteral("Oynatıcı bileşeni (libmpv) yüklenemedi.");
 const QString resumeText = QStringLiteral("Kaldığınız yerden devam ediliyor");
 constexpr int maxRetries = 3;
 
@@ -234,6 +235,9 @@ QCoro::Task<> PlayerController::start_()
 {
     const StillShown shown(this);
     MpvEngine *engine = player();
+    // Nothing will play or report an error; the user is told why once, here.
+    if (!engine->isValid())
+        toast_(MpvEngine::libraryLoaded() ? failedText : noLibraryText);
     // A failure is of no consequence: the item is opened all the same.
     if (co_await engine->setOption(mpvname::networkTimeout, "20")) {
         if (!shown)
