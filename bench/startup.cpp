@@ -2,6 +2,7 @@
 // the time from starting the process to its first drawn frame ("window shown" on its
 // log), the shared libraries it has loaded by then, and its resident memory once it has
 // sat idle for a while at its first screen (the sign-in form, on an empty data folder).
+// Compiled shaders are kept between starts, as on a user's machine.
 //
 // Usage: startup [rounds, default 9]. Needs a display (xvfb-run).
 
@@ -60,14 +61,16 @@ int librariesOf(qint64 pid)
     return int(files.size());
 }
 
-Start startOnce(const QString &binary, int settleMs)
+// `cache`: the folder Qt and Mesa keep their compiled shaders in, as a user's from one
+// start to the next.
+Start startOnce(const QString &binary, const QString &cache, int settleMs)
 {
     QTemporaryDir home; // an empty data folder: the program opens on its sign-in form
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QLatin1String("/data"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QLatin1String("/config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QLatin1String("/cache"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zarvio.app.info=true"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     QProcess process;
@@ -105,9 +108,13 @@ int main(int argc, char **argv)
     const QString bare = QCoreApplication::applicationDirPath() + QLatin1String("/bare_window");
     constexpr int settleMs = 1500;
 
-    // One start of each first: the files are in the page cache for both from then on.
-    startOnce(program, 0);
-    startOnce(bare, 0);
+    // One start of each first, with no shaders compiled yet (a first start after
+    // installing); from then on their files are in the page cache and their shaders on disk.
+    const QTemporaryDir programCache, bareCache;
+    const Start programCold = startOnce(program, programCache.path(), 0);
+    const Start bareCold = startOnce(bare, bareCache.path(), 0);
+    std::printf("first start, nothing cached: program %.1f ms, bare window %.1f ms\n", programCold.firstFrameMs,
+                bareCold.firstFrameMs);
     std::vector<double> programMs, bareMs, programMb, bareMb;
     int programLibraries = 0, bareLibraries = 0;
     std::printf("startup: %d rounds, taking turns; resident memory after %d ms at the first screen\n", rounds,
@@ -115,8 +122,8 @@ int main(int argc, char **argv)
     std::printf("%6s | %12s %8s %5s | %12s %8s %5s\n", "round", "program", "RSS", "libs", "bare window", "RSS",
                 "libs");
     for (int round = 0; round < rounds; ++round) {
-        const Start ours = startOnce(program, settleMs);
-        const Start theirs = startOnce(bare, settleMs);
+        const Start ours = startOnce(program, programCache.path(), settleMs);
+        const Start theirs = startOnce(bare, bareCache.path(), settleMs);
         std::printf("%6d | %10.1fms %6.1fMB %5d | %10.1fms %6.1fMB %5d\n", round, ours.firstFrameMs, ours.rssMb,
                     ours.libraries, theirs.firstFrameMs, theirs.rssMb, theirs.libraries);
         programMs.push_back(ours.firstFrameMs);
