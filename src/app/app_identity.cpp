@@ -6,5 +6,10 @@ void setApplicationIdentity()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Zarvio"));
     QCoreApplication::setApplicationName(QStringLiteral("Zarvio Player"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCoreApplication::setApplicationVersion(applicationVersionText());
+}
+
+QString applicationVersionText()
+{
+    return QStringLiteral(ZARVIO_VERSION_TEXT);
 }

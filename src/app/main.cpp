@@ -12,9 +12,18 @@
 #include <QCoro/QCoroTask>
 
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // Answered before anything else starts: no window, no display, no store.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Zarvio Player %s\n", qPrintable(applicationVersionText()));
+            return 0;
+        }
+    }
     keepHeapWarmForLargeLists();
     ZarvioApp::prepareGraphics();
     QGuiApplication app(argc, argv);
