@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -65,4 +66,30 @@ bool Credentials::looksLikeShortLink(const QString &text)
         return false;
     return !(path.endsWith(QLatin1String(".php")) || path.endsWith(QLatin1String(".m3u"))
              || path.endsWith(QLatin1String(".m3u8")));
+}
+
+std::optional<Credentials> Credentials::fromPlaylistLink(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype schemeEnd = trimmed.indexOf(QLatin1String("://"));
+    const QString scheme = trimmed.left(schemeEnd).toLower();
+    if (schemeEnd >= 0 && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    const auto url = parseWithAuthority(withHttpScheme(schemeEnd >= 0 ? scheme + trimmed.mid(schemeEnd) : trimmed));
+    if (!url)
+        return std::nullopt;
+    const QString file = url->path().section(QLatin1Char('/'), -1).toLower();
+    if (file != QLatin1String("get.php") && file != QLatin1String("player_api.php"))
+        return std::nullopt;
+    const QUrlQuery query(url->query(QUrl::FullyEncoded));
+    const QString user = query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
+    if (user.isEmpty() || !query.hasQueryItem(QStringLiteral("password")))
+        return std::nullopt;
+    const QString password = query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+    QUrl server;
+    server.setScheme(url->scheme());
+    server.setHost(url->host());
+    server.setPort(url->port());
+    const QString address = normalizeServer(server.toString(QUrl::FullyEncoded));
+    return Credentials(address, address, user, password);
 }

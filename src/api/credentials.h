@@ -21,6 +21,12 @@ public:
     Credentials withServer(const QString &server) const;
 
     static QString normalizeServer(const QString &text);
+    // The account in a playlist link a provider sends, e.g.
+    // "http://host:8080/get.php?username=U&password=P&type=m3u_plus" or
+    // ".../player_api.php?username=U&password=P": the server as scheme, host and port
+    // (never the link, which carries the password), the user name and the password,
+    // percent-decoded. None for any other text.
+    static std::optional<Credentials> fromPlaylistLink(const QString &text);
     static bool looksLikeShortLink(const QString &text);
 
     friend bool operator==(const Credentials &, const Credentials &) = default;

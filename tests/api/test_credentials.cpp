@@ -49,6 +49,57 @@ private slots:
         QCOMPARE(Credentials::looksLikeShortLink(typed), shortLink);
     }
 
+    void fromPlaylistLink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("get.php m3u_plus")
+            << "http://tv.example.com:8080/get.php?username=ali&password=s3cret&type=m3u_plus&output=ts" << true
+            << "http://tv.example.com:8080" << "ali" << "s3cret";
+        QTest::newRow("player_api.php") << "http://tv.example.com/player_api.php?username=ali&password=p" << true
+                                        << "http://tv.example.com" << "ali" << "p";
+        QTest::newRow("https, its default port dropped")
+            << "https://TV.example.com:443/get.php?password=p&username=ali" << true << "https://tv.example.com"
+            << "ali" << "p";
+        QTest::newRow("no scheme") << "1.2.3.4:25461/get.php?username=ali&password=p" << true
+                                   << "http://1.2.3.4:25461" << "ali" << "p";
+        QTest::newRow("percent-encoded & and spaces")
+            << "http://h:8000/get.php?username=Ay%C5%9Fe%20K&password=a%26b%20c%3Dd&type=m3u" << true
+            << "http://h:8000" << "Ayşe K" << "a&b c=d";
+        QTest::newRow("plus stays a plus") << "http://h/get.php?username=u&password=a+b" << true << "http://h" << "u"
+                                           << "a+b";
+        QTest::newRow("path before the page dropped") << "http://h:81/panel/get.php?username=u&password=p" << true
+                                                       << "http://h:81" << "u" << "p";
+        QTest::newRow("page in capitals") << "http://h/GET.PHP?username=u&password=p" << true << "http://h" << "u"
+                                          << "p";
+        QTest::newRow("empty password kept") << "http://h/get.php?username=u&password=" << true << "http://h" << "u"
+                                             << "";
+        QTest::newRow("no credentials: today's path") << "http://h:8080/get.php?type=m3u_plus" << false << "" << ""
+                                                     << "";
+        QTest::newRow("no password") << "http://h/get.php?username=u" << false << "" << "" << "";
+        QTest::newRow("empty user") << "http://h/get.php?username=&password=p" << false << "" << "" << "";
+        QTest::newRow("other page") << "http://h/list.php?username=u&password=p" << false << "" << "" << "";
+        QTest::newRow("bare server") << "http://h:8080" << false << "" << "" << "";
+        QTest::newRow("short link") << "h/s/demo" << false << "" << "" << "";
+        QTest::newRow("other scheme") << "ftp://h/get.php?username=u&password=p" << false << "" << "" << "";
+    }
+    void fromPlaylistLink()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, taken);
+        const std::optional<Credentials> c = Credentials::fromPlaylistLink(link);
+        QCOMPARE(c.has_value(), taken);
+        if (!taken)
+            return;
+        QTEST(c->server(), "server");
+        QCOMPARE(c->link(), c->server()); // the link with its password is never kept
+        QTEST(c->username(), "user");
+        QTEST(c->password(), "password");
+    }
+
     void constructionNormalisesServerAndLinkOnly()
     {
         const Credentials c(" host:8080/ ", "  host/abc  ", " user ", " pass ");

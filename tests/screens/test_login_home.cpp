@@ -360,6 +360,30 @@ private slots:
         QCOMPARE(w_.navigator().screens(), QStringList{"HomeScreen"});
     }
 
+    // A provider's playlist link pasted as the server fills the form and signs in with the
+    // account it carries; the link, with its password, is stored nowhere.
+    void aPastedPlaylistLinkSignsIn()
+    {
+        const int accounts = Storage::accounts().size();
+        w_.navigator().push(QStringLiteral("LoginScreen"), {{QStringLiteral("addAccountMode"), true}});
+        QTRY_VERIFY(w_.shown("addAccountBar"));
+        w_.waitForStack();
+        w_.click(w_.item("rememberBox")); // as the test before: no remembered sign-in
+        QTRY_VERIFY(!login()->remember());
+        w_.paste("serverField", w_.server() + "/get.php?username=demo&password=de%6Do&type=m3u_plus&output=ts");
+        QTRY_VERIFY(onHome());
+        HomeController *home = homeController();
+        QCOMPARE(home->api()->credentials().server(), w_.server());
+        QCOMPARE(home->api()->credentials().link(), w_.server());
+        QCOMPARE(home->api()->credentials().username(), "demo");
+        QCOMPARE(Storage::lastServer(), w_.server());
+        QCOMPARE(Storage::accounts().size(), accounts); // the demo account, replaced in place
+        QVERIFY(!Storage::savedCredentials());
+        for (const Credentials &account : Storage::accounts())
+            QVERIFY2(!account.link().contains("get.php") && !account.server().contains("password"),
+                     qPrintable(account.link()));
+    }
+
     void aFocusedTileOpensItsSectionWithEnter()
     {
         QQuickItem *live = w_.item("liveTile");

@@ -134,6 +134,18 @@ void LoginController::setField(Field field, const QString &text)
 int LoginController::edit(Field field, const QString &text, int cursor)
 {
     const Edit edited = dropWhitespace(text, cursor);
+    // A provider's playlist link pasted as the server: its account fills the form and
+    // signs in; only the plain server stays in the field (and is stored).
+    if (field == Server && !busy_) {
+        if (const std::optional<Credentials> account = Credentials::fromPlaylistLink(edited.text)) {
+            qCInfo(lcApp) << "a playlist link was pasted; its account fills the form";
+            setField(Server, account->server());
+            setField(User, account->username());
+            setField(Password, account->password());
+            login_();
+            return int(server_.size());
+        }
+    }
     setField(field, edited.text);
     return edited.cursor;
 }
