@@ -1,0 +1,30 @@
+#pragma once
+// A channel's programme guide as the server sends it ("epg_listings" of get_short_epg and
+// get_simple_data_table): titles and descriptions are base64 of UTF-8, times come as Unix
+// timestamps and as text in the server's zone.
+
+#include "core/json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+
+struct Programme
+{
+    QString title;
+    QString description;
+    QDateTime start; // UTC
+    QDateTime end;   // UTC
+
+    friend bool operator==(const Programme &, const Programme &) = default;
+};
+
+// The programmes of an answer, in its order. An item whose title or description is not
+// valid base64 of UTF-8, or that has no start or no end after its start, is skipped.
+// Times are the Unix timestamps ("start_timestamp", "stop_timestamp") when present, else
+// the texts ("start", "end" or "stop", "YYYY-MM-DD HH:MM:SS") read in `serverZone`.
+QList<Programme> programmesFrom(const JsonValue &answer, const QTimeZone &serverZone);
+
+// Strict base64 of UTF-8; none for anything else.
+std::optional<QString> decodeBase64Text(const QString &encoded);

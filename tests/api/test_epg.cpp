@@ -1,0 +1,136 @@
+#include "api/epg.h"
+
+#include <QTest>
+
+namespace {
+
+QString b64(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+// One listing item as JSON text; empty members are left out.
+QString item(const QString &title, const QString &description, const QString &start, const QString &end,
+             const QString &startStamp = {}, const QString &stopStamp = {})
+{
+    QStringList members;
+    members << QStringLiteral("\"title\":\"%1\"").arg(title);
+    members << QStringLiteral("\"description\":\"%1\"").arg(description);
+    if (!start.isEmpty())
+        members << QStringLiteral("\"start\":\"%1\"").arg(start);
+    if (!end.isEmpty())
+        members << QStringLiteral("\"end\":\"%1\"").arg(end);
+    if (!startStamp.isEmpty())
+        members << QStringLiteral("\"start_timestamp\":%1").arg(startStamp);
+    if (!stopStamp.isEmpty())
+        members << QStringLiteral("\"stop_timestamp\":%1").arg(stopStamp);
+    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QList<Programme> decode(const QString &answer, const QByteArray &zone)
+{
+    const auto value = json::parse(answer.toStdString());
+    if (!value)
+        qFatal("the test's answer is no JSON");
+    return programmesFrom(*value, QTimeZone(zone));
+}
+
+QDateTime utc(const QString &text)
+{
+    QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+    at.setTimeZone(QTimeZone::utc());
+    return at;
+}
+
+} // namespace
+
+class TestEpg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listings_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QList<QDateTime>>("times"); // start, end of each kept item
+
+        QTest::newRow("base64 titles, Turkish letters, timestamps win")
+            << item(b64("Akşam Haberleri"), b64("Günün özeti"), "2026-12-16 20:00:00", "2026-12-16 21:00:00",
+                    "1797537600", "\"1797541200\"")
+            << QByteArray("Europe/Istanbul") << QStringList{"Akşam Haberleri"}
+            << QList<QDateTime>{QDateTime::fromSecsSinceEpoch(1797537600, QTimeZone::utc()),
+                                QDateTime::fromSecsSinceEpoch(1797541200, QTimeZone::utc())};
+        QTest::newRow("text times in Istanbul (UTC+3)")
+            << item(b64("Film"), "", "2026-12-16 20:00:00", "2026-12-16 22:15:00") << QByteArray("Europe/Istanbul")
+            << QStringList{"Film"} << QList<QDateTime>{utc("2026-12-16 17:00"), utc("2026-12-16 19:15")};
+        QTest::newRow("Berlin in summer time (UTC+2)")
+            << item(b64("Spor"), "", "2026-07-01 20:00:00", "2026-07-01 21:00:00") << QByteArray("Europe/Berlin")
+            << QStringList{"Spor"} << QList<QDateTime>{utc("2026-07-01 18:00"), utc("2026-07-01 19:00")};
+        QTest::newRow("Berlin in winter time (UTC+1)")
+            << item(b64("Spor"), "", "2026-01-15 20:00:00", "2026-01-15 21:00:00") << QByteArray("Europe/Berlin")
+            << QStringList{"Spor"} << QList<QDateTime>{utc("2026-01-15 19:00"), utc("2026-01-15 20:00")};
+        QTest::newRow("an unknown zone reads as UTC")
+            << item(b64("Gece"), "", "2026-12-16 23:00:00", "2026-12-17 00:30:00") << QByteArray("Nowhere/City")
+            << QStringList{"Gece"} << QList<QDateTime>{utc("2026-12-16 23:00"), utc("2026-12-17 00:30")};
+        QTest::newRow("bad base64 title skipped, the next kept")
+            << item("!!not base64!!", "", "2026-12-16 20:00:00", "2026-12-16 21:00:00") + ","
+                   + item(b64("Dizi"), "", "2026-12-16 21:00:00", "2026-12-16 22:00:00")
+            << QByteArray("UTC") << QStringList{"Dizi"}
+            << QList<QDateTime>{utc("2026-12-16 21:00"), utc("2026-12-16 22:00")};
+        QTest::newRow("base64 of bytes that are no UTF-8 skipped")
+            << item(QString::fromLatin1(QByteArray("\xff\xfe").toBase64()), "", "2026-12-16 20:00:00",
+                    "2026-12-16 21:00:00")
+            << QByteArray("UTC") << QStringList{} << QList<QDateTime>{};
+        QTest::newRow("bad base64 description skipped")
+            << item(b64("Belgesel"), "%%%", "2026-12-16 20:00:00", "2026-12-16 21:00:00") << QByteArray("UTC")
+            << QStringList{} << QList<QDateTime>{};
+        QTest::newRow("no end, or an end before the start, skipped")
+            << item(b64("A"), "", "2026-12-16 20:00:00", "") + ","
+                   + item(b64("B"), "", "2026-12-16 20:00:00", "2026-12-16 19:00:00")
+            << QByteArray("UTC") << QStringList{} << QList<QDateTime>{};
+        QTest::newRow("empty listing") << QString() << QByteArray("UTC") << QStringList{} << QList<QDateTime>{};
+    }
+    void listings()
+    {
+        QFETCH(QString, items);
+        QFETCH(QByteArray, zone);
+        QFETCH(QStringList, titles);
+        QFETCH(QList<QDateTime>, times);
+        const QList<Programme> programmes = decode("{\"epg_listings\":[" + items + "]}", zone);
+        QStringList got;
+        QList<QDateTime> gotTimes;
+        for (const Programme &programme : programmes) {
+            got << programme.title;
+            gotTimes << programme.start << programme.end;
+        }
+        QCOMPARE(got, titles);
+        QCOMPARE(gotTimes, times);
+    }
+
+    void descriptionIsDecodedToo()
+    {
+        const QList<Programme> programmes = decode(
+            "{\"epg_listings\":[" + item(b64("Maç"), b64("Canlı yayın: ilk yarı"), "", "", "100", "200") + "]}",
+            "UTC");
+        QCOMPARE(programmes.size(), 1);
+        QCOMPARE(programmes[0].description, "Canlı yayın: ilk yarı");
+    }
+
+    void answersWithoutListingsGiveNone_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("no listings member") << "{\"x\":1}";
+        QTest::newRow("listings not a list") << "{\"epg_listings\":{}}";
+        QTest::newRow("a list answer") << "[]";
+        QTest::newRow("items not objects") << "{\"epg_listings\":[1,\"a\",null]}";
+    }
+    void answersWithoutListingsGiveNone()
+    {
+        QFETCH(QString, answer);
+        QVERIFY(decode(answer, "UTC").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEpg)
+#include "test_epg.moc"
