@@ -9,6 +9,7 @@
 #include "api/account_info.h"
 #include "api/answer.h"
 #include "api/credentials.h"
+#include "api/epg.h"
 #include "api/models.h"
 #include "api/transfers.h"
 #include "api/xtream_exception.h"
@@ -20,6 +21,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
 
 #include <chrono>
 #include <functional>
@@ -52,6 +54,8 @@ public:
     const Credentials &credentials() const { return credentials_; }
     // Container of live streams: "ts", or "m3u8" when the account offers only that.
     const QString &format() const { return format_; }
+    // The zone the server gives its times in (server_info.timezone); UTC when it names none.
+    const QTimeZone &serverZone() const { return serverZone_; }
 
     // --- request layer
     QString uri_(const std::optional<QString> &action, const QueryParams &extra = {}) const;
@@ -89,6 +93,9 @@ public:
     QCoro::Task<SeriesInfo> seriesInfo(QString seriesId);
     // None when the answer is not an object or the request fails in any way.
     QCoro::Task<std::optional<VodInfo>> vodInfo(QString vodId);
+    // What a channel shows now and next (get_short_epg), at most `limit` programmes; none
+    // when the channel has no guide. Never cached: the guide moves on.
+    QCoro::Task<QList<Programme>> shortEpg(QString streamId, int limit = 2);
 
     QString liveUrl(const QString &streamId) const;
     QString movieUrl(const QString &streamId, const QString &extension) const;
@@ -110,5 +117,6 @@ private:
     bool closed_ = false;
     QHash<QString, Answer> cache_;
     QString format_ = QStringLiteral("ts");
+    QTimeZone serverZone_ = QTimeZone::utc();
     QHash<const void *, Transfer> inFlight_;
 };

@@ -100,3 +100,11 @@ QString XtreamApi::episodeUrl(const QString &id, const QString &extension) const
 {
     return streamUrl("series", id, extension);
 }
+
+QCoro::Task<QList<Programme>> XtreamApi::shortEpg(QString streamId, int limit)
+{
+    // Kept out of the co_await expression (g++ 12 and braced lists there).
+    const QueryParams query{{QStringLiteral("stream_id"), streamId}, {QStringLiteral("limit"), QString::number(limit)}};
+    const Answer answer = co_await get_(QStringLiteral("get_short_epg"), false, query);
+    co_return answer->isArray ? QList<Programme>() : programmesFrom(answer->value, serverZone_);
+}

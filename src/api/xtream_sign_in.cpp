@@ -128,6 +128,14 @@ QCoro::Task<AccountInfo> XtreamApi::login()
 
     AccountInfo account = AccountInfo::fromJson(user);
 
+    // The guide's text times are in the server's zone.
+    if (const JsonValue *serverInfo = json::member(answer->value.get_object(), "server_info");
+        serverInfo && serverInfo->is_object()) {
+        const QTimeZone zone(str(serverInfo->get_object(), "timezone").trimmed().toUtf8());
+        if (zone.isValid())
+            serverZone_ = zone;
+    }
+
     if (const JsonValue *formats = json::member(user, "allowed_output_formats"); formats && formats->is_array()) {
         QStringList offered;
         for (const JsonValue &format : formats->get_array())

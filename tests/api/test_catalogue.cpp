@@ -314,6 +314,43 @@ private slots:
         }
     }
 
+    // The guide of a channel: asked for by stream and count, its text times read in the
+    // zone the sign-in named; a channel without a guide gives none, and so does a failure.
+    void shortGuideInTheServersZone()
+    {
+        TestServer server;
+        const std::string title = QByteArray("Akşam Haberleri").toBase64().toStdString();
+        server.handle(api, [title](const SeenRequest &request) {
+            if (!request.hasQuery("action"))
+                return ScriptedReply::json(j("{'user_info':{'auth':1,'status':'Active','username':'u'},"
+                                             "'server_info':{'timezone':'Europe/Istanbul'}}"));
+            if (request.query("stream_id") == "7")
+                return ScriptedReply::json("{\"epg_listings\":[{\"title\":\"" + title
+                                           + "\",\"description\":\"\",\"start\":\"2026-12-16 20:00:00\","
+                                             "\"end\":\"2026-12-16 21:00:00\"}]}");
+            if (request.query("stream_id") == "8")
+                return ScriptedReply::json("{\"epg_listings\":[]}");
+            return ScriptedReply::json("", 500);
+        });
+        XtreamApi client(Credentials(server.base(), server.base(), "u", "p"));
+        QVERIFY(awaitTask(client.login()).ok());
+        QCOMPARE(client.serverZone().id(), QByteArray("Europe/Istanbul"));
+
+        const auto guide = awaitTask(client.shortEpg("7"));
+        QVERIFY(guide.ok());
+        QCOMPARE(guide.value->size(), 1);
+        QCOMPARE(guide.value->at(0).title, "Akşam Haberleri");
+        QCOMPARE(guide.value->at(0).start, QDateTime(QDate(2026, 12, 16), QTime(17, 0), QTimeZone::utc()));
+        const SeenRequest asked = server.requests().back();
+        QCOMPARE(asked.query("action"), std::string("get_short_epg"));
+        QCOMPARE(asked.query("limit"), std::string("2"));
+
+        const auto none = awaitTask(client.shortEpg("8"));
+        QVERIFY(none.ok());
+        QVERIFY(none.value->isEmpty());
+        QVERIFY(!awaitTask(client.shortEpg("9")).ok()); // the caller decides to show nothing
+    }
+
     void streamAddresses_data()
     {
         QTest::addColumn<QString>("user");
