@@ -3,7 +3,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -30,9 +29,7 @@ void put32(QByteArray &out, quint32 value)
 
 int main(int argc, char **argv)
 {
-    // Drawing needs no screen; the build machine may have none.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Drawing into images needs no application object and no screen; the icon has no text.
     if (argc < 4) {
         std::fprintf(stderr, "usage: zarvio_ico_maker <in.svg> <out.ico> <size>...\n");
         return 2;
