@@ -12,7 +12,8 @@ endif()
 if(NOT TARGET PkgConfig::SODIUM)
   find_path(SODIUM_INCLUDE_DIR sodium.h HINTS ${SODIUM_DIR} ENV SODIUM_DIR PATH_SUFFIXES include)
   find_library(SODIUM_LIBRARY NAMES libsodium sodium HINTS ${SODIUM_DIR} ENV SODIUM_DIR
-               PATH_SUFFIXES lib x64/Release/v143/dynamic x64/Release/v142/dynamic)
+               PATH_SUFFIXES lib x64/Release/v143/dynamic x64/Release/v142/dynamic
+                             x64/Release/v143/static x64/Release/v142/static)
   if(NOT SODIUM_INCLUDE_DIR OR NOT SODIUM_LIBRARY)
     message(FATAL_ERROR "libsodium not found: set SODIUM_DIR to its folder (include/sodium.h, lib/)")
   endif()

@@ -13,7 +13,9 @@ function(zarvio_windows_resources rc_var ico_var)
     # The sizes Explorer and the taskbar ask for, 100 % to 200 %, and the large view.
     add_custom_command(OUTPUT ${ico}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND zarvio_ico_maker ${svg} ${ico} 16 24 32 48 64 256
+      # A sanitizer build's leak report about Qt's caches would fail the build.
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+              $<TARGET_FILE:zarvio_ico_maker> ${svg} ${ico} 16 24 32 48 64 256
       DEPENDS zarvio_ico_maker ${svg}
       COMMENT "Drawing ZarvioPlayer.ico" VERBATIM)
     add_custom_target(zarvio_windows_icon DEPENDS ${ico})
