@@ -188,10 +188,20 @@ void themeFromTheRegistry()
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZarvioPlayerTest");
 }
 
+// The runner starts this program with no console (standard streams on a file and
+// /dev/null) and no debugger: nothing is attached or made, and output stays where it was.
+void consoleOnlyWhenThereIsOne()
+{
+    CHECK(!IsDebuggerPresent(), "run without a debugger");
+    CHECK(!attachConsole(), "no parent console, no debugger: no console");
+    CHECK(GetConsoleWindow() == nullptr, "no console window made");
+}
+
 } // namespace
 
 int main()
 {
+    consoleOnlyWhenThereIsOne();
     argumentConversion();
     dpiMaths();
     comApartment();
