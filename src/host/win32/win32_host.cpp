@@ -39,7 +39,7 @@ bool reopenOnConsole(FILE *stream, int descriptor)
         std::setvbuf(stream, nullptr, descriptor == 2 ? _IONBF : _IOLBF, 0);
         return true;
     }
-    const int source = _fileno(stdout) >= 0 ? _fileno(stdout) : -1;
+    const int source = _fileno(stdout); // -1 once its own reopening failed
     if (source >= 0 && source != descriptor && _dup2(source, descriptor) == 0)
         return true;
     HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
