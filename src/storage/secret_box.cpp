@@ -1,12 +1,23 @@
+#ifdef ZARVIO_HAVE_LIBSECRET
 #include <libsecret/secret.h> // before Qt: glib uses "signals" as a member name
+#endif
 
 #include "secret_box.h"
 
 #include "core/logging.h"
-#include "storage/atomic_file.h"
 #include "storage/preference_store.h"
 
 #include <QByteArray>
+
+#include <atomic>
+
+#ifdef _WIN32
+#include "storage/dpapi.h"
+
+#include <string_view>
+#else
+#include "storage/atomic_file.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,12 +25,75 @@
 #include <sodium.h>
 
 #include <stdexcept>
+#endif
 
 namespace {
 
-const QLatin1String marker("zsb1:");
+// Each back-end writes its own marker. A value carrying the other one was protected on
+// another system (a store copied across): it counts as protected and is never opened
+// here, nor taken for clear text.
+#ifdef _WIN32
+const QLatin1String marker("zdp1:");        // DPAPI, the user's Windows key
+const QLatin1String foreignMarker("zsb1:"); // libsodium, on Linux
+#else
+const QLatin1String marker("zsb1:");        // libsodium secretbox
+const QLatin1String foreignMarker("zdp1:"); // DPAPI, on Windows
+#endif
+
+// Said once: the store may hold many such values, each read at every start.
+void reportForeignValue()
+{
+    static std::atomic_bool said = false;
+    if (!said.exchange(true))
+        qCWarning(lcStorage) << "a value protected on another system cannot be opened here; it is kept as it is";
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+// DPAPI keeps the key with the user's Windows account: nothing to load or keep here.
+std::optional<QString> openOwn(const QString &stored)
+{
+    const QByteArray blob = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
+    const auto clear = dpapi::unprotect(std::string_view(blob.constData(), size_t(blob.size())));
+    if (!clear)
+        return std::nullopt;
+    return QString::fromUtf8(clear->data(), qsizetype(clear->size()));
+}
+
+} // namespace
+
+QString SecretBox::protect(const QString &clear)
+{
+    const QByteArray message = clear.toUtf8();
+    const auto sealed = dpapi::protect(std::string_view(message.constData(), size_t(message.size())));
+    if (!sealed) {
+        qCCritical(lcStorage) << "the system's data protection refused to protect a value";
+        throw StoreError(QStringLiteral("Şifre korunamadı: Windows veri koruması yanıt vermedi."));
+    }
+    return marker + QString::fromLatin1(QByteArray(sealed->data(), qsizetype(sealed->size())).toBase64());
+}
+
+void SecretBox::checkKeyFile()
+{
+    // No key file on Windows: DPAPI holds the key.
+}
+
+QString SecretBox::movedAsideKeyPath()
+{
+    return {};
+}
+
+#else
+
+namespace {
+
 using Key = QByteArray;
 
+#ifdef ZARVIO_HAVE_LIBSECRET
 const SecretSchema *keySchema()
 {
     static const SecretSchema schema = [] {
@@ -67,6 +141,18 @@ bool storeInSecretService(const Key &key)
         g_error_free(error);
     return stored;
 }
+#else
+// No Secret Service on this system: the key file alone keeps the key.
+std::optional<Key> keyFromSecretService()
+{
+    return std::nullopt;
+}
+
+bool storeInSecretService(const Key &)
+{
+    return false;
+}
+#endif
 
 QString keyFilePath()
 {
@@ -160,11 +246,6 @@ const Key &key()
 
 } // namespace
 
-bool SecretBox::isProtected(const QString &value)
-{
-    return value.startsWith(marker);
-}
-
 QString SecretBox::protect(const QString &clear)
 {
     const QByteArray message = clear.toUtf8();
@@ -177,10 +258,10 @@ QString SecretBox::protect(const QString &clear)
     return marker + QString::fromLatin1(sealed.toBase64());
 }
 
-std::optional<QString> SecretBox::open(const QString &stored)
+namespace {
+
+std::optional<QString> openOwn(const QString &stored)
 {
-    if (!isProtected(stored))
-        return stored;
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (sealed.size() < overhead)
@@ -204,10 +285,7 @@ std::optional<QString> SecretBox::open(const QString &stored)
     return QString::fromUtf8(message);
 }
 
-QString SecretBox::unprotect(const QString &stored)
-{
-    return open(stored).value_or(QString());
-}
+} // namespace
 
 void SecretBox::checkKeyFile()
 {
@@ -221,4 +299,27 @@ void SecretBox::checkKeyFile()
 QString SecretBox::movedAsideKeyPath()
 {
     return movedAsideKey;
+}
+
+#endif
+
+bool SecretBox::isProtected(const QString &value)
+{
+    return value.startsWith(marker) || value.startsWith(foreignMarker);
+}
+
+std::optional<QString> SecretBox::open(const QString &stored)
+{
+    if (stored.startsWith(foreignMarker)) {
+        reportForeignValue();
+        return std::nullopt;
+    }
+    if (!isProtected(stored))
+        return stored;
+    return openOwn(stored);
+}
+
+QString SecretBox::unprotect(const QString &stored)
+{
+    return open(stored).value_or(QString());
 }

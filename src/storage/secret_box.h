@@ -1,10 +1,12 @@
 #pragma once
 // Protection of secrets at rest (passwords, addresses that carry them).
-// A protected value is the marker "zsb1:" followed by Base64 of nonce + ciphertext
-// (libsodium secretbox). The per-user key is kept by the desktop's Secret Service when
-// one answers, else in a 0600 key file beside the preference store. A new key is used only
-// once it has been read back intact from where it is kept.
-// Values without the marker were written in the clear by earlier builds and are read as-is.
+// On Windows a protected value is the marker "zdp1:" followed by Base64 of the user's
+// DPAPI blob. Elsewhere it is "zsb1:" followed by Base64 of nonce + ciphertext (libsodium
+// secretbox); the per-user key is kept by the desktop's Secret Service when one answers,
+// else in a 0600 key file beside the preference store. A new key is used only once it has
+// been read back intact from where it is kept.
+// A value with the other system's marker counts as protected and never opens here.
+// Values without a marker were written in the clear by earlier builds and are read as-is.
 
 #include <QString>
 

@@ -388,6 +388,30 @@ private slots:
         QCOMPARE(str(json::objectOr(json::member(history[2], "raw")), "url"), "http://x/series/u/old/78.mp4");
     }
 
+    // An address protected on another system (DPAPI's marker, from Windows) or under a key
+    // this one does not have: it never reads as clear, and later writes keep it byte for byte.
+    void addressesProtectedElsewhereStayAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("sealed");
+        QTest::newRow("DPAPI marker") << "zdp1:AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAAx0q2Fz1oNUu";
+        QTest::newRow("libsodium marker, another key")
+            << "zsb1:" + QString::fromLatin1(QByteArray(64, '\x5a').toBase64());
+    }
+    void addressesProtectedElsewhereStayAsTheyAre()
+    {
+        QFETCH(QString, sealed);
+        QVERIFY(SecretBox::isProtected(sealed));
+        QVERIFY(!SecretBox::open(sealed));
+        const QString entry = "{\"kind\":\"episode\",\"id\":\"9\",\"title\":\"\",\"image\":\"\",\"raw\":{\"url\":\""
+            + sealed + "\"},\"ts\":1}";
+        finished(store().setStringList(Storage::k_("history"), {entry}));
+        QCoro::waitFor(Storage::addHistory("live", "1", "A", "", {}));
+        const QStringList stored = *store().getStringList(Storage::k_("history"));
+        QCOMPARE(stored.size(), 2);
+        QVERIFY2(stored[1].contains(sealed), qPrintable(stored[1]));
+        QCOMPARE(stored.join("").count("zdp1:") + stored.join("").count("zsb1:"), 1);
+    }
+
     void noSecretIsReadableInTheStoreFile()
     {
         const QString password = "Çok-Gizli-Parola 9";

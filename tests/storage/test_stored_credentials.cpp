@@ -26,6 +26,32 @@ private slots:
         QCOMPARE(credentialsFromStoredText(json::utf8(text)), c);
     }
 
+    // Each back-end's marker: the other system's (DPAPI, from Windows) and this one's over a
+    // value no key here opens. Both read as a lost password, never as the password itself.
+    void markedPasswordsAreNeverClearText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("DPAPI marker") << "zdp1:AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAA";
+        QTest::newRow("libsodium marker, another key")
+            << "zsb1:" + QString::fromLatin1(QByteArray(48, '\x33').toBase64());
+    }
+    void markedPasswordsAreNeverClearText()
+    {
+        QFETCH(QString, stored);
+        QVERIFY(SecretBox::isProtected(stored));
+        QVERIFY(!SecretBox::open(stored).has_value());
+        QCOMPARE(SecretBox::unprotect(stored), QString());
+        JsonObject object;
+        object["server"] = "http://h";
+        object["username"] = "u";
+        object["password"] = json::utf8(stored);
+        bool lost = false;
+        const auto c = credentialsFromStoredText(json::serialize(JsonValue(object)), &lost);
+        QVERIFY(c);
+        QVERIFY(lost);
+        QCOMPARE(c->password(), QString());
+    }
+
     void readingIsLenient_data()
     {
         QTest::addColumn<QString>("text");

@@ -6,6 +6,7 @@
 //
 // Window handles are passed as void * so that this header needs no <windows.h>.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ private:
 inline constexpr std::size_t maxArgumentLength = 32'767;
 
 // One UTF-16 text as UTF-8, strictly: an unpaired surrogate makes it "" (not a
-// replacement character). Cut at `maxArgumentLength` units first.
+// replacement character). Cut at `maxArgumentLength` units first (one fewer when the cut
+// would split a surrogate pair).
 std::string strictUtf8(const wchar_t *text, std::size_t length);
 
 // The arguments of a command line (split as the system splits it), program path dropped,
@@ -63,6 +65,10 @@ std::optional<bool> appsUseLightTheme(const wchar_t *key = themeKey);
 // Sets the window's dark title bar (DWM attribute 20) from the theme; a missing value
 // changes nothing. True when the attribute was set.
 bool applyTitleBarTheme(void *window, const wchar_t *key = themeKey);
+// The call that sets a window's DWM attribute (DwmSetWindowAttribute's shape, its HRESULT
+// as long), so that tests can see what would be set without a compositor.
+using SetWindowAttribute = long (*)(void *window, unsigned attribute, const void *value, unsigned size);
+bool applyTitleBarTheme(void *window, const wchar_t *key, SetWindowAttribute set);
 // The message after which the theme is applied again (WM_DWMCOLORIZATIONCOLORCHANGED).
 inline constexpr unsigned colorizationChangedMessage = 0x0320;
 
