@@ -13,6 +13,7 @@
 // each scrolling phase, default 8. GRID_REUSE=1: an experiment with the grid's reuseItems.
 
 #include "bench_table.h"
+#include "event_loop.h"
 #include "movie_titles.h"
 
 #include "api/xtream_api.h"
@@ -58,30 +59,9 @@ using Time = Clock::time_point;
 
 namespace {
 
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Runs the event loop for a while without spinning the CPU the renderer needs.
-void spin(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        spin(5);
-    }
-    return true;
-}
+using bench::ms;
+using bench::spin;
+using bench::waitUntil;
 
 // Every frame's synchronisation and swap, timestamped where they happen (the render
 // thread, while the GUI thread waits during the synchronisation).

@@ -12,6 +12,7 @@
 // gap over 16 ms with its time.
 
 #include "bench_table.h"
+#include "event_loop.h"
 #include "movie_titles.h"
 
 #include "api/xtream_api.h"
@@ -49,29 +50,9 @@ namespace {
 constexpr int rounds = 5;
 constexpr double goalMs = 16;
 
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void spin(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        spin(5);
-    }
-    return true;
-}
+using bench::ms;
+using bench::spin;
+using bench::waitUntil;
 
 // The UI thread's own processor time, which scheduling delays do not count.
 double threadCpuMs()
