@@ -68,7 +68,16 @@ QList<Programme> programmesFrom(const JsonValue &answer, const QTimeZone &server
         const std::optional<QDateTime> end = timeOf(item, "stop_timestamp", {"end", "stop"}, serverZone);
         if (!title || !description || !start || !end || *end <= *start)
             continue;
-        programmes.append({title->trimmed(), description->trimmed(), *start, *end});
+        programmes.append({title->trimmed(), description->trimmed(), *start, *end,
+                           toInt(item, "has_archive").value_or(0) == 1});
     }
     return programmes;
+}
+
+QString timeshiftSpan(const QDateTime &start, const QDateTime &end, const QTimeZone &serverZone)
+{
+    const qint64 seconds = start.secsTo(end);
+    const qint64 minutes = std::max<qint64>(1, (seconds + 59) / 60);
+    const QDateTime local = start.toTimeZone(serverZone.isValid() ? serverZone : QTimeZone::utc());
+    return QString::number(minutes) + u'/' + local.toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
 }

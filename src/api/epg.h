@@ -16,6 +16,7 @@ struct Programme
     QString description;
     QDateTime start; // UTC
     QDateTime end;   // UTC
+    bool archived = false; // the server can play it again ("has_archive")
 
     friend bool operator==(const Programme &, const Programme &) = default;
 };
@@ -25,6 +26,10 @@ struct Programme
 // Times are the Unix timestamps ("start_timestamp", "stop_timestamp") when present, else
 // the texts ("start", "end" or "stop", "YYYY-MM-DD HH:MM:SS") read in `serverZone`.
 QList<Programme> programmesFrom(const JsonValue &answer, const QTimeZone &serverZone);
+
+// What names a past programme in a timeshift address: "<minutes>/<YYYY-MM-DD:HH-MM>", the
+// length rounded up to whole minutes (at least one) and the start in the server's zone.
+QString timeshiftSpan(const QDateTime &start, const QDateTime &end, const QTimeZone &serverZone);
 
 // Strict base64 of UTF-8; none for anything else.
 std::optional<QString> decodeBase64Text(const QString &encoded);

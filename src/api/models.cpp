@@ -59,9 +59,12 @@ LiveStream LiveStream::fromRaw(const RawJson &raw)
     return recordFromRaw<LiveStream>(raw);
 }
 
-LiveStream LiveStream::fromPicks(const MemberPicks<3> &picks, const RawJson &raw)
+LiveStream LiveStream::fromPicks(const MemberPicks<5> &picks, const RawJson &raw)
 {
-    return LiveStream{str(picks[0]), trimmed(picks[1]), str(picks[2]), raw};
+    // Catch-up needs both the flag and a positive number of days; a year bounds nonsense.
+    const bool archived = toInt(picks[3]).value_or(0) == 1;
+    const qint64 days = archived ? toInt(picks[4]).value_or(0) : 0;
+    return LiveStream{str(picks[0]), trimmed(picks[1]), str(picks[2]), int(std::clamp<qint64>(days, 0, 366)), raw};
 }
 
 VodStream VodStream::fromJson(const JsonObject &object)

@@ -39,13 +39,15 @@ struct LiveStream
     QString streamId;
     QString name;
     QString icon;
+    int archiveDays = 0; // how many days back the server keeps it; 0 without catch-up
     RawJson raw;
 
     static LiveStream fromJson(const JsonObject &object);
     static LiveStream fromRaw(const RawJson &raw);
 
-    static constexpr std::array<std::string_view, 3> memberNames{"stream_id", "name", "stream_icon"};
-    static LiveStream fromPicks(const MemberPicks<3> &picks, const RawJson &raw);
+    static constexpr std::array<std::string_view, 5> memberNames{"stream_id", "name", "stream_icon", "tv_archive",
+                                                                 "tv_archive_duration"};
+    static LiveStream fromPicks(const MemberPicks<5> &picks, const RawJson &raw);
 };
 
 struct VodStream

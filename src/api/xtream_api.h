@@ -41,11 +41,15 @@ struct XtreamDurations
     std::chrono::milliseconds linkHeaders{20'000}; // each hop of a short link, until its headers
 };
 
+class ChannelGuide;
+Q_MOC_INCLUDE("api/channel_guide.h")
+
 class XtreamApi : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the sign-in for one account")
+    Q_PROPERTY(ChannelGuide *guide READ guide CONSTANT)
 
 public:
     explicit XtreamApi(Credentials credentials, QObject *parent = nullptr);
@@ -96,10 +100,17 @@ public:
     // What a channel shows now and next (get_short_epg), at most `limit` programmes; none
     // when the channel has no guide. Never cached: the guide moves on.
     QCoro::Task<QList<Programme>> shortEpg(QString streamId, int limit = 2);
+    // A channel's whole guide as far back as its archive reaches (get_simple_data_table),
+    // in time order; none when it has no guide. Not cached either.
+    QCoro::Task<QList<Programme>> archiveGuide(QString streamId);
+    // The now and next of the channels shown, shared by every view of this account.
+    ChannelGuide *guide();
 
     QString liveUrl(const QString &streamId) const;
     QString movieUrl(const QString &streamId, const QString &extension) const;
     QString episodeUrl(const QString &id, const QString &extension) const;
+    // A past programme of a channel with catch-up, played from the server's archive.
+    QString timeshiftUrl(const QString &streamId, const Programme &programme) const;
 
     // Tests and benchmarks only.
     static void setDurationsForTesting(const XtreamDurations &durations);
@@ -119,4 +130,5 @@ private:
     QString format_ = QStringLiteral("ts");
     QTimeZone serverZone_ = QTimeZone::utc();
     QHash<const void *, Transfer> inFlight_;
+    ChannelGuide *guide_ = nullptr;
 };

@@ -1,8 +1,10 @@
 // Catalogue queries and stream addresses.
 #include "xtream_api.h"
 
+#include "api/channel_guide.h"
 #include "core/logging.h"
 
+#include <algorithm>
 #include <variant>
 
 template<class Record>
@@ -101,10 +103,33 @@ QString XtreamApi::episodeUrl(const QString &id, const QString &extension) const
     return streamUrl("series", id, extension);
 }
 
+QString XtreamApi::timeshiftUrl(const QString &streamId, const Programme &programme) const
+{
+    const QString span = timeshiftSpan(programme.start, programme.end, serverZone_);
+    return streamUrl("timeshift", span + QLatin1Char('/') + streamId, QStringLiteral("ts"));
+}
+
 QCoro::Task<QList<Programme>> XtreamApi::shortEpg(QString streamId, int limit)
 {
     // Kept out of the co_await expression (g++ 12 and braced lists there).
     const QueryParams query{{QStringLiteral("stream_id"), streamId}, {QStringLiteral("limit"), QString::number(limit)}};
     const Answer answer = co_await get_(QStringLiteral("get_short_epg"), false, query);
     co_return answer->isArray ? QList<Programme>() : programmesFrom(answer->value, serverZone_);
+}
+
+ChannelGuide *XtreamApi::guide()
+{
+    if (!guide_)
+        guide_ = new ChannelGuide(this);
+    return guide_;
+}
+
+QCoro::Task<QList<Programme>> XtreamApi::archiveGuide(QString streamId)
+{
+    const QueryParams query{{QStringLiteral("stream_id"), streamId}};
+    const Answer answer = co_await get_(QStringLiteral("get_simple_data_table"), false, query);
+    QList<Programme> programmes = answer->isArray ? QList<Programme>() : programmesFrom(answer->value, serverZone_);
+    std::stable_sort(programmes.begin(), programmes.end(),
+                     [](const Programme &a, const Programme &b) { return a.start < b.start; });
+    co_return programmes;
 }

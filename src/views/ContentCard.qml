@@ -4,7 +4,9 @@ import QtQuick.Controls
 import Zarvio.Theme
 
 // A grid card: a poster (movies, series) or a logo (channels) with the title, rating and
-// favourite badges; grows and glows while highlighted.
+// favourite badges; grows and glows while highlighted. A logo card can also show what is on
+// now with a progress line, and an archive button (also the Menu key) for channels whose
+// past programmes can be played.
 Pressable {
     id: card
     property string title
@@ -12,7 +14,17 @@ Pressable {
     property bool poster: true
     property var rating: undefined      // a number, or undefined for none
     property bool favorite: false
+    property string subtitle            // logo cards: the programme on now
+    property real progress: -1          // how far it has run, 0 to 1; no line below 0
+    property bool archive: false
     readonly property color focusColor: ColorTokens.accent
+    signal archiveRequested()
+
+    Keys.onMenuPressed: (event) => {
+        event.accepted = card.archive
+        if (card.archive)
+            card.archiveRequested()
+    }
 
     scale: highlighted ? 1.04 : 1.0
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
@@ -53,7 +65,7 @@ Pressable {
             x: card.poster ? 0 : 10
             y: card.poster ? 0 : 10
             width: parent.width - 2 * x
-            height: card.poster ? parent.height : parent.height - titleBelow.height - 24
+            height: card.poster ? parent.height : parent.height - below.height - 24
             address: card.image
             cover: card.poster
             placeholderIcon: card.poster ? "movie" : "tv"
@@ -80,14 +92,37 @@ Pressable {
             anchors.bottom: parent.bottom
             anchors.margins: 8
         }
-        CardTitle {
-            id: titleBelow
+        Column {
+            id: below
             visible: !card.poster
-            text: card.title
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 8
+            spacing: 2
+            CardTitle {
+                width: parent.width
+                text: card.title
+            }
+            Label {
+                objectName: "cardSubtitle"
+                visible: card.subtitle !== ""
+                width: parent.width
+                text: card.subtitle
+                color: ColorTokens.secondaryText
+                font.pixelSize: 11
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+        }
+        Rectangle {
+            objectName: "cardProgress"
+            visible: card.progress >= 0
+            anchors.left: parent.left
+            anchors.bottom: parent.bottom
+            width: parent.width * Math.min(1, Math.max(0, card.progress))
+            height: 3
+            color: card.focusColor
         }
 
         Badge {
@@ -99,6 +134,25 @@ Pressable {
             icon: "star"
             iconColor: ColorTokens.rating
             text: visible ? Number(card.rating).toFixed(1) : ""
+        }
+        Badge {
+            objectName: "archiveButton"
+            visible: card.archive
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: 6
+            icon: "history"
+            iconColor: ColorTokens.foreground
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -6 // a finger's worth around the small badge
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: card.archiveRequested()
+                ToolTip.visible: containsMouse
+                ToolTip.delay: 400
+                ToolTip.text: "Arşiv"
+            }
         }
         Badge {
             objectName: "favoriteBadge"

@@ -19,6 +19,7 @@ struct CatalogueEntry
     QString image;
     std::optional<double> rating; // none: no badge
     qint64 added = 0;             // the date the "newest" order uses
+    bool archive = false;         // a channel whose past programmes can be played
 };
 
 class CatalogueIndex

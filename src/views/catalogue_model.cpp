@@ -132,6 +132,10 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
         return entry.rating ? QVariant(*entry.rating) : QVariant();
     case FavoriteRole:
         return favorites_.contains(entry.id);
+    case IdRole:
+        return entry.id;
+    case ArchiveRole:
+        return entry.archive;
     default:
         return {};
     }
@@ -139,5 +143,6 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CatalogueModel::roleNames() const
 {
-    return {{NameRole, "name"}, {ImageRole, "image"}, {RatingRole, "rating"}, {FavoriteRole, "favorite"}};
+    return {{NameRole, "name"},         {ImageRole, "image"}, {RatingRole, "rating"},
+            {FavoriteRole, "favorite"}, {IdRole, "itemId"},   {ArchiveRole, "archive"}};
 }

@@ -22,7 +22,7 @@ class CatalogueModel : public QAbstractListModel
     Q_OBJECT
     QML_ANONYMOUS
 public:
-    enum Role { NameRole = Qt::UserRole + 1, ImageRole, RatingRole, FavoriteRole };
+    enum Role { NameRole = Qt::UserRole + 1, ImageRole, RatingRole, FavoriteRole, IdRole, ArchiveRole };
     using Entry = CatalogueEntry;
 
     // Entries ready to show: folded, and every position in one order.

@@ -112,6 +112,33 @@ private slots:
         QVERIFY(served.raw.object() == object(element.toStdString()));
     }
 
+    // Catch-up needs the flag and a number of days, in whatever form panels send them.
+    void archiveDays_data()
+    {
+        QTest::addColumn<QString>("members");
+        QTest::addColumn<int>("days");
+        QTest::newRow("numbers") << "'tv_archive':1,'tv_archive_duration':3" << 3;
+        QTest::newRow("texts") << "'tv_archive':'1','tv_archive_duration':'7'" << 7;
+        QTest::newRow("no flag") << "'tv_archive':0,'tv_archive_duration':3" << 0;
+        QTest::newRow("flag without days") << "'tv_archive':1" << 0;
+        QTest::newRow("negative days") << "'tv_archive':1,'tv_archive_duration':-2" << 0;
+        QTest::newRow("nonsense days bounded") << "'tv_archive':1,'tv_archive_duration':99999" << 366;
+        QTest::newRow("neither") << "'x':1" << 0;
+    }
+    void archiveDays()
+    {
+        QFETCH(QString, members);
+        QFETCH(int, days);
+        TestServer server;
+        server.reply(api, ScriptedReply::json(j("[{'stream_id':5,'name':'Kanal'," + members.toStdString() + "}]")));
+        XtreamApi client(Credentials(server.base(), server.base(), "u", "p"));
+        const auto live = awaitTask(client.liveStreams());
+        QVERIFY(live.ok());
+        QCOMPARE(live.value->size(), 1);
+        QCOMPARE(live.value->at(0).archiveDays, days);
+        QCOMPARE(LiveStream::fromJson(live.value->at(0).raw.object()).archiveDays, days);
+    }
+
     void channelsAndSeries()
     {
         TestServer server;
@@ -371,6 +398,11 @@ private slots:
         QCOMPARE(client.movieUrl("66", "mkv"), "http://tv.example:8080/movie/" + encoded + "/66.mkv");
         QCOMPARE(client.episodeUrl("77", "mp4"), "http://tv.example:8080/series/" + encoded + "/77.mp4");
         QCOMPARE(client.u_() + "/" + client.p_(), encoded);
+        const Programme yesterday{"Ana Haber", "", QDateTime(QDate(2026, 12, 15), QTime(17, 0), QTimeZone::utc()),
+                                  QDateTime(QDate(2026, 12, 15), QTime(18, 0), QTimeZone::utc()), true};
+        // Without a zone from the server, its times are UTC.
+        QCOMPARE(client.timeshiftUrl("55", yesterday),
+                 "http://tv.example:8080/timeshift/" + encoded + "/60/2026-12-15:17-00/55.ts");
     }
 };
 

@@ -91,6 +91,54 @@ private slots:
             << QByteArray("UTC") << QStringList{} << QList<QDateTime>{};
         QTest::newRow("empty listing") << QString() << QByteArray("UTC") << QStringList{} << QList<QDateTime>{};
     }
+
+    void archiveMark()
+    {
+        const QString kept = item(b64("Dün Akşam"), "", "", "", "100", "200");
+        const QList<Programme> programmes =
+            decode("{\"epg_listings\":[" + kept.chopped(1) + ",\"has_archive\":1}," + kept.chopped(1)
+                       + ",\"has_archive\":\"0\"}," + kept + "]}",
+                   "UTC");
+        QCOMPARE(programmes.size(), 3);
+        QCOMPARE(programmes[0].archived, true);
+        QCOMPARE(programmes[1].archived, false);
+        QCOMPARE(programmes[2].archived, false);
+    }
+
+    // "<minutes>/<YYYY-MM-DD:HH-MM>" of a timeshift address.
+    void timeshiftSpans_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("span");
+        QTest::newRow("Istanbul is UTC+3") << utc("2026-12-15 17:00") << utc("2026-12-15 18:00")
+                                           << QByteArray("Europe/Istanbul") << "60/2026-12-15:20-00";
+        QTest::newRow("the server's day, not UTC's") << utc("2026-12-15 22:30") << utc("2026-12-15 23:15")
+                                                     << QByteArray("Europe/Istanbul") << "45/2026-12-16:01-30";
+        QTest::newRow("Berlin in summer (UTC+2)") << utc("2026-07-01 18:00") << utc("2026-07-01 19:30")
+                                                  << QByteArray("Europe/Berlin") << "90/2026-07-01:20-00";
+        QTest::newRow("Berlin in winter (UTC+1)") << utc("2026-01-15 18:00") << utc("2026-01-15 19:30")
+                                                  << QByteArray("Europe/Berlin") << "90/2026-01-15:19-00";
+        // 29 March 2026: clocks go from 02:00 to 03:00 in Berlin; the length is real time.
+        QTest::newRow("across the spring change") << utc("2026-03-29 00:30") << utc("2026-03-29 01:30")
+                                                  << QByteArray("Europe/Berlin") << "60/2026-03-29:01-30";
+        QTest::newRow("a part minute counts whole") << utc("2026-12-15 17:00")
+                                                    << utc("2026-12-15 17:44").addSecs(20)
+                                                    << QByteArray("UTC") << "45/2026-12-15:17-00";
+        QTest::newRow("never less than a minute") << utc("2026-12-15 17:00") << utc("2026-12-15 17:00").addSecs(5)
+                                                  << QByteArray("UTC") << "1/2026-12-15:17-00";
+        QTest::newRow("an unknown zone is UTC") << utc("2026-12-15 17:00") << utc("2026-12-15 18:00")
+                                                << QByteArray("Nowhere/City") << "60/2026-12-15:17-00";
+    }
+    void timeshiftSpans()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, span);
+        QCOMPARE(timeshiftSpan(start, end, QTimeZone(zone)), span);
+    }
     void listings()
     {
         QFETCH(QString, items);

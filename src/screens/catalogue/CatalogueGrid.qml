@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Api
 import Zarvio.Views
 import Zarvio.Screens
 
@@ -13,6 +14,10 @@ Item {
     property bool poster: true
     property real ratio: 0.69          // width to height of a card
     property string emptyIcon: "movie"
+    // Channels: what is on now under each card in view, asked only for those.
+    property ChannelGuide guide: null
+    // The archive button (or the Menu key) of a card of row `row`.
+    signal archiveRequested(int row)
 
     readonly property real windowWidth: Window.width > 0 ? Window.width : width
     readonly property var padding: ListToolkit.gridPadding(windowWidth)
@@ -93,8 +98,20 @@ Item {
             required property string image
             required property var rating
             required property bool favorite
+            required property string itemId
+            required property bool archive
             width: grid.cellWidth
             height: grid.cellHeight
+
+            // Read again when the guide moves on; asks for this channel when unknown.
+            readonly property var onNow: {
+                if (!body.guide)
+                    return {}
+                body.guide.revision
+                return body.guide.nowNextMap(cell.itemId)
+            }
+            GridView.onPooled: if (body.guide) body.guide.release(cell.itemId)
+            Component.onDestruction: if (body.guide) body.guide.release(cell.itemId)
 
             ContentCard {
                 objectName: "catalogueCard"
@@ -105,8 +122,12 @@ Item {
                 poster: body.poster
                 rating: cell.rating
                 favorite: cell.favorite
+                subtitle: cell.onNow.now ?? ""
+                progress: cell.onNow.progress ?? -1
+                archive: cell.archive
                 focus: true
                 onActivated: body.controller.activate(cell.index)
+                onArchiveRequested: body.archiveRequested(cell.index)
                 // Arrows move the grid's current card, which takes the focus; the
                 // focused card is kept in view.
                 onActiveFocusChanged: {

@@ -4,8 +4,9 @@ import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
 
-// The channels of one category: a logo grid with the search field. LiveScreenController
-// loads, filters and plays; this file draws it.
+// The channels of one category: a logo grid with the search field, what is on now under
+// each channel, and the archive of channels with catch-up. LiveScreenController loads,
+// filters and plays; this file draws it.
 SectionPage {
     id: page
     objectName: "liveScreen"
@@ -35,5 +36,7 @@ SectionPage {
         poster: false
         ratio: 0.68
         emptyIcon: "tv_off"
+        guide: page.client ? page.client.guide : null
+        onArchiveRequested: (row) => controller.openArchive(row)
     }
 }

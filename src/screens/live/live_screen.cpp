@@ -1,5 +1,6 @@
 #include "live_screen.h"
 
+#include "api/channel_guide.h"
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
 #include "storage/storage.h"
@@ -29,7 +30,7 @@ PlayItem LiveScreenController::liveItem(const XtreamApi &client, const LiveStrea
                     channel.raw.object()};
 }
 
-QCoro::Task<> LiveScreenController::playLive(Navigator *navigator, const XtreamApi *client,
+QCoro::Task<> LiveScreenController::playLive(Navigator *navigator, XtreamApi *client,
                                              QList<LiveStream> channels, int index)
 {
     if (!navigator || !client || index < 0 || index >= channels.size())
@@ -43,8 +44,9 @@ QCoro::Task<> LiveScreenController::playLive(Navigator *navigator, const XtreamA
         if (at >= 0 && at < channels.size())
             recordInHistory(channels[at]);
     };
-    co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"),
-                                    PlayerController::parameters(items, index, true, zapped));
+    QVariantMap parameters = PlayerController::parameters(items, index, true, zapped);
+    parameters.insert(QStringLiteral("guide"), QVariant::fromValue(client->guide()));
+    co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
 }
 
 QCoro::Task<> LiveScreenController::fetch()
@@ -72,9 +74,31 @@ CatalogueScreenController::EntryMaker LiveScreenController::entryMaker() const
         std::vector<CatalogueModel::Entry> entries;
         entries.reserve(size_t(records.size()));
         for (const LiveStream &channel : records)
-            entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0});
+            entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0, channel.archiveDays > 0});
         return entries;
     };
+}
+
+QCoro::QmlTask LiveScreenController::openArchive(int row)
+{
+    return openArchive_(row);
+}
+
+QCoro::Task<> LiveScreenController::openArchive_(int row)
+{
+    const int source = model()->sourceRow(row);
+    if (!isShown() || !navigator() || source < 0 || source >= channels_.size())
+        co_return;
+    const LiveStream &channel = channels_[source];
+    if (channel.archiveDays <= 0)
+        co_return;
+    const QVariantMap target{{QStringLiteral("id"), channel.streamId},
+                             {QStringLiteral("name"), channel.name},
+                             {QStringLiteral("icon"), channel.icon},
+                             {QStringLiteral("days"), channel.archiveDays}};
+    const QVariantMap parameters{{QStringLiteral("client"), QVariant::fromValue(client())},
+                                 {QStringLiteral("channel"), target}};
+    co_await navigator()->pushAndWait(QStringLiteral("ArchiveScreen"), parameters);
 }
 
 QCoro::Task<> LiveScreenController::openRow(int row)

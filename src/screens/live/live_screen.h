@@ -27,8 +27,11 @@ public:
     static PlayItem liveItem(const XtreamApi &client, const LiveStream &channel);
     // Plays channels[index] with the whole list as the playlist; completes when the player
     // has closed. The history writes are not waited for.
-    static QCoro::Task<> playLive(Navigator *navigator, const XtreamApi *client, QList<LiveStream> channels,
+    static QCoro::Task<> playLive(Navigator *navigator, XtreamApi *client, QList<LiveStream> channels,
                                   int index);
+    // Opens the archive of shown row `row` when its channel has catch-up; completes when
+    // the archive screen has closed.
+    Q_INVOKABLE QCoro::QmlTask openArchive(int row);
 
 protected:
     QString kind() const override { return QStringLiteral("live"); }
@@ -39,6 +42,8 @@ protected:
     QCoro::Task<> openRow(int row) override;
 
 private:
+    QCoro::Task<> openArchive_(int row);
+
     QList<LiveStream> channels_;
     QList<LiveStream> pending_;
 };

@@ -16,11 +16,12 @@ Screen {
     objectName: "playerScreen"
     controller: session
 
-    // Opened with Navigator.push("PlayerScreen", { items, startIndex, live, indexCallback }).
+    // Opened with Navigator.push("PlayerScreen", { items, startIndex, live, indexCallback, guide }).
     property var items: []
     property int startIndex: 0
     property bool live: false
     property var indexCallback
+    property var guide: null
 
     readonly property var controls: session.controls
     readonly property var engine: session.player
@@ -39,6 +40,7 @@ Screen {
         startIndex: root.startIndex
         live: root.live
         indexCallback: root.indexCallback
+        guide: root.guide
     }
 
     // The screen's own keys, after the bar's.
@@ -173,23 +175,40 @@ Screen {
                         objectName: "titleChip"
                         readonly property real gap: (topRow.width - (backButton.visible ? backButton.width + topRow.spacing : 0)
                                                      - topRow.spacing) / 2
-                        Layout.preferredWidth: Math.min(titleText.implicitWidth + 24, gap)
-                        Layout.preferredHeight: titleText.implicitHeight + 12
-                        radius: height / 2
+                        Layout.preferredWidth: Math.min(Math.max(titleText.implicitWidth, guideText.implicitWidth) + 24, gap)
+                        Layout.preferredHeight: chipColumn.implicitHeight + 12
+                        radius: guideText.visible ? 14 : height / 2
                         color: ColorTokens.videoShade
                         visible: titleText.text !== ""
-                        Label {
-                            id: titleText
-                            objectName: "titleText"
+                        Column {
+                            id: chipColumn
                             anchors.centerIn: parent
                             width: parent.width - 24
-                            text: session.title
-                            color: ColorTokens.foreground
-                            font.bold: true
-                            font.pixelSize: 13
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            horizontalAlignment: Text.AlignHCenter
+                            Label {
+                                id: titleText
+                                objectName: "titleText"
+                                width: parent.width
+                                text: session.title
+                                color: ColorTokens.foreground
+                                font.bold: true
+                                font.pixelSize: 13
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                            // What the channel shows now and next, when it has a guide.
+                            Label {
+                                id: guideText
+                                objectName: "guideText"
+                                width: parent.width
+                                visible: text !== ""
+                                text: session.guideText
+                                color: ColorTokens.secondaryText
+                                font.pixelSize: 12
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                horizontalAlignment: Text.AlignHCenter
+                            }
                         }
                     }
                 }

@@ -1,5 +1,7 @@
 #include "screens/player/player_controller.h"
 
+#include "api/channel_guide.h"
+
 #include "player/mpv_engine.h"
 #include "player/mpv_names.h"
 #include "screens/player/player_controls.h"
@@ -37,6 +39,8 @@ PlayerController::PlayerController(QObject *parent) : ScreenController(parent)
         emit toastChanged();
     });
     controls_ = new PlayerControls(this);
+    // Zapping shows the new channel's programmes.
+    connect(this, &PlayerController::indexChanged, this, &PlayerController::guideTextChanged);
 }
 
 PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
@@ -104,6 +108,32 @@ void PlayerController::setStartIndex(int index)
     startIndex_ = index_ = index;
     emit itemsChanged();
     emit indexChanged();
+}
+
+ChannelGuide *PlayerController::guide() const
+{
+    return guide_;
+}
+
+void PlayerController::setGuide(ChannelGuide *guide)
+{
+    if (!settable() || guide == guide_)
+        return;
+    if (guide_)
+        disconnect(guide_, nullptr, this, nullptr);
+    guide_ = guide;
+    if (guide_)
+        connect(guide_, &ChannelGuide::revisionChanged, this, &PlayerController::guideTextChanged);
+    emit itemsChanged();
+    emit guideTextChanged();
+}
+
+QString PlayerController::guideText() const
+{
+    const PlayItem *current = item();
+    if (!live_ || !guide_ || !current || current->kind != QLatin1String("live"))
+        return {};
+    return guide_->chipText(current->id);
 }
 
 void PlayerController::setLive(bool live)

@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -24,6 +25,9 @@
 
 #include <chrono>
 #include <functional>
+
+class ChannelGuide;
+Q_MOC_INCLUDE("api/channel_guide.h")
 
 
 Q_DECLARE_METATYPE(PlayItem)
@@ -37,12 +41,16 @@ class PlayerController : public ScreenController
     Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY itemsChanged)
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY itemsChanged)
     Q_PROPERTY(QJSValue indexCallback READ indexCallback WRITE setIndexCallback NOTIFY itemsChanged)
+    // Optional: where live channels' now and next come from.
+    Q_PROPERTY(ChannelGuide *guide READ guide WRITE setGuide NOTIFY itemsChanged)
     Q_PROPERTY(MpvEngine *player READ player CONSTANT)
     Q_PROPERTY(PlayerControls *controls READ controls CONSTANT)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(QString title READ title NOTIFY indexChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY indexChanged)
+    // "20:00 Ana Haber → 21:00 Spor" for a live channel with a guide; "" otherwise.
+    Q_PROPERTY(QString guideText READ guideText NOTIFY guideTextChanged)
     Q_PROPERTY(QStringList titles READ titles NOTIFY itemsChanged)
     Q_PROPERTY(bool isFav READ isFav NOTIFY favChanged)
     Q_PROPERTY(int fit READ fit NOTIFY fitChanged)
@@ -87,6 +95,8 @@ public:
     // A script function, or a PlayerController::IndexCallback carried through QML as a
     // variant; anything else means none.
     void setIndexCallback(const QJSValue &callback);
+    ChannelGuide *guide() const;
+    void setGuide(ChannelGuide *guide);
 
     // The engine, created on first use.
     MpvEngine *player();
@@ -99,6 +109,7 @@ public:
     QString url() const;
     QString title() const;
     QString kind() const;
+    QString guideText() const;
     QStringList titles() const;
     bool isFav() const;
     int fit() const { return fit_; }
@@ -124,6 +135,7 @@ public:
 signals:
     void itemsChanged();
     void indexChanged();
+    void guideTextChanged();
     void favChanged();
     void fitChanged();
     void toastChanged();
@@ -161,6 +173,7 @@ private:
     bool live_ = false;
     IndexCallback onIndexChanged_;
     QJSValue indexCallback_;
+    QPointer<ChannelGuide> guide_;
     Timings timings_;
     PlayerControls *controls_ = nullptr;
 

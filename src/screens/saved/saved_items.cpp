@@ -2,6 +2,7 @@
 
 #include "api/models.h"
 #include "api/xtream_api.h"
+#include "screens/live/catch_up.h"
 #include "screens/live/live_screen.h"
 #include "screens/player/player_controller.h"
 #include "screens/series/series_screen.h"
@@ -59,5 +60,8 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
     } else if (kind == QLatin1String("series")) {
         SeriesItem series = SeriesItem::fromJson(saved);
         co_await SeriesScreenController::openSeriesDetail(navigator, client, std::move(series));
+    } else if (kind == QLatin1String(CatchUp::historyKind)) {
+        if (std::optional<CatchUp> catchUp = CatchUp::fromJson(saved))
+            co_await CatchUp::play(navigator, client, std::move(*catchUp));
     }
 }

@@ -51,7 +51,7 @@ CatalogueScreenController::EntryMaker SeriesScreenController::entryMaker() const
         std::vector<CatalogueModel::Entry> entries;
         entries.reserve(size_t(records.size()));
         for (const SeriesItem &item : records)
-            entries.push_back({item.seriesId, item.name, item.cover, std::nullopt, item.lastModified});
+            entries.push_back({item.seriesId, item.name, item.cover, std::nullopt, item.lastModified, false});
         return entries;
     };
 }

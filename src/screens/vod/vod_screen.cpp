@@ -57,7 +57,7 @@ CatalogueScreenController::EntryMaker VodScreenController::entryMaker() const
         std::vector<CatalogueModel::Entry> entries;
         entries.reserve(size_t(records.size()));
         for (const VodStream &movie : records)
-            entries.push_back({movie.streamId, movie.name, movie.icon, movie.rating, movie.added});
+            entries.push_back({movie.streamId, movie.name, movie.icon, movie.rating, movie.added, false});
         return entries;
     };
 }

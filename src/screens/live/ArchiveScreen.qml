@@ -1,0 +1,206 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Zarvio.Api
+import Zarvio.Theme
+import Zarvio.Views
+import Zarvio.Screens
+
+// The archive of one channel: day chips on top, the chosen day's past programmes below.
+// ArchiveScreenController loads, groups and plays; this file draws it.
+SectionPage {
+    id: page
+    objectName: "archiveScreen"
+    property XtreamApi client
+    property var channel: ({})
+
+    title: controller.title
+    overline: "ARŞİV"
+    background: ColorTokens.gridBackground
+    barColor: ColorTokens.gridBar
+
+    ArchiveScreenController {
+        id: controller
+        objectName: "archiveController"
+        client: page.client
+        channel: page.channel
+    }
+    controller: controller
+
+    Keys.onDownPressed: (event) => { event.accepted = page.focusDays() }
+
+    // Down from the top bar goes to the chosen day.
+    function focusDays() {
+        if (!dayChips.visible || dayChips.count === 0 || dayChips.activeFocus || programmeList.activeFocus)
+            return false
+        dayChips.currentIndex = Math.max(0, controller.day)
+        if (dayChips.currentItem)
+            dayChips.currentItem.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: controller.loading
+        running: visible
+    }
+    ErrorView {
+        objectName: "archiveError"
+        anchors.fill: parent
+        visible: controller.error !== ""
+        message: controller.error
+        onRetry: controller.reload()
+    }
+    EmptyView {
+        objectName: "archiveEmpty"
+        anchors.fill: parent
+        visible: controller.loaded && controller.days.length === 0
+        message: "Bu kanalın arşivinde izlenebilecek yayın yok."
+        icon: "history"
+    }
+
+    ListView {
+        id: dayChips
+        objectName: "archiveDays"
+        visible: controller.loaded && controller.days.length > 0
+        x: 16
+        y: 12
+        width: parent.width - 32
+        height: 40
+        orientation: ListView.Horizontal
+        spacing: 8
+        clip: true
+        highlightMoveDuration: 0
+        model: controller.days
+        delegate: Pressable {
+            id: chip
+            required property int index
+            required property var modelData
+            readonly property bool chosen: index === controller.day
+            objectName: "archiveDay"
+            width: chipLabel.implicitWidth + 28
+            height: 36
+            onActivated: controller.day = index
+            Keys.onDownPressed: (event) => { event.accepted = page.focusProgrammes() }
+            onActiveFocusChanged: if (activeFocus) dayChips.currentIndex = index
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: chip.chosen ? ColorTokens.selectedRow : "transparent"
+                border.width: chip.focusHighlight ? 2 : 1
+                border.color: chip.focusHighlight || chip.chosen ? ColorTokens.accent : ColorTokens.fieldOutline
+            }
+            Label {
+                id: chipLabel
+                anchors.centerIn: parent
+                text: chip.modelData.label + " (" + chip.modelData.count + ")"
+                font.pixelSize: 13
+                color: chip.chosen ? ColorTokens.accent : ColorTokens.foreground
+            }
+        }
+    }
+
+    function focusProgrammes() {
+        if (!programmeList.visible || programmeList.count === 0)
+            return false
+        if (programmeList.currentIndex < 0)
+            programmeList.currentIndex = 0
+        programmeList.positionViewAtIndex(programmeList.currentIndex, ListView.Contain)
+        if (programmeList.currentItem)
+            programmeList.currentItem.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    ListView {
+        id: programmeList
+        objectName: "archiveProgrammes"
+        visible: dayChips.visible
+        anchors.top: dayChips.bottom
+        anchors.topMargin: 12
+        anchors.bottom: parent.bottom
+        x: 16
+        width: parent.width - 32
+        model: controller.programmes
+        clip: true
+        spacing: 8
+        boundsBehavior: Flickable.StopAtBounds
+        highlightMoveDuration: 0
+        ScrollBar.vertical: ScrollBar {}
+        // Each day starts at its newest programme.
+        Connections {
+            target: controller
+            function onDayChanged() { programmeList.currentIndex = -1; programmeList.positionViewAtBeginning() }
+        }
+
+        delegate: Pressable {
+            id: row
+            required property int index
+            required property var modelData
+            objectName: "archiveProgramme"
+            readonly property string title: modelData.title
+            width: ListView.view.width
+            height: rowContent.implicitHeight + 24
+            onActivated: controller.play(index)
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                programmeList.currentIndex = index
+                programmeList.positionViewAtIndex(index, ListView.Contain)
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                color: row.highlighted ? ColorTokens.rowHighlight : ColorTokens.cardColor
+                border.width: row.focusHighlight ? 2 : 1
+                border.color: row.focusHighlight ? ColorTokens.accent : ColorTokens.cardBorder
+            }
+            Label {
+                id: timeLabel
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: 110
+                text: row.modelData.time
+                font.pixelSize: 13
+                color: ColorTokens.accent
+            }
+            Column {
+                id: rowContent
+                anchors.left: timeLabel.right
+                anchors.leftMargin: 12
+                anchors.right: playBadge.left
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Label {
+                    width: parent.width
+                    text: row.modelData.title
+                    font.bold: true
+                    font.pixelSize: 15
+                    elide: Text.ElideRight
+                }
+                Label {
+                    width: parent.width
+                    visible: text !== ""
+                    text: row.modelData.description
+                    font.pixelSize: 12
+                    color: ColorTokens.secondaryText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+            }
+            Rectangle {
+                id: playBadge
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                height: 36
+                radius: 18
+                color: ColorTokens.accent
+                Icon { anchors.centerIn: parent; name: "play_arrow"; size: 22; color: ColorTokens.onAccent }
+            }
+        }
+    }
+}

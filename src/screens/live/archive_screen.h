@@ -1,0 +1,96 @@
+#pragma once
+// The archive of one channel with catch-up: its past programmes day by day, newest day and
+// newest programme first, as far back as the server keeps them. A programme plays from the
+// server's archive, seekable like a movie, and goes to the top of the history.
+
+#include "screens/live/catch_up.h"
+#include "ui/screen_controller.h"
+
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class XtreamApi;
+Q_MOC_INCLUDE("api/xtream_api.h")
+
+struct ArchiveDay
+{
+    QDate date; // the viewer's own calendar day
+    QList<Programme> programmes;
+};
+
+class ArchiveScreenController : public ScreenController
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Set by the view before the screen opens: the client and the channel as
+    // {id, name, icon, days} (days: how far back the archive reaches).
+    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY channelChanged)
+    Q_PROPERTY(QVariantMap channel READ channelMap WRITE setChannel NOTIFY channelChanged)
+    Q_PROPERTY(QString title READ title NOTIFY channelChanged)
+
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    // Per day, newest first: {label ("Bugün", "Dün", "12 Aralık Cumartesi"), count}.
+    Q_PROPERTY(QVariantList days READ dayRows NOTIFY stateChanged)
+    // The chosen day's position in `days`, -1 while there is none.
+    Q_PROPERTY(int day READ day WRITE setDay NOTIFY dayChanged)
+    // The chosen day's programmes: {time ("20:00 – 21:00"), title, description}.
+    Q_PROPERTY(QVariantList programmes READ programmeRows NOTIFY dayChanged)
+
+public:
+    explicit ArchiveScreenController(QObject *parent = nullptr);
+    ~ArchiveScreenController() override;
+
+    XtreamApi *client() const;
+    void setClient(XtreamApi *client);
+    QVariantMap channelMap() const;
+    void setChannel(const QVariantMap &channel);
+    const QString &title() const { return name_; }
+
+    bool loading() const { return !loaded_ && error_.isEmpty(); }
+    bool loaded() const { return loaded_; }
+    const QString &error() const { return error_; }
+    const QList<ArchiveDay> &archiveDays() const { return days_; }
+    QVariantList dayRows() const;
+    int day() const { return day_; }
+    void setDay(int day);
+    QVariantList programmeRows() const;
+
+    // The programmes that can be played again at `now`: ended, started within `daysBack`
+    // days, and marked as archived when the server marks any; grouped by the viewer's day.
+    static QList<ArchiveDay> groupByDay(const QList<Programme> &guide, const QDateTime &now, int daysBack);
+    static QString dayLabel(const QDate &date, const QDate &today);
+
+    Q_INVOKABLE QCoro::QmlTask reload();
+    // Plays the chosen day's `row`-th programme; completes when the player has closed.
+    Q_INVOKABLE QCoro::QmlTask play(int row);
+
+signals:
+    void channelChanged();
+    void stateChanged();
+    void dayChanged();
+
+protected:
+    void onOpened(QQuickItem *view) override;
+
+private:
+    QCoro::Task<> load_();
+    QCoro::Task<> play_(int row);
+
+    QPointer<XtreamApi> api_;
+    QString streamId_;
+    QString name_;
+    QString icon_;
+    int daysBack_ = 0;
+    bool loaded_ = false;
+    QString error_;
+    QList<ArchiveDay> days_;
+    int day_ = -1;
+    int loadRound_ = 0;
+};
