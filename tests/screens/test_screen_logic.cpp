@@ -4,6 +4,7 @@
 
 #include "api/xtream_api.h"
 #include "screens/home/home_screen.h"
+#include "screens/live/archive_screen.h"
 #include "screens/live/live_screen.h"
 #include "screens/login/login_screen.h"
 #include "screens/vod/movie_detail_screen.h"
@@ -446,6 +447,82 @@ private slots:
         QCOMPARE(vod.id, "7");
         QCOMPARE(vod.data.size(), 4);
     }
+    // The archive's days: what has ended within the window (and is marked, when the server
+    // marks any), the viewer's days newest first, each newest first.
+    void archiveDays_data()
+    {
+        QTest::addColumn<QList<Programme>>("guide");
+        QTest::addColumn<QStringList>("days"); // "date: titles" newest first
+        // Now: 16 December 2026, 12:00 on the viewer's clock; three days of archive.
+        const auto at = [](int day, int hour, int minute = 0) { return local(2026, 12, day, hour, minute).toUTC(); };
+        const auto show = [](const QString &title, const QDateTime &start, int minutes, bool archived = false) {
+            return Programme{title, QString(), start, start.addSecs(minutes * 60), archived};
+        };
+        QTest::newRow("unmarked: ended within three days")
+            << QList<Programme>{show("Çok Eski", at(13, 9), 60),  show("Sabah", at(13, 13), 60),
+                                show("Gece", at(15, 23, 30), 60), show("Öğle", at(16, 10), 60),
+                                show("Şimdi", at(16, 11, 30), 60), show("Sonra", at(16, 13), 60)}
+            << QStringList{"2026-12-16: Öğle", "2026-12-15: Gece", "2026-12-13: Sabah"};
+        QTest::newRow("marked: only the marked")
+            << QList<Programme>{show("Dün 1", at(15, 8), 60, true), show("Dün 2", at(15, 9), 60),
+                                show("Dün 3", at(15, 10), 60, true)}
+            << QStringList{"2026-12-15: Dün 3, Dün 1"};
+        QTest::newRow("nothing past") << QList<Programme>{show("Sonra", at(16, 13), 60)} << QStringList{};
+        QTest::newRow("no guide") << QList<Programme>{} << QStringList{};
+    }
+    void archiveDays()
+    {
+        QFETCH(QList<Programme>, guide);
+        QFETCH(QStringList, days);
+        QStringList got;
+        for (const ArchiveDay &day : ArchiveScreenController::groupByDay(guide, local(2026, 12, 16).toUTC(), 3)) {
+            QStringList titles;
+            for (const Programme &programme : day.programmes)
+                titles << programme.title;
+            got << day.date.toString(Qt::ISODate) + ": " + titles.join(", ");
+        }
+        QCOMPARE(got, days);
+    }
+
+    void archiveDayLabels_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("today") << QDate(2026, 12, 16) << "Bugün";
+        QTest::newRow("yesterday") << QDate(2026, 12, 15) << "Dün";
+        QTest::newRow("before") << QDate(2026, 12, 14) << "14 Aralık Pazartesi";
+        QTest::newRow("another month") << QDate(2026, 11, 30) << "30 Kasım Pazartesi";
+    }
+    void archiveDayLabels()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, label);
+        QCOMPARE(ArchiveScreenController::dayLabel(date, QDate(2026, 12, 16)), label);
+    }
+
+    // The history keeps a past programme without its address, and refuses a broken record.
+    void catchUpRecords()
+    {
+        const CatchUp catchUp{"42", "Ulusal 1", "http://x/l.png",
+                              Programme{"Ana Haber", "Günün özeti", local(2026, 12, 15, 20).toUTC(),
+                                        local(2026, 12, 15, 21).toUTC(), true}};
+        const JsonObject saved = catchUp.toJson();
+        QVERIFY(!QString::fromStdString(json::serialize(saved)).contains("http://tv"));
+        const std::optional<CatchUp> back = CatchUp::fromJson(saved);
+        QVERIFY(back.has_value());
+        QCOMPARE(back->streamId, "42");
+        QCOMPARE(back->channel, "Ulusal 1");
+        QCOMPARE(back->icon, "http://x/l.png");
+        QCOMPARE(back->programme, catchUp.programme);
+        QCOMPARE(back->title(), "Ulusal 1 · Ana Haber");
+        QCOMPARE(back->historyId(), catchUp.historyId());
+
+        for (const char *broken : {"{}", "{\"stream_id\":\"1\",\"start\":200,\"end\":100}",
+                                   "{\"stream_id\":\"\",\"start\":100,\"end\":200}",
+                                   "{\"stream_id\":\"1\",\"start\":\"x\",\"end\":200}"})
+            QVERIFY2(!CatchUp::fromJson(*json::parseObject(broken)), broken);
+    }
+
     // The Favoriler entry lists the saved records of the kind, without asking the server.
     void favouritesCategoryListsTheSaved()
     {
