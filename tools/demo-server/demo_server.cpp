@@ -106,6 +106,15 @@ void refuse(httplib::Response &res, int status, const char *message)
     res.set_content(message, "text/plain; charset=utf-8");
 }
 
+// Refusals of media addresses go out whole. Players send a Range with most requests, and the
+// library applies it to any answer: a seek past the refusal's few bytes would come back as
+// 416 instead of 401, 403 or 404. The request object is the library's own, never const.
+void keepRefusalWhole(const httplib::Request &req, const httplib::Response &res)
+{
+    if (res.status >= 400)
+        const_cast<httplib::Request &>(req).ranges.clear();
+}
+
 } // namespace
 
 struct DemoServer::Impl
@@ -409,10 +418,14 @@ struct DemoServer::Impl
     {
         server.Get("/player_api.php",
                    [this](const httplib::Request &req, httplib::Response &res) { playerApi(req, res); });
-        server.Get(R"(/(live|movie|series)/.*)",
-                   [this](const httplib::Request &req, httplib::Response &res) { streams(req, res); });
-        server.Get(R"(/timeshift/.*)",
-                   [this](const httplib::Request &req, httplib::Response &res) { timeshift(req, res); });
+        server.Get(R"(/(live|movie|series)/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+            streams(req, res);
+            keepRefusalWhole(req, res);
+        });
+        server.Get(R"(/timeshift/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+            timeshift(req, res);
+            keepRefusalWhole(req, res);
+        });
         server.Get("/get.php",
                    [this](const httplib::Request &req, httplib::Response &res) { m3uPlaylist(req, res); });
         server.Get(R"(/images/.*)", [this](const httplib::Request &req, httplib::Response &res) {
