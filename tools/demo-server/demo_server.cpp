@@ -96,7 +96,7 @@ int positiveNumber(const std::string &text, int most)
 // Bounded, so that a careless client cannot keep a worker busy laying out years of guide.
 int guideLimit(const std::string &text)
 {
-    const int limit = positiveNumber(text, 1000000000);
+    const int limit = positiveNumber(text, 999999999);
     return limit == 0 ? 4 : std::min(limit, 1000);
 }
 
@@ -213,6 +213,21 @@ struct DemoServer::Impl
         return account;
     }
 
+    // The account that a media address names in its path; null after answering the refusal.
+    const Account *admittedByPath(const std::string &username, const std::string &password, httplib::Response &res)
+    {
+        const Account *account = accounts.find(username, password);
+        if (!account) {
+            refuse(res, 401, "Kullanıcı adı veya şifre hatalı.");
+            return nullptr;
+        }
+        if (!account->active()) {
+            refuse(res, 403, "Hesap etkin değil.");
+            return nullptr;
+        }
+        return account;
+    }
+
     void playerApi(const httplib::Request &req, httplib::Response &res)
     {
         const auto c = context(req);
@@ -307,15 +322,9 @@ struct DemoServer::Impl
             refuse(res, 404, "Bulunamadı.");
             return;
         }
-        const Account *account = accounts.find(segments[1], segments[2]);
-        if (!account) {
-            refuse(res, 401, "Kullanıcı adı veya şifre hatalı.");
+        const Account *account = admittedByPath(segments[1], segments[2], res);
+        if (!account)
             return;
-        }
-        if (!account->active()) {
-            refuse(res, 403, "Hesap etkin değil.");
-            return;
-        }
         const std::string &kind = segments[0];
         if (segments.size() == 5) {
             const Channel *channel = catalogue.channel(std::atoi(segments[3].c_str()));
@@ -374,15 +383,8 @@ struct DemoServer::Impl
             refuse(res, 404, "Bulunamadı.");
             return;
         }
-        const Account *account = accounts.find(segments[1], segments[2]);
-        if (!account) {
-            refuse(res, 401, "Kullanıcı adı veya şifre hatalı.");
+        if (!admittedByPath(segments[1], segments[2], res))
             return;
-        }
-        if (!account->active()) {
-            refuse(res, 403, "Hesap etkin değil.");
-            return;
-        }
         const auto [id, extension] = splitStreamName(segments[5]);
         const Channel *channel = catalogue.channel(id);
         std::int64_t start = 0;
