@@ -1,8 +1,11 @@
 #include "answers.h"
 
+#include "guide.h"
+
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -41,6 +44,44 @@ std::string utcDateTime(std::int64_t seconds)
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
     return buffer;
+}
+
+std::string base64(const std::string &bytes)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t chunk = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            chunk = chunk << 8 | (k < n ? std::uint8_t(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? alphabet[chunk >> (18 - 6 * k) & 63] : '=';
+    }
+    return out;
+}
+
+json::object guideItem(const Channel &channel, const guide::Programme &programme)
+{
+    json::object item;
+    // Unique over all channels and times: minutes since 1970 fit in eight digits for ages.
+    item["id"] = text(std::int64_t(channel.id) * 100000000 + programme.start / 60);
+    item["epg_id"] = "1"; // the guide source; there is only one
+    item["title"] = base64(programme.title);
+    item["lang"] = "tr";
+    item["start"] = guide::localText(programme.start);
+    item["end"] = guide::localText(programme.stop);
+    item["description"] = base64(programme.description);
+    item["channel_id"] = channel.epgId;
+    item["start_timestamp"] = text(programme.start);
+    item["stop_timestamp"] = text(programme.stop);
+    return item;
+}
+
+json::value listings(json::array items)
+{
+    return json::object{{"epg_listings", std::move(items)}};
 }
 
 bool inCategory(const std::optional<std::string> &wanted, const std::string &categoryId)
@@ -174,12 +215,46 @@ json::value liveStreams(const Catalogue &catalogue, const Context &context,
         item["category_id"] = channel.categoryId;
         item["category_ids"] = categoryIds(channel.categoryId);
         item["custom_sid"] = "";
-        item["tv_archive"] = 0;
+        item["tv_archive"] = channel.archiveDays > 0 ? 1 : 0;
         item["direct_source"] = "";
-        item["tv_archive_duration"] = 0;
+        item["tv_archive_duration"] = channel.archiveDays;
         result.push_back(std::move(item));
     }
     return result;
+}
+
+json::value shortGuide(const Catalogue &catalogue, const Context &context, int streamId, int limit)
+{
+    json::array items;
+    if (const Channel *channel = catalogue.channel(streamId)) {
+        guide::walk(*channel, context.now, [&](const guide::Programme &programme) {
+            items.push_back(guideItem(*channel, programme));
+            return int(items.size()) < limit;
+        });
+    }
+    return listings(std::move(items));
+}
+
+json::value guideTable(const Catalogue &catalogue, const Context &context, int streamId)
+{
+    json::array items;
+    const Channel *channel = catalogue.channel(streamId);
+    if (!channel)
+        return listings(std::move(items));
+    const std::int64_t today = guide::dayStart(context.now);
+    const std::int64_t from = today - std::max(channel->archiveDays, 1) * guide::day;
+    const std::int64_t to = today + 2 * guide::day;
+    guide::walk(*channel, from, [&](const guide::Programme &programme) {
+        if (programme.start >= to)
+            return false;
+        json::object item = guideItem(*channel, programme);
+        item["now_playing"] = programme.start <= context.now && context.now < programme.stop ? 1 : 0;
+        item["has_archive"] =
+            programme.stop <= context.now && guide::archiveHolds(*channel, programme.start, context.now) ? 1 : 0;
+        items.push_back(std::move(item));
+        return true;
+    });
+    return listings(std::move(items));
 }
 
 json::value vodStreams(const Catalogue &catalogue, const Context &context,

@@ -35,6 +35,14 @@ boost::json::value series(const Catalogue &catalogue, const Context &context,
 boost::json::value seriesInfo(const Catalogue &catalogue, const Context &context, int seriesId);
 boost::json::value vodInfo(const Catalogue &catalogue, const Context &context, int vodId);
 
+// The programme guide of a live channel, titles and descriptions in base64 as panels send
+// them. An unknown channel, or one without a guide, gives an empty "epg_listings".
+// Short: the programme on now and the ones after it, `limit` in all.
+boost::json::value shortGuide(const Catalogue &catalogue, const Context &context, int streamId, int limit);
+// The whole table: from the archive's first day (at least yesterday) to the end of
+// tomorrow, each item marked as on now or not and as replayable or not.
+boost::json::value guideTable(const Catalogue &catalogue, const Context &context, int streamId);
+
 // Image addresses (paths below the base).
 std::string logoPath(const Channel &channel);
 std::string moviePosterPath(int movieId);

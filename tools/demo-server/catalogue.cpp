@@ -162,15 +162,6 @@ const std::array<ArchiveGenre, 8> archiveGenres = {{
     {"Müzikal", "Gazinoda şarkı söyleyen genç bir kız, şöhret ile sevdası arasında seçim yapmak zorunda kalır."},
 }};
 
-// Scrambles a number into a well-spread one (the finaliser of SplitMix64); fixed, unlike std::hash.
-std::uint64_t mix(std::uint64_t x)
-{
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
 // The archive's distinct titles: "Kırık Ayna", "Mardin'de Kara Sevda", "Dağların Kartalı"...
 std::vector<std::string> archiveTitles()
 {
@@ -366,6 +357,14 @@ void addEpisodes(Series &series, const std::vector<int> &perSeason, int &nextId,
 
 } // namespace
 
+std::uint64_t mix(std::uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
 Catalogue Catalogue::demo(std::int64_t now)
 {
     Catalogue c;
@@ -387,6 +386,10 @@ Catalogue Catalogue::demo(std::int64_t now)
             channel.hasLogo = channel.name != "Klasik Saz";
             channel.brokenLogo = channel.name == "Koşu Spor";
             channel.drops = channel.name == "Son Dakika TV";
+            channel.hasGuide = channel.name != "Klasik Saz";
+            // Two channels keep their past programmes, as panels offer for a few channels only.
+            if (channel.name == "Anadolu TV" || channel.name == "Gündem 24")
+                channel.archiveDays = 3;
             channel.feed = number % 3;
             channel.added = now - (number % 20) * day - 3600 * number;
             c.channels_.push_back(std::move(channel));

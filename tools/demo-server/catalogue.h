@@ -18,6 +18,10 @@
 
 namespace demo {
 
+// Scrambles a number into a well-spread one (the finaliser of SplitMix64); fixed, unlike
+// std::hash, so that whatever is made from it is the same on every start.
+std::uint64_t mix(std::uint64_t x);
+
 enum class RatingForm { Double, Integer, Text, Empty, NotAvailable, Missing };
 
 struct Category
@@ -36,6 +40,8 @@ struct Channel
     bool hasLogo = true;
     bool brokenLogo = false; // the logo address answers 404
     bool drops = false;      // the stream ends itself every little while
+    bool hasGuide = true;    // false: the programme guide is empty for this channel
+    int archiveDays = 0;     // days of past programmes offered again (timeshift); 0 for none
     int feed = 0;            // which generated clip the channel loops
     std::int64_t added = 0;
 };

@@ -2,7 +2,9 @@
 
 #include "answers.h"
 #include "artwork.h"
+#include "guide.h"
 #include "live_feed.h"
+#include "playlist.h"
 
 #include <boost/json/serialize.hpp>
 #include <httplib.h>
@@ -76,10 +78,41 @@ std::pair<int, std::string> splitStreamName(const std::string &name)
     return {id, name.substr(dot + 1)};
 }
 
+// A whole number from 1 to `most` written in plain digits; 0 for anything else.
+int positiveNumber(const std::string &text, int most)
+{
+    if (text.empty() || text.size() > 9)
+        return 0;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most ? value : 0;
+}
+
+// How many programmes get_short_epg lists: 4 unless the client asks for another number.
+// Bounded, so that a careless client cannot keep a worker busy laying out years of guide.
+int guideLimit(const std::string &text)
+{
+    const int limit = positiveNumber(text, 999999999);
+    return limit == 0 ? 4 : std::min(limit, 1000);
+}
+
 void refuse(httplib::Response &res, int status, const char *message)
 {
     res.status = status;
     res.set_content(message, "text/plain; charset=utf-8");
+}
+
+// Refusals of media addresses go out whole. Players send a Range with most requests, and the
+// library applies it to any answer: a seek past the refusal's few bytes would come back as
+// 416 instead of 401, 403 or 404. The request object is the library's own, never const.
+void keepRefusalWhole(const httplib::Request &req, const httplib::Response &res)
+{
+    if (res.status >= 400)
+        const_cast<httplib::Request &>(req).ranges.clear();
 }
 
 } // namespace
@@ -162,25 +195,51 @@ struct DemoServer::Impl
             });
     }
 
-    void playerApi(const httplib::Request &req, httplib::Response &res)
+    // The account of a request that names it in its query, as player_api.php and get.php do;
+    // null after answering the refusal.
+    const Account *admitted(const httplib::Request &req, httplib::Response &res, const answers::Context &c)
     {
-        const auto c = context(req);
         const Account *account = accounts.find(req.get_param_value("username"),
                                                req.get_param_value("password"));
-        const std::string action = req.get_param_value("action");
-        if (action.empty()) {
-            sendJson(res, answers::signIn(account, c));
-            return;
-        }
         if (!account) {
             res.status = 401;
             sendJson(res, answers::signIn(nullptr, c));
-            return;
+            return nullptr;
         }
         if (!account->active()) {
             refuse(res, 403, "Hesap etkin değil.");
+            return nullptr;
+        }
+        return account;
+    }
+
+    // The account that a media address names in its path; null after answering the refusal.
+    const Account *admittedByPath(const std::string &username, const std::string &password, httplib::Response &res)
+    {
+        const Account *account = accounts.find(username, password);
+        if (!account) {
+            refuse(res, 401, "Kullanıcı adı veya şifre hatalı.");
+            return nullptr;
+        }
+        if (!account->active()) {
+            refuse(res, 403, "Hesap etkin değil.");
+            return nullptr;
+        }
+        return account;
+    }
+
+    void playerApi(const httplib::Request &req, httplib::Response &res)
+    {
+        const auto c = context(req);
+        const std::string action = req.get_param_value("action");
+        if (action.empty()) {
+            sendJson(res, answers::signIn(accounts.find(req.get_param_value("username"),
+                                                        req.get_param_value("password")),
+                                          c));
             return;
         }
+        if (!admitted(req, res, c))
+            return;
         std::optional<std::string> category;
         if (req.has_param("category_id") && !req.get_param_value("category_id").empty())
             category = req.get_param_value("category_id");
@@ -201,6 +260,11 @@ struct DemoServer::Impl
             sendJson(res, answers::seriesInfo(catalogue, c, std::atoi(req.get_param_value("series_id").c_str())));
         else if (action == "get_vod_info")
             sendJson(res, answers::vodInfo(catalogue, c, std::atoi(req.get_param_value("vod_id").c_str())));
+        else if (action == "get_short_epg")
+            sendJson(res, answers::shortGuide(catalogue, c, std::atoi(req.get_param_value("stream_id").c_str()),
+                                              guideLimit(req.get_param_value("limit"))));
+        else if (action == "get_simple_data_table")
+            sendJson(res, answers::guideTable(catalogue, c, std::atoi(req.get_param_value("stream_id").c_str())));
         else
             sendJson(res, boost::json::array());
     }
@@ -258,15 +322,9 @@ struct DemoServer::Impl
             refuse(res, 404, "Bulunamadı.");
             return;
         }
-        const Account *account = accounts.find(segments[1], segments[2]);
-        if (!account) {
-            refuse(res, 401, "Kullanıcı adı veya şifre hatalı.");
+        const Account *account = admittedByPath(segments[1], segments[2], res);
+        if (!account)
             return;
-        }
-        if (!account->active()) {
-            refuse(res, 403, "Hesap etkin değil.");
-            return;
-        }
         const std::string &kind = segments[0];
         if (segments.size() == 5) {
             const Channel *channel = catalogue.channel(std::atoi(segments[3].c_str()));
@@ -316,12 +374,62 @@ struct DemoServer::Impl
         }
     }
 
+    // /timeshift/user/password/minutes/YYYY-MM-DD:HH-MM/id.ts: a past programme of a channel
+    // with an archive. Every programme replays the same recording.
+    void timeshift(const httplib::Request &req, httplib::Response &res)
+    {
+        const auto segments = pathSegments(req.target);
+        if (segments.size() != 6) {
+            refuse(res, 404, "Bulunamadı.");
+            return;
+        }
+        if (!admittedByPath(segments[1], segments[2], res))
+            return;
+        const auto [id, extension] = splitStreamName(segments[5]);
+        const Channel *channel = catalogue.channel(id);
+        std::int64_t start = 0;
+        if (!channel || extension != "ts" || positiveNumber(segments[3], 999999999) == 0
+            || !guide::readTimeshiftStart(segments[4], &start) || !guide::archiveHolds(*channel, start, context(req).now)) {
+            refuse(res, 404, "Arşivde böyle bir yayın yok.");
+            return;
+        }
+        serveFile(res, media.timeshiftPath(), "video/mp2t");
+    }
+
+    void m3uPlaylist(const httplib::Request &req, httplib::Response &res)
+    {
+        const auto c = context(req);
+        const Account *account = admitted(req, res, c);
+        if (!account)
+            return;
+        playlist::Request request;
+        request.base = c.base;
+        request.username = account->username;
+        request.password = account->password;
+        request.extended = req.get_param_value("type") != "m3u";
+        const std::string output = req.get_param_value("output");
+        request.liveExtension = output == "m3u8" || output == "hls" ? "m3u8" : "ts";
+        auto body = std::make_shared<const std::string>(playlist::build(catalogue, request));
+        res.set_content_provider(body->size(), "audio/x-mpegurl",
+                                 [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                     return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                 });
+    }
+
     void routes()
     {
         server.Get("/player_api.php",
                    [this](const httplib::Request &req, httplib::Response &res) { playerApi(req, res); });
-        server.Get(R"(/(live|movie|series)/.*)",
-                   [this](const httplib::Request &req, httplib::Response &res) { streams(req, res); });
+        server.Get(R"(/(live|movie|series)/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+            streams(req, res);
+            keepRefusalWhole(req, res);
+        });
+        server.Get(R"(/timeshift/.*)", [this](const httplib::Request &req, httplib::Response &res) {
+            timeshift(req, res);
+            keepRefusalWhole(req, res);
+        });
+        server.Get("/get.php",
+                   [this](const httplib::Request &req, httplib::Response &res) { m3uPlaylist(req, res); });
         server.Get(R"(/images/.*)", [this](const httplib::Request &req, httplib::Response &res) {
             auto png = artwork.png(req.path);
             if (!png) {

@@ -16,7 +16,7 @@ namespace demo {
 namespace {
 
 // Bump when the recipe changes, so that old caches are made again.
-const QString recipeVersion = QStringLiteral("2");
+const QString recipeVersion = QStringLiteral("3");
 const QString fontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 
 struct Job
@@ -153,15 +153,33 @@ Job liveJob(const MediaProfile &p, int feed, const QString &folder)
     return {target, a};
 }
 
+// A past programme as the archive replays it: a plain file, so players seek in it by
+// byte ranges. A key frame every second lets a seek land close to where it was aimed.
+Job timeshiftJob(const MediaProfile &p, const QString &folder)
+{
+    const QString target = QStringLiteral("timeshift.ts");
+    QStringList a = {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                     QStringLiteral("-y")};
+    a += videoSource(p, QStringLiteral("smptehdbars"), p.timeshiftSeconds, QStringLiteral("ARŞİV"));
+    a += tone(550, p.timeshiftSeconds);
+    a += videoCodec(25);
+    a += {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("64k"),
+          QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=tur"),
+          QStringLiteral("-f"), QStringLiteral("mpegts"),
+          folder + QLatin1Char('/') + target + QStringLiteral(".part")};
+    return {target, a};
+}
+
 QString describe(const MediaProfile &p)
 {
-    return QStringLiteral("%1 %2x%3 %4 %5 %6 %7\n")
+    return QStringLiteral("%1 %2x%3 %4 %5 %6 %7 %8\n")
         .arg(recipeVersion)
         .arg(p.width)
         .arg(p.height)
         .arg(p.movieSeconds)
         .arg(p.episodeSeconds)
         .arg(p.liveSeconds)
+        .arg(p.timeshiftSeconds)
         .arg(p.name);
 }
 
@@ -181,6 +199,7 @@ MediaProfile MediaProfile::small()
     p.movieSeconds = 4;
     p.episodeSeconds = 3;
     p.liveSeconds = 1.92;
+    p.timeshiftSeconds = 8;
     return p;
 }
 
@@ -216,6 +235,11 @@ std::string MediaLibrary::livePath(int feed) const
     return file(QStringLiteral("live-%1.ts").arg(feed)).toStdString();
 }
 
+std::string MediaLibrary::timeshiftPath() const
+{
+    return file(QStringLiteral("timeshift.ts")).toStdString();
+}
+
 bool MediaLibrary::prepare(QString *error, const std::function<void(const QString &)> &progress)
 {
     auto fail = [error](const QString &message) {
@@ -244,6 +268,7 @@ bool MediaLibrary::prepare(QString *error, const std::function<void(const QStrin
                                   profile_.episodeSeconds, QStringLiteral("BÖLÜM"), QStringLiteral("episode")));
     for (int feed = 0; feed < liveFeeds; ++feed)
         jobs.push_back(liveJob(profile_, feed, folder_));
+    jobs.push_back(timeshiftJob(profile_, folder_));
 
     QFile manifest(manifestPath);
     bool complete = manifest.open(QIODevice::ReadOnly) && QString::fromUtf8(manifest.readAll()) == describe(profile_);

@@ -1,7 +1,8 @@
 #pragma once
 // The demo's media files, made once with ffmpeg into a cache folder and reused:
-// movies with Turkish and English audio and subtitles, shorter episodes, and short
-// MPEG-TS clips that the live feed loops endlessly.
+// movies with Turkish and English audio and subtitles, shorter episodes, short
+// MPEG-TS clips that the live feed loops endlessly, and the MPEG-TS recording that
+// every timeshift address serves.
 
 #include <QString>
 
@@ -20,6 +21,7 @@ struct MediaProfile
     // A multiple of 0.64 s, where 25 fps video and 48 kHz AAC frames end together,
     // so that the looped clip runs on without a gap.
     double liveSeconds = 9.6;
+    int timeshiftSeconds = 60;
 
     static MediaProfile full();
     // Tiny files for tests: made in a second or two.
@@ -42,6 +44,7 @@ public:
     std::string moviePath(const std::string &extension) const;
     std::string episodePath(const std::string &extension) const;
     std::string livePath(int feed) const;
+    std::string timeshiftPath() const;
 
     static QString defaultFolder();
 
