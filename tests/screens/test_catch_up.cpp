@@ -1,0 +1,197 @@
+// The programme guide and catch-up with the real program, the demo server and libmpv: a
+// provider's playlist link pasted to sign in, what is on now under the live cards and on
+// the player's title, yesterday's programme played from a channel's archive and sought,
+// and the history opening it again.
+
+#include "app_window.h"
+#include "support/quick_items.h"
+#include "player/mpv_engine.h"
+#include "player/mpv_video_item.h"
+#include "screens/home/home_screen.h"
+#include "screens/live/archive_screen.h"
+#include "screens/live/live_screen.h"
+#include "screens/player/player_controller.h"
+
+#include <QTest>
+
+namespace {
+
+const QString archiveChannel = QStringLiteral("Anadolu TV");
+
+} // namespace
+
+class TestCatchUp : public QObject
+{
+    Q_OBJECT
+    AppWindow w_;
+
+    // The live grid's card of that channel.
+    QQuickItem *card(const QString &title) const
+    {
+        return findItem(w_.window()->contentItem(), QStringLiteral("catalogueCard"), [&](QQuickItem *found) {
+            return found->property("title").toString() == title && isShownInScene(found);
+        });
+    }
+    PlayerController *player() const
+    {
+        QQuickItem *screen = w_.item("playerScreen");
+        return screen && isShownInScene(screen) ? screen->findChild<PlayerController *>() : nullptr;
+    }
+    ArchiveScreenController *archive() const
+    {
+        QQuickItem *screen = w_.item("archiveScreen");
+        return screen ? screen->findChild<ArchiveScreenController *>() : nullptr;
+    }
+    void waitForFrames() const
+    {
+        QTRY_VERIFY(w_.window()->findChild<MpvVideoItem *>());
+        QTRY_VERIFY_WITH_TIMEOUT(w_.window()->findChild<MpvVideoItem *>()->renderedFrames() > 2, 20000);
+    }
+    void leavePlayer() const
+    {
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!player());
+        w_.waitForStack();
+    }
+    void openUlusal() const
+    {
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        QTRY_VERIFY(w_.item("homeScreen"));
+        auto *home = w_.item("homeScreen")->property("controller").value<HomeController *>();
+        XtreamApi *api = home->api();
+        QVariantMap properties{{"client", QVariant::fromValue(api)},
+                               {"category", QVariantMap{{"id", "1"}, {"name", "Ulusal"}}}};
+        w_.navigator().push("LiveScreen", properties);
+        QTRY_VERIFY(w_.item("liveScreen"));
+        w_.waitForStack();
+        QTRY_VERIFY(card(archiveChannel));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        w_.start(QStringLiteral(DEMO_MEDIA_DIR));
+        // As providers send it: the whole playlist address, pasted into the server field.
+        QTRY_VERIFY(w_.shown(QStringLiteral("loginForm")));
+        w_.paste("serverField", w_.server() + "/get.php?username=demo&password=demo&type=m3u_plus&output=ts");
+        QTRY_VERIFY(w_.item(QStringLiteral("homeScreen")) && !w_.item(QStringLiteral("loginScreen")));
+        w_.waitForStack();
+        QCoro::waitFor(Storage::clearHistory());
+    }
+
+    void liveCardsShowWhatIsOn()
+    {
+        openUlusal();
+        QQuickItem *anadolu = card(archiveChannel);
+        QQuickItem *subtitle = findItem(anadolu, "cardSubtitle");
+        QTRY_VERIFY(subtitle->isVisible());
+        QVERIFY(!subtitle->property("text").toString().isEmpty());
+        QQuickItem *progress = findItem(anadolu, "cardProgress");
+        QVERIFY(progress->isVisible());
+        QVERIFY(progress->width() > 0 && progress->width() <= anadolu->width());
+        QVERIFY(findItem(anadolu, "archiveButton")->isVisible());
+        QVERIFY(!findItem(card("Boğaziçi Kanal"), "archiveButton")->isVisible()); // no catch-up there
+        w_.snapshot(QStringLiteral("live-guide"));
+    }
+
+    void playerTitleShowsNowAndNext()
+    {
+        const QString nowTitle = findItem(card(archiveChannel), "cardSubtitle")->property("text").toString();
+        card(archiveChannel)->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(player());
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("guideText"));
+        const QString guide = w_.text("guideText");
+        QVERIFY2(guide.contains(nowTitle) && guide.contains(" → "), qPrintable(guide));
+        waitForFrames();
+        w_.snapshot(QStringLiteral("player-guide"));
+        leavePlayer();
+    }
+
+    void yesterdayFromTheArchiveIsPlayedAndSought()
+    {
+        QQuickItem *button = findItem(card(archiveChannel), "archiveButton");
+        w_.click(button);
+        QTRY_VERIFY(archive());
+        w_.waitForStack();
+        QTRY_VERIFY(archive()->loaded());
+        QCOMPARE(w_.text("pageTitle"), archiveChannel);
+        const QVariantList days = archive()->dayRows();
+        QVERIFY2(days.size() >= 3, qPrintable(QString::number(days.size()))); // today and three days back
+        QCOMPARE(days.value(1).toMap().value("label").toString(), "Dün");
+
+        // Down to the days, right to yesterday, down to its newest programme.
+        w_.key(Qt::Key_Down);
+        w_.key(Qt::Key_Right);
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(archive()->day(), 1);
+        const ArchiveDay yesterday = archive()->archiveDays().at(1);
+        QCOMPARE(yesterday.date, QDate::currentDate().addDays(-1));
+        w_.snapshot(QStringLiteral("archive-list"));
+        w_.key(Qt::Key_Down);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(player());
+        w_.waitForStack();
+        const QString title = archiveChannel + " · " + yesterday.programmes.first().title;
+        QCOMPARE(player()->title(), title);
+        QVERIFY(!player()->live());
+        QVERIFY(w_.shown("seekBar"));
+        waitForFrames();
+
+        // Paused, two seconds on and back again.
+        MpvEngine *engine = player()->player();
+        QTRY_VERIFY(engine->durationSeconds() > 4);
+        w_.key(Qt::Key_Space);
+        QTRY_VERIFY(engine->paused());
+        QTest::qWait(300);
+        const double at = engine->positionSeconds();
+        w_.key(Qt::Key_Right);
+        QTRY_VERIFY2(std::abs(engine->positionSeconds() - (at + 2)) < 0.6, qPrintable(QString::number(at)));
+        w_.key(Qt::Key_Left);
+        QTRY_VERIFY(std::abs(engine->positionSeconds() - at) < 0.6);
+
+        const JsonObject entry = Storage::history().value(0);
+        QCOMPARE(str(entry, "kind"), "catchup");
+        QCOMPARE(str(entry, "title"), title);
+        QVERIFY(!QString::fromStdString(json::serialize(entry)).contains("timeshift"));
+        leavePlayer();
+        QTRY_VERIFY(w_.item("archiveScreen") && isShownInScene(w_.item("archiveScreen")));
+    }
+
+    void historyOpensTheProgrammeAgain()
+    {
+        const JsonObject saved = Storage::history().value(0);
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        QQuickItem *button = w_.item("historyButton");
+        button->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.item("historyScreen"));
+        w_.waitForStack();
+        QTRY_VERIFY(w_.shown("savedCard"));
+        QQuickItem *first = w_.item("savedCard");
+        QCOMPARE(first->property("title").toString(), str(saved, "title"));
+        QCOMPARE(findItem(first, "kindLine")->property("text").toString(), "Tür: Arşiv");
+        first->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(player());
+        w_.waitForStack();
+        QCOMPARE(player()->title(), str(saved, "title"));
+        QVERIFY(player()->url().contains("/timeshift/"));
+        waitForFrames();
+        leavePlayer();
+        // The same entry moved to the top, not a second one.
+        const QList<JsonObject> history = Storage::history();
+        QCOMPARE(str(history.value(0), "id"), str(saved, "id"));
+        QCOMPARE(std::count_if(history.begin(), history.end(),
+                               [](const JsonObject &entry) { return str(entry, "kind") == "catchup"; }),
+                 1);
+    }
+
+    void cleanupTestCase() { w_.stop(); }
+};
+
+QTEST_MAIN(TestCatchUp)
+#include "test_catch_up.moc"
