@@ -151,7 +151,7 @@ Pressable {
                 onClicked: card.archiveRequested()
                 ToolTip.visible: containsMouse
                 ToolTip.delay: 400
-                ToolTip.text: "Arşiv"
+                ToolTip.text: "Arşiv (Menü tuşu)"
             }
         }
         Badge {

@@ -93,6 +93,19 @@ private slots:
         QVERIFY(findItem(anadolu, "archiveButton")->isVisible());
         QVERIFY(!findItem(card("Boğaziçi Kanal"), "archiveButton")->isVisible()); // no catch-up there
         w_.snapshot(QStringLiteral("live-guide"));
+
+        // The card's archive button opens the archive; the Menu key of a card without one does nothing.
+        w_.click(findItem(anadolu, "archiveButton"));
+        QTRY_VERIFY(archive());
+        w_.waitForStack();
+        QCOMPARE(archive()->title(), archiveChannel);
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!archive());
+        w_.waitForStack();
+        card("Boğaziçi Kanal")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Menu);
+        QTest::qWait(200);
+        QCOMPARE(w_.navigator().screens().last(), "LiveScreen");
     }
 
     void playerTitleShowsNowAndNext()
@@ -112,8 +125,9 @@ private slots:
 
     void yesterdayFromTheArchiveIsPlayedAndSought()
     {
-        QQuickItem *button = findItem(card(archiveChannel), "archiveButton");
-        w_.click(button);
+        // By keys, as with a remote control: the Menu key on the channel's card.
+        card(archiveChannel)->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Menu);
         QTRY_VERIFY(archive());
         w_.waitForStack();
         QTRY_VERIFY(archive()->loaded());
