@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+
 class TestScreenLogic : public QObject
 {
     Q_OBJECT
@@ -498,6 +500,45 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, label);
         QCOMPARE(ArchiveScreenController::dayLabel(date, QDate(2026, 12, 16)), label);
+    }
+
+    // The archive screen: the server's refusal shown as its message, then a retry that loads.
+    void archiveScreenLoadsAndRetries()
+    {
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+        const std::string item = "{\"title\":\"" + QByteArray("Dünkü Maç").toBase64().toStdString()
+                                 + "\",\"description\":\"\",\"start_timestamp\":\""
+                                 + std::to_string(start.toSecsSinceEpoch()) + "\",\"stop_timestamp\":\""
+                                 + std::to_string(start.addSecs(5400).toSecsSinceEpoch()) + "\",\"has_archive\":1}";
+        std::atomic<bool> failing{true};
+        TestServer server;
+        server.handle("/player_api.php", [&](const SeenRequest &request) {
+            if (failing || request.query("action") != "get_simple_data_table" || request.query("stream_id") != "42")
+                return ScriptedReply::json("", 500);
+            return ScriptedReply::json("{\"epg_listings\":[" + item + "]}");
+        });
+        XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
+        ArchiveScreenController page;
+        page.setClient(&client);
+        page.setChannel({{"id", "42"}, {"name", "Ulusal 1"}, {"icon", ""}, {"days", 3}});
+        page.open(nullptr, nullptr, nullptr);
+        QVERIFY(page.loading());
+        QTRY_VERIFY(!page.loading());
+        QVERIFY(!page.loaded());
+        QVERIFY(!page.error().isEmpty());
+
+        failing = false;
+        page.reload();
+        QTRY_VERIFY(page.loaded());
+        QCOMPARE(page.error(), QString());
+        QCOMPARE(page.day(), 0);
+        QCOMPARE(page.archiveDays().size(), 1);
+        const QVariantList rows = page.programmeRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toMap().value("title").toString(), "Dünkü Maç");
+        const QString from = start.toLocalTime().toString("HH:mm");
+        const QString to = start.addSecs(5400).toLocalTime().toString("HH:mm");
+        QCOMPARE(rows[0].toMap().value("time").toString(), from + " – " + to);
     }
 
     // The history keeps a past programme without its address, and refuses a broken record.
