@@ -104,9 +104,9 @@ Pressable {
                 width: parent.width
                 text: card.title
             }
+            // Its line stays, empty, until the guide answers: the logo never jumps.
             Label {
                 objectName: "cardSubtitle"
-                visible: card.subtitle !== ""
                 width: parent.width
                 text: card.subtitle
                 color: ColorTokens.secondaryText

@@ -85,8 +85,7 @@ private slots:
         openUlusal();
         QQuickItem *anadolu = card(archiveChannel);
         QQuickItem *subtitle = findItem(anadolu, "cardSubtitle");
-        QTRY_VERIFY(subtitle->isVisible());
-        QVERIFY(!subtitle->property("text").toString().isEmpty());
+        QTRY_VERIFY(!subtitle->property("text").toString().isEmpty());
         QQuickItem *progress = findItem(anadolu, "cardProgress");
         QVERIFY(progress->isVisible());
         QVERIFY(progress->width() > 0 && progress->width() <= anadolu->width());
