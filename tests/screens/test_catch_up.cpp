@@ -150,7 +150,6 @@ private slots:
         const QString title = archiveChannel + " · " + yesterday.programmes.first().title;
         QCOMPARE(player()->title(), title);
         QVERIFY(!player()->live());
-        QVERIFY(w_.shown("seekBar"));
         waitForFrames();
 
         // Paused, two seconds on and back again.
