@@ -15,11 +15,6 @@ constexpr qint64 failedSeconds = 2 * 60;
 // Nothing is trusted for longer, whatever the server says.
 constexpr qint64 longestSeconds = 4 * 60 * 60;
 
-QString clock(const QDateTime &at)
-{
-    return at.toLocalTime().toString(QStringLiteral("HH:mm"));
-}
-
 } // namespace
 
 double NowNext::progressAt(const QDateTime &at) const
@@ -69,11 +64,11 @@ QVariantMap ChannelGuide::nowNextMap(const QString &streamId)
     if (!shown)
         return {};
     QVariantMap map{{QStringLiteral("now"), shown->now.title},
-                    {QStringLiteral("nowTime"), clock(shown->now.start) + QStringLiteral(" – ") + clock(shown->now.end)},
+                    {QStringLiteral("nowTime"), shown->now.hoursText()},
                     {QStringLiteral("progress"), shown->progressAt(now())}};
     if (shown->next) {
         map.insert(QStringLiteral("next"), shown->next->title);
-        map.insert(QStringLiteral("nextTime"), clock(shown->next->start));
+        map.insert(QStringLiteral("nextTime"), viewerClock(shown->next->start));
     }
     return map;
 }
@@ -83,9 +78,9 @@ QString ChannelGuide::chipText(const QString &streamId)
     const std::optional<NowNext> shown = nowNext(streamId);
     if (!shown)
         return {};
-    QString text = clock(shown->now.start) + u' ' + shown->now.title;
+    QString text = viewerClock(shown->now.start) + u' ' + shown->now.title;
     if (shown->next)
-        text += QStringLiteral(" → ") + clock(shown->next->start) + u' ' + shown->next->title;
+        text += QStringLiteral(" → ") + viewerClock(shown->next->start) + u' ' + shown->next->title;
     return text;
 }
 

@@ -74,6 +74,16 @@ QList<Programme> programmesFrom(const JsonValue &answer, const QTimeZone &server
     return programmes;
 }
 
+QString viewerClock(const QDateTime &at)
+{
+    return at.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+QString Programme::hoursText() const
+{
+    return viewerClock(start) + QStringLiteral(" – ") + viewerClock(end);
+}
+
 QString timeshiftSpan(const QDateTime &start, const QDateTime &end, const QTimeZone &serverZone)
 {
     const qint64 seconds = start.secsTo(end);

@@ -18,6 +18,9 @@ struct Programme
     QDateTime end;   // UTC
     bool archived = false; // the server can play it again ("has_archive")
 
+    // "20:00 – 21:00" on the viewer's clock.
+    QString hoursText() const;
+
     friend bool operator==(const Programme &, const Programme &) = default;
 };
 
@@ -26,6 +29,9 @@ struct Programme
 // Times are the Unix timestamps ("start_timestamp", "stop_timestamp") when present, else
 // the texts ("start", "end" or "stop", "YYYY-MM-DD HH:MM:SS") read in `serverZone`.
 QList<Programme> programmesFrom(const JsonValue &answer, const QTimeZone &serverZone);
+
+// "20:00": a programme time on the viewer's clock.
+QString viewerClock(const QDateTime &at);
 
 // What names a past programme in a timeshift address: "<minutes>/<YYYY-MM-DD:HH-MM>", the
 // length rounded up to whole minutes (at least one) and the start in the server's zone.

@@ -4,6 +4,8 @@
 
 #include "api/xtream_api.h"
 #include "app/zarvio_app.h"
+#include "player/mpv_video_item.h"
+#include "screens/player/player_controller.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
 #include "support/demo_server_process.h"
@@ -63,6 +65,19 @@ public:
         key(Qt::Key_Return);
         QTRY_VERIFY(item(QStringLiteral("homeScreen")) && !item(QStringLiteral("loginScreen")));
         waitForStack();
+    }
+
+    // The open player screen's session, if any.
+    PlayerController *player() const
+    {
+        QQuickItem *screen = item(QStringLiteral("playerScreen"));
+        return screen ? screen->findChild<PlayerController *>() : nullptr;
+    }
+    // Waits until the player has drawn a few frames; fails the test otherwise.
+    void waitForFrames() const
+    {
+        QTRY_VERIFY(window()->findChild<MpvVideoItem *>());
+        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<MpvVideoItem *>()->renderedFrames() > 2, 20000);
     }
 
 private:

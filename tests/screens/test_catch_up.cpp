@@ -32,25 +32,15 @@ class TestCatchUp : public QObject
             return found->property("title").toString() == title && isShownInScene(found);
         });
     }
-    PlayerController *player() const
-    {
-        QQuickItem *screen = w_.item("playerScreen");
-        return screen && isShownInScene(screen) ? screen->findChild<PlayerController *>() : nullptr;
-    }
     ArchiveScreenController *archive() const
     {
         QQuickItem *screen = w_.item("archiveScreen");
         return screen ? screen->findChild<ArchiveScreenController *>() : nullptr;
     }
-    void waitForFrames() const
-    {
-        QTRY_VERIFY(w_.window()->findChild<MpvVideoItem *>());
-        QTRY_VERIFY_WITH_TIMEOUT(w_.window()->findChild<MpvVideoItem *>()->renderedFrames() > 2, 20000);
-    }
     void leavePlayer() const
     {
         w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player());
+        QTRY_VERIFY(!w_.player());
         w_.waitForStack();
     }
     void openUlusal() const
@@ -112,12 +102,12 @@ private slots:
         const QString nowTitle = findItem(card(archiveChannel), "cardSubtitle")->property("text").toString();
         card(archiveChannel)->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         w_.waitForStack();
         QTRY_VERIFY(w_.shown("guideText"));
         const QString guide = w_.text("guideText");
         QVERIFY2(guide.contains(nowTitle) && guide.contains(" → "), qPrintable(guide));
-        waitForFrames();
+        w_.waitForFrames();
         w_.snapshot(QStringLiteral("player-guide"));
         leavePlayer();
     }
@@ -145,15 +135,15 @@ private slots:
         w_.snapshot(QStringLiteral("archive-list"));
         w_.key(Qt::Key_Down);
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         w_.waitForStack();
         const QString title = archiveChannel + " · " + yesterday.programmes.first().title;
-        QCOMPARE(player()->title(), title);
-        QVERIFY(!player()->live());
-        waitForFrames();
+        QCOMPARE(w_.player()->title(), title);
+        QVERIFY(!w_.player()->live());
+        w_.waitForFrames();
 
         // Paused, two seconds on and back again.
-        MpvEngine *engine = player()->player();
+        MpvEngine *engine = w_.player()->player();
         QTRY_VERIFY(engine->durationSeconds() > 4);
         w_.key(Qt::Key_Space);
         QTRY_VERIFY(engine->paused());
@@ -188,11 +178,11 @@ private slots:
         QCOMPARE(findItem(first, "kindLine")->property("text").toString(), "Tür: Arşiv");
         first->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         w_.waitForStack();
-        QCOMPARE(player()->title(), str(saved, "title"));
-        QVERIFY(player()->url().contains("/timeshift/"));
-        waitForFrames();
+        QCOMPARE(w_.player()->title(), str(saved, "title"));
+        QVERIFY(w_.player()->url().contains("/timeshift/"));
+        w_.waitForFrames();
         leavePlayer();
         // The same entry moved to the top, not a second one.
         const QList<JsonObject> history = Storage::history();

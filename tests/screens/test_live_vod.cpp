@@ -90,16 +90,6 @@ class TestLiveVod : public QObject
         }
         return seen > 0;
     }
-    PlayerController *player() const
-    {
-        QQuickItem *screen = w_.item("playerScreen");
-        return screen ? screen->findChild<PlayerController *>() : nullptr;
-    }
-    void waitForFrames() const
-    {
-        QTRY_VERIFY(w_.window()->findChild<MpvVideoItem *>());
-        QTRY_VERIFY_WITH_TIMEOUT(w_.window()->findChild<MpvVideoItem *>()->renderedFrames() > 2, 20000);
-    }
 
 private slots:
     void initTestCase()
@@ -130,22 +120,22 @@ private slots:
         QTRY_COMPARE(focusedCard(), hits[1]);
         w_.snapshot(QStringLiteral("live-grid"));
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         w_.waitForStack();
-        QCOMPARE(player()->titles(), hits); // exactly the hits, in order
-        QCOMPARE(player()->index(), 1);
-        QVERIFY(player()->live());
-        waitForFrames();
+        QCOMPARE(w_.player()->titles(), hits); // exactly the hits, in order
+        QCOMPARE(w_.player()->index(), 1);
+        QVERIFY(w_.player()->live());
+        w_.waitForFrames();
 
         const int zapTo = hits.size() > 2 ? 2 : 0;
         w_.key(Qt::Key_PageDown);
-        QTRY_COMPARE(player()->index(), zapTo);
+        QTRY_COMPARE(w_.player()->index(), zapTo);
         QTRY_COMPARE(str(Storage::history().value(0), "title"), hits[zapTo]);
         QCOMPARE(str(Storage::history().value(1), "title"), hits[1]);
         QCOMPARE(str(Storage::history().value(0), "kind"), "live");
 
         w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player());
+        QTRY_VERIFY(!w_.player());
         w_.waitForStack();
         QTRY_COMPARE(focusedCard(), hits[1]); // back on the card that was opened
         QCOMPARE(reloads.size(), 0);          // the grid was not loaded again
@@ -267,13 +257,13 @@ private slots:
         w_.key(Qt::Key_Left); // to "OYNAT"
         QTRY_COMPARE(focusedName(), "playButton");
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         QCOMPARE(str(Storage::history().value(0), "id"), movieId); // recorded before playing
-        QCOMPARE(player()->titles(), QStringList{expected[0]});
-        QVERIFY(!player()->live());
-        waitForFrames();
+        QCOMPARE(w_.player()->titles(), QStringList{expected[0]});
+        QVERIFY(!w_.player()->live());
+        w_.waitForFrames();
         w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player());
+        QTRY_VERIFY(!w_.player());
         w_.waitForStack();
         QTRY_VERIFY(w_.item("movieDetailScreen"));
         QCOMPARE(w_.item("favoriteButton")->property("text").toString(), "FAVORİDE");

@@ -60,11 +60,6 @@ class TestSavedScreens : public QObject
         QQuickItem *empty = w_.item("savedEmpty");
         return empty && empty->isVisible() ? empty->property("message").toString() : QString();
     }
-    PlayerController *player() const
-    {
-        QQuickItem *screen = w_.item("playerScreen");
-        return screen ? screen->findChild<PlayerController *>() : nullptr;
-    }
     void openFromHome(const char *button, const char *screen)
     {
         w_.navigator().popToFirst();
@@ -118,16 +113,15 @@ private slots:
         QTRY_COMPARE(focusedCard(), movie_.name);
         QCOMPARE(focusedName(), "itemCardBody");
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         w_.waitForStack();
-        QCOMPARE(player()->titles(), QStringList{movie_.name});
-        QVERIFY(!player()->live());
+        QCOMPARE(w_.player()->titles(), QStringList{movie_.name});
+        QVERIFY(!w_.player()->live());
         QCOMPARE(str(Storage::history().value(0), "id"), movie_.streamId);
-        QTRY_VERIFY(w_.window()->findChild<MpvVideoItem *>());
-        QTRY_VERIFY_WITH_TIMEOUT(w_.window()->findChild<MpvVideoItem *>()->renderedFrames() > 2, 20000);
+        w_.waitForFrames();
 
         w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player());
+        QTRY_VERIFY(!w_.player());
         w_.waitForStack();
         QTRY_COMPARE(focusedCard(), movie_.name);
         QCOMPARE(focusedName(), "itemCardBody");

@@ -42,11 +42,6 @@ class TestSeries : public QObject
                 return item->property("name").toString();
         return {};
     }
-    PlayerController *player() const
-    {
-        QQuickItem *screen = w_.item("playerScreen");
-        return screen ? screen->findChild<PlayerController *>() : nullptr;
-    }
     SeriesDetailController *detail() const
     {
         QQuickItem *screen = w_.item("seriesDetailScreen");
@@ -141,23 +136,23 @@ private slots:
         QTRY_COMPARE(focusedObject(), "episodeCard");
         const QString title = SeriesDetailController::epTitle(page->filtered().first(), page->name());
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         w_.waitForStack();
         // The whole season, opened at the second episode.
-        QCOMPARE(player()->count(), 4);
-        QCOMPARE(player()->index(), 1);
-        QCOMPARE(player()->titles().value(1), title);
-        QCOMPARE(player()->kind(), "series");
+        QCOMPARE(w_.player()->count(), 4);
+        QCOMPARE(w_.player()->index(), 1);
+        QCOMPARE(w_.player()->titles().value(1), title);
+        QCOMPARE(w_.player()->kind(), "series");
         QTRY_COMPARE(str(Storage::history().value(0), "title"), title);
         QCOMPARE(str(Storage::history().value(0), "kind"), "episode");
 
         // The short episode ends and the player goes on with the third.
-        QTRY_COMPARE_WITH_TIMEOUT(player()->index(), 2, 30000);
-        QTRY_COMPARE(str(Storage::history().value(0), "title"), player()->titles().value(2));
+        QTRY_COMPARE_WITH_TIMEOUT(w_.player()->index(), 2, 30000);
+        QTRY_COMPARE(str(Storage::history().value(0), "title"), w_.player()->titles().value(2));
         QCOMPARE(str(Storage::history().value(1), "title"), title);
 
         w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player());
+        QTRY_VERIFY(!w_.player());
         w_.waitForStack();
         QTRY_COMPARE(focusedObject(), "episodeCard"); // back on the card that was opened
         QCOMPARE(page->query(), "2");
@@ -263,13 +258,13 @@ private slots:
         QCOMPARE(w_.item("savedCard")->property("title").toString(), latest);
         w_.item("itemCardBody")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(player());
+        QTRY_VERIFY(w_.player());
         w_.waitForStack();
-        QCOMPARE(player()->titles(), QStringList{latest});
-        QCOMPARE(player()->kind(), "series");
-        QVERIFY(player()->isFav()); // the series was made a favourite above
+        QCOMPARE(w_.player()->titles(), QStringList{latest});
+        QCOMPARE(w_.player()->kind(), "series");
+        QVERIFY(w_.player()->isFav()); // the series was made a favourite above
         w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player());
+        QTRY_VERIFY(!w_.player());
         w_.waitForStack();
         w_.key(Qt::Key_Escape);
         QTRY_COMPARE(w_.navigator().depth(), 1);

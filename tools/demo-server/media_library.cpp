@@ -96,6 +96,14 @@ QStringList videoCodec(int gop)
 }
 
 // A file with video, Turkish and English audio, Turkish and English subtitles.
+// Turkish AAC sound in an MPEG-TS file, as live channels and the archive carry it.
+QStringList turkishAacInMpegTs(const QString &output)
+{
+    return {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("64k"),
+            QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=tur"),
+            QStringLiteral("-f"), QStringLiteral("mpegts"), output};
+}
+
 Job twoLanguageJob(const MediaProfile &p, const QString &target, const QString &folder, int seconds,
                    const QString &label, const QString &subtitleStem)
 {
@@ -146,10 +154,7 @@ Job liveJob(const MediaProfile &p, int feed, const QString &folder)
     // audio then starts exactly where this one ends.
     a += tone(330 + 110 * feed, p.liveSeconds - 1024.0 / 48000.0);
     a += videoCodec(25);
-    a += {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("64k"),
-          QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=tur"),
-          QStringLiteral("-f"), QStringLiteral("mpegts"),
-          folder + QLatin1Char('/') + target + QStringLiteral(".part")};
+    a += turkishAacInMpegTs(folder + QLatin1Char('/') + target + QStringLiteral(".part"));
     return {target, a};
 }
 
@@ -163,10 +168,7 @@ Job timeshiftJob(const MediaProfile &p, const QString &folder)
     a += videoSource(p, QStringLiteral("smptehdbars"), p.timeshiftSeconds, QStringLiteral("ARŞİV"));
     a += tone(550, p.timeshiftSeconds);
     a += videoCodec(25);
-    a += {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("64k"),
-          QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=tur"),
-          QStringLiteral("-f"), QStringLiteral("mpegts"),
-          folder + QLatin1Char('/') + target + QStringLiteral(".part")};
+    a += turkishAacInMpegTs(folder + QLatin1Char('/') + target + QStringLiteral(".part"));
     return {target, a};
 }
 

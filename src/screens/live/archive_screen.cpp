@@ -11,11 +11,6 @@ namespace {
 
 const QString failedText = QStringLiteral("Arşiv yüklenemedi.");
 
-QString clock(const QDateTime &at)
-{
-    return at.toLocalTime().toString(QStringLiteral("HH:mm"));
-}
-
 } // namespace
 
 ArchiveScreenController::ArchiveScreenController(QObject *parent) : ScreenController(parent) {}
@@ -79,7 +74,7 @@ QVariantList ArchiveScreenController::programmeRows() const
         return rows;
     for (const Programme &programme : days_[day_].programmes)
         rows.append(QVariantMap{
-            {QStringLiteral("time"), clock(programme.start) + QStringLiteral(" – ") + clock(programme.end)},
+            {QStringLiteral("time"), programme.hoursText()},
             {QStringLiteral("title"), programme.title},
             {QStringLiteral("description"), programme.description},
         });
