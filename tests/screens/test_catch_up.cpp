@@ -32,6 +32,13 @@ class TestCatchUp : public QObject
             return found->property("title").toString() == title && isShownInScene(found);
         });
     }
+    QString focusedName() const
+    {
+        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        return {};
+    }
     ArchiveScreenController *archive() const
     {
         QQuickItem *screen = w_.item("archiveScreen");
@@ -132,8 +139,14 @@ private slots:
         QTRY_COMPARE(archive()->day(), 1);
         const ArchiveDay yesterday = archive()->archiveDays().at(1);
         QCOMPARE(yesterday.date, QDate::currentDate().addDays(-1));
-        w_.snapshot(QStringLiteral("archive-list"));
+        // Down into the programmes, Up back to the days, Down again.
         w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedName(), "archiveProgramme");
+        w_.key(Qt::Key_Up);
+        QTRY_COMPARE(focusedName(), "archiveDay");
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(focusedName(), "archiveProgramme");
+        w_.snapshot(QStringLiteral("archive-list"));
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.player());
         w_.waitForStack();
