@@ -9,7 +9,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 class WindowDriver
 {
@@ -71,11 +75,33 @@ public:
     }
 
     // Layouts are polished before a frame is drawn: after this, sizes and places are current.
+    // Returns once a frame begun after this call is on screen: its bindings and layouts
+    // saw every change made before the call. A frame the render thread was already drawing
+    // when the call came does not count.
     void nextFrame() const
     {
-        QSignalSpy drawn(window_, &QQuickWindow::frameSwapped);
+        struct Progress
+        {
+            std::atomic<bool> begun{false};
+            std::atomic<bool> drawn{false};
+        };
+        // Shared: the render thread may still be in the handler while this returns.
+        auto progress = std::make_shared<Progress>();
+        const auto begun = QObject::connect(window_, &QQuickWindow::afterAnimating, window_,
+                                            [progress] { progress->begun = true; }, Qt::DirectConnection);
+        const auto drawn = QObject::connect(
+            window_, &QQuickWindow::frameSwapped, window_,
+            [progress] {
+                if (progress->begun)
+                    progress->drawn = true;
+            },
+            Qt::DirectConnection);
+        const auto unwatch = qScopeGuard([&] {
+            QObject::disconnect(begun);
+            QObject::disconnect(drawn);
+        });
         window_->update();
-        QVERIFY(drawn.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(progress->drawn.load(), 10000);
     }
 
     void click(QQuickItem *target) const
