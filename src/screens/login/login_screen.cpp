@@ -223,8 +223,10 @@ QCoro::Task<> LoginController::awaitKeys_()
         co_return;
     const QPointer<LoginController> self(this);
     QTimer::singleShot(keyringWaitShownAfterMs, this, [this] {
-        if (!Storage::keysLoaded())
-            setKeyringWait(keyringWaitText());
+        if (Storage::keysLoaded())
+            return;
+        qCInfo(lcApp) << "signing in waits for the keyring";
+        setKeyringWait(keyringWaitText());
     });
     co_await Storage::loadKeys();
     if (self)
