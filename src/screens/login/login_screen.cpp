@@ -173,11 +173,32 @@ void LoginController::onOpened(QQuickItem *view)
         setState(false, false, retypeText());
         return;
     }
-    // The password opens once the keys are loaded, after the signing-in view is on screen.
-    if (autoLogin_ && Storage::hasSavedCredentials()) {
-        setState(busy_, true, error_);
-        startSavedLogin(view);
+    if (!autoLogin_ || !Storage::hasSavedCredentials())
+        return;
+    setState(busy_, true, error_);
+    // At start the keys load once the window is up: the password opens when they are.
+    if (Storage::keysLoaded() && !takeSaved_())
+        return;
+    startSavedLogin(view);
+}
+
+std::optional<Credentials> LoginController::takeSaved_()
+{
+    const std::optional<Credentials> saved = Storage::savedCredentials();
+    if (!saved) {
+        setState(false, false, error_);
+        return std::nullopt;
     }
+    setField(Server, saved->link());
+    setField(User, saved->username());
+    // Its password was made under another key: the form asks for it instead of failing.
+    if (Storage::savedNeedsPassword()) {
+        qCInfo(lcApp) << "the remembered password cannot be opened; it is asked for again";
+        setState(false, false, retypeText());
+        return std::nullopt;
+    }
+    setField(Password, saved->password());
+    return saved;
 }
 
 void LoginController::startSavedLogin(QQuickItem *view)
@@ -200,21 +221,8 @@ QCoro::Task<> LoginController::savedLogin_()
     co_await awaitKeys_();
     if (!shown)
         co_return;
-    const std::optional<Credentials> saved = Storage::savedCredentials();
-    if (!saved) {
-        setState(false, false, error_);
-        co_return;
-    }
-    setField(Server, saved->link());
-    setField(User, saved->username());
-    // Its password was made under another key: the form asks for it instead of failing.
-    if (Storage::savedNeedsPassword()) {
-        qCInfo(lcApp) << "the remembered password cannot be opened; it is asked for again";
-        setState(false, false, retypeText());
-        co_return;
-    }
-    setField(Password, saved->password());
-    co_await login_(*saved);
+    if (const std::optional<Credentials> saved = takeSaved_())
+        co_await login_(*saved);
 }
 
 QCoro::Task<> LoginController::awaitKeys_()

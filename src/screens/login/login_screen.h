@@ -121,6 +121,8 @@ private:
     void setField(Field field, const QString &text);
     void setState(bool busy, bool autoSigning, const QString &error);
     void startSavedLogin(QQuickItem *view);
+    // Fills the form from the remembered account: none when it cannot sign in by itself.
+    std::optional<Credentials> takeSaved_();
     // Signs in with the remembered account once its password can be opened.
     QCoro::Task<> savedLogin_();
     // Until the password keys are loaded, saying so when it takes a while.
