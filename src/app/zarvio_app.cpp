@@ -6,6 +6,7 @@
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"
+#include "storage/storage.h"
 #include "theme/color_tokens.h"
 
 #include <QCoro/QCoroQml>
@@ -85,6 +86,9 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
             [this] {
                 window_->setOpacity(1.0);
                 qCInfo(lcApp) << "window shown"; // start-up tests wait for this line
+                // Only now: a keyring that is slow to answer never holds the window back.
+                if (PreferenceStore::hasShared())
+                    Storage::loadKeys();
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;

@@ -1,7 +1,3 @@
-#ifdef ZARVIO_HAVE_LIBSECRET
-#include <libsecret/secret.h> // before Qt: glib uses "signals" as a member name
-#endif
-
 #include "secret_box.h"
 
 #include "core/logging.h"
@@ -17,14 +13,16 @@
 #include <string_view>
 #else
 #include "storage/atomic_file.h"
+#include "storage/secret_service.h"
 
+#include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 #include <sodium.h>
-
-#include <stdexcept>
 #endif
 
 namespace {
@@ -77,6 +75,22 @@ QString SecretBox::protect(const QString &clear)
     return marker + QString::fromLatin1(QByteArray(sealed->data(), qsizetype(sealed->size())).toBase64());
 }
 
+// DPAPI keeps the key with the user's Windows account: nothing to load or make.
+QCoro::Task<> SecretBox::loadKeys()
+{
+    co_return;
+}
+
+bool SecretBox::keysLoaded()
+{
+    return true;
+}
+
+QCoro::Task<> SecretBox::prepareToSeal()
+{
+    co_return;
+}
+
 void SecretBox::checkKeyFile()
 {
     // No key file on Windows: DPAPI holds the key.
@@ -93,73 +107,12 @@ namespace {
 
 using Key = QByteArray;
 
-#ifdef ZARVIO_HAVE_LIBSECRET
-const SecretSchema *keySchema()
-{
-    static const SecretSchema schema = [] {
-        SecretSchema s{};
-        s.name = "org.zarvio.Player.StoreKey";
-        s.flags = SECRET_SCHEMA_NONE;
-        s.attributes[0] = {"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return s;
-    }();
-    return &schema;
-}
-
-// Without a session bus no Secret Service can answer; asking would only spawn helpers.
-bool secretServiceReachable()
-{
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
-
-std::optional<Key> keyFromSecretService()
-{
-    if (!secretServiceReachable())
-        return std::nullopt;
-    GError *error = nullptr;
-    gchar *stored = secret_password_lookup_sync(keySchema(), nullptr, &error, "purpose", "store-key", nullptr);
-    if (error)
-        g_error_free(error);
-    if (!stored)
-        return std::nullopt;
-    Key key = QByteArray::fromBase64(QByteArray(stored));
-    secret_password_free(stored);
-    if (key.size() != crypto_secretbox_KEYBYTES)
-        return std::nullopt;
-    return key;
-}
-
-bool storeInSecretService(const Key &key)
-{
-    if (!secretServiceReachable())
-        return false;
-    GError *error = nullptr;
-    const bool stored = secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT, "Zarvio Player",
-                                                   key.toBase64().constData(), nullptr, &error,
-                                                   "purpose", "store-key", nullptr);
-    if (error)
-        g_error_free(error);
-    return stored;
-}
-#else
-// No Secret Service on this system: the key file alone keeps the key.
-std::optional<Key> keyFromSecretService()
-{
-    return std::nullopt;
-}
-
-bool storeInSecretService(const Key &)
-{
-    return false;
-}
-#endif
-
 QString keyFilePath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("store.key"));
 }
 
-QString movedAsideKey; // guarded by the key's one-time initialisation
+QString movedAsideKey; // set where the key file is read, on the store's thread
 
 // The key file as written, or as an editor may have saved it with a line end.
 std::optional<Key> keyFromBytes(const QByteArray &bytes)
@@ -210,38 +163,115 @@ std::optional<Key> keyFromFile()
     return std::nullopt;
 }
 
-Key loadOrCreateKey()
+// The keys known in this run. Both may exist: a run without the keyring made the file's.
+struct Keys
 {
-    if (sodium_init() < 0)
-        throw StoreError(QStringLiteral("Şifre koruması başlatılamadı."));
-    // A key file left by an earlier run wins, so a Secret Service that comes and goes
-    // never hides the key that protected the stored values.
-    if (auto key = keyFromFile())
-        return *key;
-    if (auto key = keyFromSecretService())
-        return *key;
+    std::optional<Key> keyring; // kept by the Secret Service
+    std::optional<Key> file;    // kept in the key file
+    // The Secret Service said whether it holds a key, so a new one may be kept there.
+    bool keyringAnswered = false;
+    // The key file is there but cannot be read: it may hold the key, so none is made.
+    QString fileFault;
+
+    // The one new values are sealed under.
+    const Key *sealing() const { return keyring ? &*keyring : file ? &*file : nullptr; }
+};
+
+// A key made to seal the first value, or why it could not be kept.
+struct NewKey
+{
+    std::optional<Key> key;
+    bool inKeyring = false;
+    QString fault;
+};
+
+// Touched by the thread that uses the store (the UI thread); the workers only ask the
+// Secret Service and write the new key's file.
+std::optional<Keys> loaded;
+std::optional<QFuture<secretservice::Lookup>> lookingUp;
+std::optional<QFuture<NewKey>> making;
+
+Keys keysWith(const secretservice::Lookup &lookup)
+{
+    Keys keys;
+    if (sodium_init() < 0) {
+        keys.fileFault = QStringLiteral("Şifre koruması başlatılamadı.");
+        return keys;
+    }
+    if (lookup.answer == secretservice::Answer::Found) {
+        if (lookup.secret.size() == crypto_secretbox_KEYBYTES)
+            keys.keyring = lookup.secret;
+        else // never replaced: another program may have put it there
+            qCWarning(lcStorage) << "the key kept by the Secret Service is not a key; it is left alone";
+    }
+    keys.keyringAnswered = lookup.answer == secretservice::Answer::Absent;
+    try {
+        keys.file = keyFromFile();
+    } catch (const StoreError &error) {
+        keys.fileFault = QString::fromUtf8(error.what());
+    }
+    qCInfo(lcStorage).noquote() << "store keys:" << (keys.keyring ? "keyring" : "no keyring")
+                                << (keys.file ? "and key file" : "and no key file");
+    return keys;
+}
+
+// Runs off the UI thread. The keyring gets the key when it said it holds none; else, or
+// when it does not give the key back, the key file.
+NewKey makeKey(bool intoKeyring)
+{
     Key key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), size_t(key.size()));
-    if (storeInSecretService(key) && keyFromSecretService() == key)
-        return key;
+    if (intoKeyring && secretservice::keepStoreKey(key)) {
+        const secretservice::Lookup back = secretservice::lookupStoreKey();
+        if (back.answer == secretservice::Answer::Found && back.secret == key)
+            return {key, true, {}};
+        qCWarning(lcStorage) << "the Secret Service did not give the new key back; the key file keeps it";
+    }
     FileFault fault;
     if (!writeFileAtomically(keyFilePath(), key, &fault)) {
         qCCritical(lcStorage).noquote() << "the new key could not be kept:" << fault.detail;
-        throw StoreError(QStringLiteral("Şifre anahtarı kaydedilemedi: %1.").arg(fault.reason));
+        return {std::nullopt, false, QStringLiteral("Şifre anahtarı kaydedilemedi: %1.").arg(fault.reason)};
     }
     // Only a key that reads back intact may protect anything.
     QByteArray back;
     if (readRegularFile(keyFilePath(), 1024, &back, &fault) != FileRead::Read || back != key) {
         qCCritical(lcStorage) << "the new key did not read back intact";
-        throw StoreError(QStringLiteral("Şifre anahtarı kaydedilemedi: dosya geri okunamadı."));
+        return {std::nullopt, false, QStringLiteral("Şifre anahtarı kaydedilemedi: dosya geri okunamadı.")};
     }
-    return key;
+    return {key, false, {}};
 }
 
-const Key &key()
+// Throws StoreError when the key could not be kept; a later seal tries again.
+void adopt(const NewKey &made)
 {
-    static const Key key = loadOrCreateKey();
-    return key;
+    making.reset();
+    if (loaded->sealing())
+        return; // another caller adopted it first
+    if (!made.key)
+        throw StoreError(made.fault);
+    (made.inKeyring ? loaded->keyring : loaded->file) = made.key;
+}
+
+// The keys, loaded here and now when nobody awaited them first.
+const Keys &keys()
+{
+    if (!loaded) {
+        const secretservice::Lookup lookup = lookingUp ? lookingUp->result() : secretservice::lookupStoreKey();
+        if (!loaded)
+            loaded = keysWith(lookup);
+    }
+    return *loaded;
+}
+
+const Key &sealingKey()
+{
+    const Keys &known = keys();
+    if (!known.sealing()) {
+        if (!known.fileFault.isEmpty())
+            throw StoreError(known.fileFault);
+        adopt(making ? making->result() : makeKey(known.keyringAnswered));
+    }
+    return *loaded->sealing();
 }
 
 } // namespace
@@ -254,38 +284,71 @@ QString SecretBox::protect(const QString &clear)
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
-                          nonce, reinterpret_cast<const unsigned char *>(key().constData()));
+                          nonce, reinterpret_cast<const unsigned char *>(sealingKey().constData()));
     return marker + QString::fromLatin1(sealed.toBase64());
 }
 
 namespace {
 
-std::optional<QString> openOwn(const QString &stored)
+std::optional<QString> openWith(const QByteArray &sealed, const Key &key)
 {
-    const QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
-    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-    if (sealed.size() < overhead)
-        return std::nullopt;
-    // Reads come from views: a key that cannot be had makes the value unreadable, no more.
-    const Key *opening = nullptr;
-    try {
-        opening = &key();
-    } catch (const std::exception &) {
-        qCWarning(lcStorage).noquote() << "a protected value cannot be opened without its key";
-        return std::nullopt;
-    }
-    QByteArray message(sealed.size() - overhead, Qt::Uninitialized);
+    QByteArray message(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()),
                                    nonce + crypto_secretbox_NONCEBYTES,
                                    size_t(sealed.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                   reinterpret_cast<const unsigned char *>(opening->constData()))
+                                   reinterpret_cast<const unsigned char *>(key.constData()))
         != 0)
         return std::nullopt;
     return QString::fromUtf8(message);
 }
 
+// Whichever known key opens it: the user hears of a value only when none does.
+std::optional<QString> openOwn(const QString &stored)
+{
+    const QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
+    if (sealed.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return std::nullopt;
+    const Keys &known = keys();
+    for (const std::optional<Key> *key : {&known.keyring, &known.file})
+        if (*key)
+            if (auto clear = openWith(sealed, **key))
+                return clear;
+    return std::nullopt;
+}
+
 } // namespace
+
+QCoro::Task<> SecretBox::loadKeys()
+{
+    if (loaded)
+        co_return;
+    if (!lookingUp)
+        lookingUp = QtConcurrent::run(secretservice::lookupStoreKey);
+    const QFuture<secretservice::Lookup> lookup = *lookingUp;
+    co_await lookup;
+    if (!loaded)
+        loaded = keysWith(lookup.result());
+}
+
+bool SecretBox::keysLoaded()
+{
+    return loaded.has_value();
+}
+
+QCoro::Task<> SecretBox::prepareToSeal()
+{
+    co_await loadKeys();
+    if (loaded->sealing())
+        co_return;
+    if (!loaded->fileFault.isEmpty())
+        throw StoreError(loaded->fileFault);
+    if (!making)
+        making = QtConcurrent::run(makeKey, loaded->keyringAnswered);
+    const QFuture<NewKey> made = *making;
+    co_await made;
+    adopt(made.result());
+}
 
 void SecretBox::checkKeyFile()
 {

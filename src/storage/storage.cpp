@@ -135,6 +135,16 @@ QCoro::Task<> Storage::init()
     co_return;
 }
 
+QCoro::Task<> Storage::loadKeys()
+{
+    co_await SecretBox::loadKeys();
+}
+
+bool Storage::keysLoaded()
+{
+    return SecretBox::keysLoaded();
+}
+
 QString Storage::namespaceFor(const Credentials &credentials)
 {
     const QByteArray id = (credentials.link() + QLatin1Char('|') + credentials.username()).toUtf8();
@@ -191,6 +201,7 @@ bool Storage::needsPassword(const Credentials &credentials)
 
 QCoro::Task<> Storage::addAccount(Credentials credentials)
 {
+    co_await SecretBox::prepareToSeal();
     QList<StoredAccount> list = storedAccounts();
     const auto it = std::find_if(list.begin(), list.end(), [&](const StoredAccount &account) {
         return account.credentials && same_(*account.credentials, credentials);
@@ -204,6 +215,7 @@ QCoro::Task<> Storage::addAccount(Credentials credentials)
 
 QCoro::Task<> Storage::removeAccount(Credentials credentials)
 {
+    co_await SecretBox::prepareToSeal();
     QList<StoredAccount> list = storedAccounts();
     list.removeIf([&](const StoredAccount &account) {
         return account.credentials && same_(*account.credentials, credentials);
@@ -212,6 +224,11 @@ QCoro::Task<> Storage::removeAccount(Credentials credentials)
     const auto saved = savedCredentials();
     if (saved && same_(*saved, credentials))
         co_await clearCredentials();
+}
+
+bool Storage::hasSavedCredentials()
+{
+    return store().getString(credentialsKey).has_value();
 }
 
 std::optional<Credentials> Storage::savedCredentials()
@@ -232,6 +249,7 @@ bool Storage::savedNeedsPassword()
 
 QCoro::Task<> Storage::saveCredentials(Credentials credentials)
 {
+    co_await SecretBox::prepareToSeal();
     co_await awaitWrite(store().setString(credentialsKey, storedCredentialsText(credentials)),
                         "the remembered sign-in");
 }
@@ -308,6 +326,7 @@ QList<JsonObject> Storage::history()
 
 QCoro::Task<> Storage::addHistory(QString kind, QString id, QString title, QString image, JsonObject raw)
 {
+    co_await SecretBox::prepareToSeal();
     QList<JsonObject> list = history();
     list.removeIf([&](const JsonObject &entry) { return isEntry(entry, kind, id); });
     JsonObject entry;
@@ -328,6 +347,7 @@ QCoro::Task<> Storage::addHistory(QString kind, QString id, QString title, QStri
 
 QCoro::Task<> Storage::removeHistory(QString kind, QString id)
 {
+    co_await SecretBox::prepareToSeal();
     QList<JsonObject> list = readObjectList(k_(historyName));
     list.removeIf([&](const JsonObject &entry) { return isEntry(entry, kind, id); });
     for (JsonObject &e : list)

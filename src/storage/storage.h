@@ -23,6 +23,11 @@ public:
     Storage() = delete;
 
     static QCoro::Task<> init();
+    // The keys of the stored passwords, loaded once; the desktop's keyring is asked off the
+    // UI thread, for a few seconds at most. Reads that open passwords (accounts, the
+    // remembered sign-in, the history) await this first; the writes do it themselves.
+    static QCoro::Task<> loadKeys();
+    static bool keysLoaded();
 
     // Account namespace and the one-time move of lists kept by earlier builds.
     static QCoro::Task<> setAccount(Credentials credentials);
@@ -39,6 +44,7 @@ public:
     static bool needsPassword(const Credentials &credentials);
 
     // Automatic sign-in and the last login typed.
+    static bool hasSavedCredentials(); // opens nothing
     static std::optional<Credentials> savedCredentials();
     static bool savedNeedsPassword();
     static QCoro::Task<> saveCredentials(Credentials credentials);

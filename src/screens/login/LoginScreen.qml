@@ -50,8 +50,9 @@ Screen {
             running: parent.visible
         }
         Label {
+            objectName: "signingInText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Giriş yapılıyor..."
+            text: controller.keyringWait !== "" ? controller.keyringWait : "Giriş yapılıyor..."
             color: ColorTokens.muted
         }
     }
@@ -268,6 +269,14 @@ Screen {
                     visible: controller.busy
                     running: visible
                 }
+            }
+
+            Label {
+                objectName: "keyringWaitText"
+                visible: controller.keyringWait !== ""
+                Layout.alignment: Qt.AlignHCenter
+                text: controller.keyringWait
+                color: ColorTokens.muted
             }
         }
     }

@@ -173,29 +173,39 @@ void LoginController::onOpened(QQuickItem *view)
         setState(false, false, retypeText());
         return;
     }
-    const std::optional<Credentials> saved = Storage::savedCredentials();
-    // Its password was made under another key: the form asks for it instead of failing.
-    if (autoLogin_ && saved && Storage::savedNeedsPassword()) {
-        qCInfo(lcApp) << "the remembered password cannot be opened; it is asked for again";
-        setField(Server, saved->link());
-        setField(User, saved->username());
-        setState(false, false, retypeText());
+    if (!autoLogin_ || !Storage::hasSavedCredentials())
         return;
-    }
-    if (autoLogin_ && saved) {
-        setField(Server, saved->link());
-        setField(User, saved->username());
-        setField(Password, saved->password());
-        setState(busy_, true, error_);
-        startSavedLogin(view, *saved);
-    }
+    setState(busy_, true, error_);
+    // At start the keys load once the window is up: the password opens when they are.
+    if (Storage::keysLoaded() && !takeSaved_())
+        return;
+    startSavedLogin(view);
 }
 
-void LoginController::startSavedLogin(QQuickItem *view, Credentials saved)
+std::optional<Credentials> LoginController::takeSaved_()
 {
-    auto start = [this, saved] {
+    const std::optional<Credentials> saved = Storage::savedCredentials();
+    if (!saved) {
+        setState(false, false, error_);
+        return std::nullopt;
+    }
+    setField(Server, saved->link());
+    setField(User, saved->username());
+    // Its password was made under another key: the form asks for it instead of failing.
+    if (Storage::savedNeedsPassword()) {
+        qCInfo(lcApp) << "the remembered password cannot be opened; it is asked for again";
+        setState(false, false, retypeText());
+        return std::nullopt;
+    }
+    setField(Password, saved->password());
+    return saved;
+}
+
+void LoginController::startSavedLogin(QQuickItem *view)
+{
+    auto start = [this] {
         if (isShown())
-            login_(saved);
+            savedLogin_();
     };
     // Signing in starts once the signing-in view is on screen.
     if (QQuickWindow *window = view ? view->window() : nullptr)
@@ -203,6 +213,40 @@ void LoginController::startSavedLogin(QQuickItem *view, Credentials saved)
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     else
         QTimer::singleShot(0, this, start);
+}
+
+QCoro::Task<> LoginController::savedLogin_()
+{
+    const StillShown shown(this);
+    co_await awaitKeys_();
+    if (!shown)
+        co_return;
+    if (const std::optional<Credentials> saved = takeSaved_())
+        co_await login_(*saved);
+}
+
+QCoro::Task<> LoginController::awaitKeys_()
+{
+    if (Storage::keysLoaded())
+        co_return;
+    const QPointer<LoginController> self(this);
+    QTimer::singleShot(keyringWaitShownAfterMs, this, [this] {
+        if (Storage::keysLoaded())
+            return;
+        qCInfo(lcApp) << "signing in waits for the keyring";
+        setKeyringWait(keyringWaitText());
+    });
+    co_await Storage::loadKeys();
+    if (self)
+        setKeyringWait(QString());
+}
+
+void LoginController::setKeyringWait(const QString &text)
+{
+    if (keyringWait_ == text)
+        return;
+    keyringWait_ = text;
+    emit keyringWaitChanged();
 }
 
 QCoro::QmlTask LoginController::login()
@@ -234,6 +278,7 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
     QString failure;
     try {
         XtreamApi::Connection connection = co_await XtreamApi::connect(credentials);
+        co_await awaitKeys_(); // the account's password is stored sealed
         // The client's credentials carry the server a short link resolved to.
         const Credentials c = connection.api->credentials();
         co_await Storage::saveLastLogin(c);

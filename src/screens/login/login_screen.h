@@ -38,6 +38,8 @@ class LoginController : public ScreenController
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(bool autoSigning READ autoSigning NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    // Why signing in waits, while the desktop's keyring is slow to give the password key.
+    Q_PROPERTY(QString keyringWait READ keyringWait NOTIFY keyringWaitChanged)
 
 public:
     enum Field { Server, User, Password };
@@ -71,6 +73,9 @@ public:
     const QVariantMap &retype() const { return retype_; }
     void setRetype(const QVariantMap &account);
     static QString retypeText() { return QStringLiteral("Kayıtlı şifre okunamadı; lütfen şifreyi yeniden girin."); }
+    static QString keyringWaitText() { return QStringLiteral("Anahtarlık yanıt bekleniyor…"); }
+    // A wait shorter than this says nothing, so a keyring that answers at once never flashes a line.
+    static constexpr int keyringWaitShownAfterMs = 400;
 
     const QString &server() const { return server_; }
     const QString &user() const { return user_; }
@@ -84,6 +89,7 @@ public:
     bool busy() const { return busy_; }
     bool autoSigning() const { return autoSigning_; }
     const QString &error() const { return error_; }
+    const QString &keyringWait() const { return keyringWait_; }
 
     // The user typed or pasted into a field; answers the caret position after the
     // whitespace is gone.
@@ -102,6 +108,7 @@ signals:
     void obscureChanged();
     void rememberChanged();
     void stateChanged();
+    void keyringWaitChanged();
 
 protected:
     // Fills the form and, when asked to, signs in by itself once the view's first frame is
@@ -113,7 +120,14 @@ private:
     QCoro::Task<> login_(std::optional<Credentials> fromSaved = {});
     void setField(Field field, const QString &text);
     void setState(bool busy, bool autoSigning, const QString &error);
-    void startSavedLogin(QQuickItem *view, Credentials saved);
+    void startSavedLogin(QQuickItem *view);
+    // Fills the form from the remembered account: none when it cannot sign in by itself.
+    std::optional<Credentials> takeSaved_();
+    // Signs in with the remembered account once its password can be opened.
+    QCoro::Task<> savedLogin_();
+    // Until the password keys are loaded, saying so when it takes a while.
+    QCoro::Task<> awaitKeys_();
+    void setKeyringWait(const QString &text);
 
     bool autoLogin_ = false;
     bool addAccountMode_ = false;
@@ -127,4 +141,5 @@ private:
     bool busy_ = false;
     bool autoSigning_ = false;
     QString error_;
+    QString keyringWait_;
 };
