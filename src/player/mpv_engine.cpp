@@ -166,9 +166,9 @@ QFuture<void> MpvEngine::open(const QString &url)
     logSecrets_.removeDuplicates();
     const bool network = isNetworkAddress(url);
     Operation operation;
-    // The address becomes the only playlist entry and plays from its start. Any other
-    // would let a server's lists read this machine's files: what played stops, and the
-    // open fails as one of an unreachable stream does.
+    // A network address becomes the only playlist entry and plays from its start. Any
+    // other, such as a local path in a server's list, would read this machine's files:
+    // what played stops, and the open fails as one of an unreachable stream does.
     operation.steps = {
         {true, {mpvname::cmdStop}},
         {true, {mpvname::cmdPlaylistClear}},
