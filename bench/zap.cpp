@@ -247,7 +247,7 @@ int main(int argc, char **argv)
     mpv_set_option_string(bare, "ao", "null");
     mpv_set_option_string(bare, "hwdec", "auto");
     if (qEnvironmentVariableIsSet("ZAP_BARE_OPTIONS"))
-        for (const auto &[name, value] : engineOptions(64 << 20))
+        for (const auto &[name, value] : engineOptions(64 << 20, playerCacheFolder()))
             if (name != "vo")
                 mpv_set_option_string(bare, name.constData(), value.constData());
     mpv_initialize(bare);

@@ -3,15 +3,45 @@
 #include "mpv_engine.h"
 #include "mpv_names.h"
 
+#include "core/logging.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
 #include <mpv/client.h>
 
-QList<EngineOption> engineOptions(qint64 bufferBytes)
+QString playerCacheFolder()
+{
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("player"));
+    if (!QDir().mkpath(folder))
+        qCWarning(lcPlayer) << "the player's cache folder could not be made; streams are cached in memory only";
+    return folder;
+}
+
+bool isNetworkAddress(const QString &address)
+{
+    // As libmpv spells them: it opens no "HTTP://" either.
+    return address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
+}
+
+QList<EngineOption> engineOptions(qint64 bufferBytes, const QString &cacheFolder)
 {
     const QByteArray buffer = QByteArray::number(bufferBytes);
-    const QByteArray protocols = "udp,rtp,tcp,tls,data,file,http,https,crypto";
-    const QByteArray lavf = "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,protocol_whitelist=["
-        + protocols + "]";
+    // What HLS needs (variant lists, segments, AES keys); no local files, so a server's list
+    // cannot name one. Segments keep lavf's own extension check.
+    const QByteArray protocols = "http,https,tcp,tls,crypto";
+    const QByteArray lavf = "seg_max_retry=5,strict=experimental,protocol_whitelist=[" + protocols + "]";
     return {
+        // No scripts, hooks or configuration of the user's: the youtube-dl hook alone would
+        // run yt-dlp with a failed stream's address, credentials included, on its command line.
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"resume-playback", "no"},
         {"idle", "yes"},
         {"pause", "yes"},
         {"keep-open", "yes"},
@@ -22,6 +52,7 @@ QList<EngineOption> engineOptions(qint64 bufferBytes)
         {"dither", "no"},
         {"cache", "yes"},
         {"cache-on-disk", "yes"},
+        {"cache-dir", cacheFolder.toUtf8()},
         {"hr-seek", "yes"},
         {"hr-seek-framedrop", "no"},
         {"correct-downscaling", "no"},

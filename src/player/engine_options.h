@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 #include <chrono>
 
@@ -12,8 +13,15 @@ using EngineOption = QPair<QByteArray, QByteArray>;
 class MpvEngine;
 struct mpv_event_property;
 
-// The options a new engine gets before it starts, in the order they are set.
-QList<EngineOption> engineOptions(qint64 bufferBytes);
+// The options a new engine gets before it starts, in the order they are set. libmpv
+// keeps its on-disk cache in `cacheFolder`.
+QList<EngineOption> engineOptions(qint64 bufferBytes, const QString &cacheFolder);
+
+// The folder of the engines' on-disk cache, in the program's cache; made when missing.
+QString playerCacheFolder();
+
+// Whether the engine plays this address: only network streams, never a local file.
+bool isNetworkAddress(const QString &address);
 
 // What the engine does with a new value of a property.
 using PropertyHandler = void (MpvEngine::*)(const mpv_event_property &);

@@ -91,7 +91,7 @@ MpvEngine::MpvEngine(qint64 bufferBytes, QObject *parent) : QObject(parent)
     }
     // Video is switched on by the view once it can show it.
     setStartOption(raw, mpvname::vid, "no");
-    for (const auto &[name, value] : engineOptions(bufferBytes))
+    for (const auto &[name, value] : engineOptions(bufferBytes, playerCacheFolder()))
         setStartOption(raw, name, value);
     for (const auto &[name, value] : EngineTuning::current().extraOptions)
         setStartOption(raw, name, value);
@@ -164,23 +164,37 @@ QFuture<void> MpvEngine::open(const QString &url)
     // mpv's own lines may name the address, or parts of it, in any form.
     logSecrets_.append(logsafe::secretsIn(url));
     logSecrets_.removeDuplicates();
-    const QByteArray address = url.toUtf8();
+    const bool network = isNetworkAddress(url);
     Operation operation;
-    // The address becomes the only playlist entry and plays from its start.
+    // A network address becomes the only playlist entry and plays from its start. Any
+    // other, such as a local path in a server's list, would read this machine's files:
+    // what played stops, and the open fails as one of an unreachable stream does.
     operation.steps = {
         {true, {mpvname::cmdStop}},
         {true, {mpvname::cmdPlaylistClear}},
-        {true, {mpvname::cmdPlaylistPlayIndex, "none"}},
-        {false, {mpvname::pause, "yes"}},
-        {true, {mpvname::cmdLoadfile, address, "append"}},
-        {false, {mpvname::pause, "no"}},
-        {false, {mpvname::playlistPos, "0"}},
     };
+    if (network) {
+        operation.steps += {
+            {true, {mpvname::cmdPlaylistPlayIndex, "none"}},
+            {false, {mpvname::pause, "yes"}},
+            {true, {mpvname::cmdLoadfile, url.toUtf8(), "append"}},
+            {false, {mpvname::pause, "no"}},
+            {false, {mpvname::playlistPos, "0"}},
+        };
+    }
     operation.onStart = [this] { resetForOpen(); };
-    operation.onDone = [this] {
+    operation.onDone = [this, network, url] {
         ++openCount_;
-        if (!released_)
+        QString refusal;
+        if (!network) {
+            refusal = "Refused to open " + forLog(url.toUtf8()) + ": not a network stream";
+            qCWarning(lcPlayer).noquote() << refusal;
+        }
+        if (!released_) {
             emit opened();
+            if (!refusal.isEmpty())
+                emit error(refusal);
+        }
     };
     return enqueue(std::move(operation));
 }

@@ -1,5 +1,6 @@
 // The player's rules that need no playing engine: track names, language matching, seek
-// clamping, fit labels, which log lines are stream errors, and the engine's options.
+// clamping, fit labels, which log lines are stream errors, which addresses are played,
+// and the engine's options.
 
 #include "player/engine_options.h"
 #include "screens/player/player_controller.h"
@@ -148,16 +149,43 @@ private slots:
         QCOMPARE(isStreamError(prefix, text), error);
     }
 
+    void networkAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("http") << "http://host:8080/live/u/p/1.ts" << true;
+        QTest::newRow("https") << "https://host/movie/u/p/2.mkv" << true;
+        QTest::newRow("path") << "/home/u/film.mkv" << false;
+        QTest::newRow("relative path") << "http" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("lavfi") << "av://lavfi:testsrc" << false;
+        QTest::newRow("youtube-dl") << "ytdl://host/x" << false;
+        QTest::newRow("space first") << " http://host/1.ts" << false;
+        QTest::newRow("upper case") << "HTTP://host/1.ts" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void networkAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, network);
+        QCOMPARE(isNetworkAddress(address), network);
+    }
+
     void optionTable()
     {
-        const auto options = engineOptions(64LL * 1024 * 1024);
+        const auto options = engineOptions(64LL * 1024 * 1024, "/tmp/zarvio cache/player");
         auto value = [&](const char *name) {
             for (const auto &[key, text] : options)
                 if (key == name)
                     return text;
             return QByteArray("<missing>");
         };
-        QCOMPARE(options.size(), 28);
+        QCOMPARE(options.size(), 36);
+        // Nothing of the user's mpv setup and no built-in script: none may start a program.
+        for (const char *off : {"config", "load-scripts", "ytdl", "load-stats-overlay", "load-osd-console",
+                                "load-auto-profiles", "resume-playback", "osc"})
+            QVERIFY2(value(off) == "no", off);
         QCOMPARE(value("idle"), "yes");
         QCOMPARE(value("pause"), "yes");
         QCOMPARE(value("keep-open"), "yes");
@@ -165,14 +193,14 @@ private slots:
         QCOMPARE(value("scale"), "bilinear");
         QCOMPARE(value("dscale"), "bilinear");
         QCOMPARE(value("cache-on-disk"), "yes");
+        QCOMPARE(value("cache-dir"), "/tmp/zarvio cache/player");
         QCOMPARE(value("osd-level"), "0");
         QCOMPARE(value("title"), "Zarvio Player");
         QCOMPARE(value("demuxer-max-bytes"), "67108864");
         QCOMPARE(value("demuxer-max-back-bytes"), "67108864");
         QCOMPARE(value("vo"), "null");
         QCOMPARE(value("demuxer-lavf-o"),
-                 "seg_max_retry=5,strict=experimental,allowed_extensions=ALL,"
-                 "protocol_whitelist=[udp,rtp,tcp,tls,data,file,http,https,crypto]");
+                 "seg_max_retry=5,strict=experimental,protocol_whitelist=[http,https,tcp,tls,crypto]");
         QCOMPARE(value("sub-ass"), "no");
         QCOMPARE(value("sub-visibility"), "no");
         QCOMPARE(value("secondary-sub-visibility"), "no");
@@ -187,7 +215,7 @@ private slots:
         mpv_handle *handle = mpv_create();
         QVERIFY(handle);
         const bool knowsFallback = mpv_client_api_version() > MPV_MAKE_VERSION(2, 0);
-        for (const auto &[name, value] : engineOptions(160LL * 1024 * 1024)) {
+        for (const auto &[name, value] : engineOptions(160LL * 1024 * 1024, "/tmp/zarvio cache/player")) {
             const int result = mpv_set_option_string(handle, name.constData(), value.constData());
             if (name == "subs-fallback" && !knowsFallback)
                 QCOMPARE(result, int(MPV_ERROR_OPTION_NOT_FOUND));
