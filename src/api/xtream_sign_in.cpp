@@ -60,6 +60,12 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
                                  deadline.stop();
                                  QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
                              });
+        // Bytes that still slip in before the abort above lands stay few, whatever the server sends.
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [target = reply.get()](qint64 received, qint64) {
+                             if (received > smallCeiling)
+                                 target->abort();
+                         });
         // The reply outlives this hop's locals (it is deleted later) and may still signal.
         const auto unhook = qScopeGuard([&headers] { QObject::disconnect(headers); });
         deadline.start(durations().linkHeaders);
