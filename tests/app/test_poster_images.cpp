@@ -255,33 +255,28 @@ private slots:
                  qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown / mib)));
     }
 
-    // A few compressed bytes claiming more pixels than any poster has are not decoded
-    // (this one, 8 bits a pixel, would fit within Qt's own allocation limit).
+    // Under a megabyte claiming more pixels than any poster has is not decoded (Qt alone
+    // would: a JPEG asked for small is decoded small, within its allocation limit).
     void absurdPixelSizeIsNotDecoded()
     {
+        auto jpeg = [](int side) {
+            QImage image(side, side, QImage::Format_Grayscale8);
+            image.fill(128);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPEG");
+            ScriptedReply reply;
+            reply.body = bytes.toStdString();
+            reply.contentType = "image/jpeg";
+            return reply;
+        };
         TestServer server;
-        QImage huge(6000, 6000, QImage::Format_Grayscale8);
-        huge.fill(128);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(huge.save(&buffer, "PNG"));
-        QVERIFY(bytes.size() < PosterImageProvider::maximumPictureBytes);
-        ScriptedReply reply;
-        reply.body = bytes.toStdString();
-        reply.contentType = "image/png";
-        server.reply("/huge.png", reply);
-        ScriptedReply fine = reply;
-        QImage within(4000, 4000, QImage::Format_Grayscale8);
-        within.fill(128);
-        bytes.clear();
-        buffer.seek(0);
-        QVERIFY(within.save(&buffer, "PNG"));
-        fine.body = bytes.toStdString();
-        server.reply("/within.png", fine);
+        server.reply("/huge.jpg", jpeg(9000)); // 81 Mpx
+        server.reply("/within.jpg", jpeg(5000)); // 25 Mpx
         PosterImageProvider provider(QString{});
-        Asked refused(provider, server.base() + "/huge.png", QSize(150, 0));
-        Asked decoded(provider, server.base() + "/within.png", QSize(150, 0));
+        Asked refused(provider, server.base() + "/huge.jpg", QSize(150, 0));
+        Asked decoded(provider, server.base() + "/within.jpg", QSize(150, 0));
         QTRY_VERIFY(*refused.ended && *decoded.ended);
         QVERIFY(refused.image().isNull());
         QVERIFY(!refused.response->errorString().isEmpty());
