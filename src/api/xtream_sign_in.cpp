@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int maxLinkRedirects = 8;
+constexpr qint64 linkBodyBuffer = 64 * 1024;
 
 enum class HopFailure { None, TimedOut, Other };
 
@@ -39,6 +40,8 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         const std::unique_ptr<QNetworkReply, LaterDeleter> reply(client->get(request));
+        // The body is never read: Qt holds no more of it than this until the abort below lands.
+        reply->setReadBufferSize(linkBodyBuffer);
 
         // Only the status and headers matter: once they are in, the body is dropped
         // rather than read, so an endless or stalled body cannot hold the sign-in.
@@ -60,12 +63,6 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
                                  deadline.stop();
                                  QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection);
                              });
-        // Bytes that still slip in before the abort above lands stay few, whatever the server sends.
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                         [target = reply.get()](qint64 received, qint64) {
-                             if (received > smallCeiling)
-                                 target->abort();
-                         });
         // The reply outlives this hop's locals (it is deleted later) and may still signal.
         const auto unhook = qScopeGuard([&headers] { QObject::disconnect(headers); });
         deadline.start(durations().linkHeaders);

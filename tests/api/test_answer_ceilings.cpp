@@ -174,6 +174,33 @@ private slots:
         // What the process held for it: at most the ceiling and what was in flight.
         QVERIFY2(grown < kind.ceiling + 2 * inFlight, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
     }
+
+    // Only a short link's status and headers count: an endless body on each hop is dropped
+    // unread, and the link still leads to its server.
+    void shortLinkWithEndlessBodiesResolves()
+    {
+        TestServer link;
+        TestServer panel;
+        ScriptedReply hop = ScriptedReply::redirect(panel.base().toStdString() + "/");
+        hop.flood = endless;
+        link.reply("/s/demo", hop);
+        ScriptedReply landing;
+        landing.flood = endless;
+        panel.reply("/", landing);
+        QVERIFY(peakmemory::resetPeak());
+        const qint64 before = peakmemory::resident();
+        const Outcome<QString> resolved = awaitTask(XtreamApi::resolveLink(link.base() + QStringLiteral("/s/demo")));
+        const qint64 grown = peakmemory::peak() - before;
+        QVERIFY2(resolved.ok(), qPrintable(resolved.error.value_or(QString())));
+        QCOMPARE(*resolved.value, panel.base());
+        for (const TestServer *server : {&link, &panel}) {
+            const std::string path = server == &link ? "/s/demo" : "/";
+            QTRY_VERIFY_WITH_TIMEOUT(server->flood(path).ended, 20000);
+            QVERIFY(server->flood(path).cutByClient);
+            QVERIFY(qint64(server->flood(path).sent) < inFlight);
+        }
+        QVERIFY2(grown < inFlight, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAnswerCeilings)
