@@ -10,31 +10,48 @@
 
 namespace {
 
-// One answer's body, filled as it arrives. Sized from Content-Length when the server
-// gives one, so it is never grown and copied again.
+// What Qt may read ahead of the body taken so far. Without a bound its network thread
+// outruns this one, and an endless answer piles up in its buffers past any ceiling.
+constexpr qint64 readAhead = qint64(4) << 20;
+
+// One answer's body, filled as it arrives, never past its ceiling. Sized from
+// Content-Length when the server gives one, so it is never grown and copied again.
 class Body
 {
 public:
-    void reserve(qint64 expected)
+    explicit Body(qint64 ceiling)
+        : ceiling_(ceiling)
     {
-        if (expected > 0 && expected < (qint64(1) << 32))
-            bytes_.reserve(qsizetype(expected));
     }
-    void readFrom(QNetworkReply &reply)
+    // False when the announced length passes the ceiling.
+    bool expect(qint64 announced)
+    {
+        if (announced > ceiling_)
+            return false;
+        if (announced > 0)
+            bytes_.reserve(qsizetype(announced));
+        return true;
+    }
+    // False, with nothing read, when the bytes waiting would pass the ceiling.
+    bool readFrom(QNetworkReply &reply)
     {
         const qint64 available = reply.bytesAvailable();
         if (available <= 0)
-            return;
+            return true;
+        if (bytes_.size() + available > ceiling_)
+            return false;
         const qsizetype old = bytes_.size();
         if (bytes_.capacity() < old + available)
             bytes_.reserve(std::max<qsizetype>(old + available, bytes_.capacity() * 2));
         bytes_.resize(old + available);
         const qint64 read = reply.read(bytes_.data() + old, available);
         bytes_.resize(old + std::max<qint64>(read, 0));
+        return true;
     }
     QByteArray take() { return std::exchange(bytes_, {}); }
 
 private:
+    qint64 ceiling_;
     QByteArray bytes_;
 };
 
@@ -43,11 +60,22 @@ private:
 // Touched on the transfer thread only, apart from the promise's future.
 struct Transfer::State
 {
+    explicit State(qint64 ceiling)
+        : body(ceiling)
+    {
+    }
     QPromise<Exchange> promise;
     QNetworkReply *reply = nullptr;
     bool abortWanted = false;
     bool timedOut = false;
+    bool tooLarge = false;
     Body body;
+
+    void cutOff()
+    {
+        tooLarge = true;
+        reply->abort();
+    }
 };
 
 class TransferWorker : public QObject
@@ -61,15 +89,17 @@ public:
             return;
         }
         QNetworkReply *reply = network_.get(request);
+        reply->setReadBufferSize(readAhead);
         state->reply = reply;
         // An aborted reply may still signal after "finished": those signals find no reply.
         connect(reply, &QNetworkReply::metaDataChanged, reply, [state] {
-            if (state->reply)
-                state->body.reserve(state->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+            if (state->reply && !state->body.expect(state->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()))
+                state->cutOff();
         });
+        // The running count catches chunked answers and servers that send more than they announced.
         connect(reply, &QNetworkReply::readyRead, reply, [state] {
-            if (state->reply)
-                state->body.readFrom(*state->reply);
+            if (state->reply && !state->body.readFrom(*state->reply))
+                state->cutOff();
         });
         auto *timer = new QTimer(reply);
         timer->setTimerType(Qt::PreciseTimer);
@@ -101,7 +131,9 @@ private:
         exchange.timedOut = state.timedOut;
         exchange.aborted = state.abortWanted && !state.timedOut;
         if (reply) {
-            state.body.readFrom(*reply);
+            if (!state.tooLarge && !state.body.readFrom(*reply))
+                state.tooLarge = true;
+            exchange.tooLarge = state.tooLarge;
             exchange.error = reply->error();
             exchange.errorString = reply->errorString();
             exchange.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -153,10 +185,10 @@ std::shared_ptr<TransferThread> TransferThread::shared()
     return thread;
 }
 
-Transfer TransferThread::get(const QNetworkRequest &request, std::chrono::milliseconds deadline)
+Transfer TransferThread::get(const QNetworkRequest &request, std::chrono::milliseconds deadline, qint64 ceiling)
 {
     Transfer transfer;
-    transfer.state_ = std::make_shared<Transfer::State>();
+    transfer.state_ = std::make_shared<Transfer::State>(ceiling);
     transfer.result_ = transfer.state_->promise.future();
     transfer.state_->promise.start();
     transfer.thread_ = shared_from_this();

@@ -21,6 +21,7 @@ struct Exchange
     QVariant status;         // the HTTP status, invalid when none came
     bool timedOut = false;   // ended by the deadline
     bool aborted = false;    // ended by `Transfer::abort`
+    bool tooLarge = false;   // ended because the answer passed the exchange's ceiling
     QByteArray body;
 };
 
@@ -55,8 +56,9 @@ public:
     ~TransferThread();
 
     // Starts a GET; `deadline` covers the whole exchange (Qt's own time-out only
-    // measures silence).
-    Transfer get(const QNetworkRequest &request, std::chrono::milliseconds deadline);
+    // measures silence). An answer announcing or bringing more than `ceiling` bytes is cut
+    // off at once, so no server can make the process hold more than that.
+    Transfer get(const QNetworkRequest &request, std::chrono::milliseconds deadline, qint64 ceiling);
 
 private:
     friend class Transfer;

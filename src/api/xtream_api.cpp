@@ -49,8 +49,11 @@ bool isStatusError(QNetworkReply::NetworkError error)
     return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
 }
 
-void throwIfExchangeFailed(const Exchange &exchange, const QStringList &secrets)
+void throwIfExchangeFailed(const Exchange &exchange, AnswerKind kind, const QStringList &secrets)
 {
+    if (exchange.tooLarge)
+        throw XtreamException(kind == AnswerKind::List ? QStringLiteral("Sunucunun gönderdiği liste çok büyük.")
+                                                       : QStringLiteral("Sunucunun yanıtı çok büyük."));
     if (exchange.timedOut)
         throw XtreamException(QStringLiteral("Sunucu yanıt vermedi (zaman aşımı)."));
     switch (exchange.error) {
@@ -76,8 +79,10 @@ void throwIfExchangeFailed(const Exchange &exchange, const QStringList &secrets)
 }
 
 // Why an exchange failed, for the log (the address and Qt's texts still carry credentials).
-QString exchangeFault(const Exchange &exchange)
+QString exchangeFault(const Exchange &exchange, qint64 ceiling)
 {
+    if (exchange.tooLarge)
+        return QStringLiteral("the answer passed its ceiling of %1 bytes").arg(ceiling);
     if (exchange.timedOut)
         return QStringLiteral("no answer within the time-out");
     if (exchange.status.isValid())
@@ -146,6 +151,35 @@ std::chrono::milliseconds XtreamApi::timeoutFor(const std::optional<QString> &ac
     return bulk ? currentDurations().bulkRequest : currentDurations().request;
 }
 
+AnswerKind XtreamApi::answerKindFor(const std::optional<QString> &action)
+{
+    if (!action)
+        return AnswerKind::Small;
+    static const QStringList lists{QStringLiteral("get_live_streams"),      QStringLiteral("get_vod_streams"),
+                                   QStringLiteral("get_series"),            QStringLiteral("get_live_categories"),
+                                   QStringLiteral("get_vod_categories"),    QStringLiteral("get_series_categories")};
+    static const QStringList infos{QStringLiteral("get_vod_info"), QStringLiteral("get_series_info"),
+                                   QStringLiteral("get_short_epg"), QStringLiteral("get_simple_data_table")};
+    if (lists.contains(*action))
+        return AnswerKind::List;
+    if (infos.contains(*action))
+        return AnswerKind::Info;
+    return AnswerKind::Small;
+}
+
+qint64 XtreamApi::ceilingFor(AnswerKind kind)
+{
+    switch (kind) {
+    case AnswerKind::List:
+        return listCeiling;
+    case AnswerKind::Info:
+        return infoCeiling;
+    case AnswerKind::Small:
+        break;
+    }
+    return smallCeiling;
+}
+
 QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, QueryParams extra)
 {
     const QString address = uri_(action, extra);
@@ -172,7 +206,9 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
 
     // This object may go away while the exchange runs; the transfer keeps its thread.
     const QPointer<XtreamApi> self(this);
-    const Transfer transfer = transfers_->get(request, timeoutFor(action));
+    const AnswerKind answerKind = answerKindFor(action);
+    const qint64 ceiling = ceilingFor(answerKind);
+    const Transfer transfer = transfers_->get(request, timeoutFor(action), ceiling);
     inFlight_.insert(transfer.id(), transfer);
     QFuture<Exchange> ending = transfer.result();
     const Exchange exchange = co_await ending;
@@ -182,7 +218,7 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         inFlight_.remove(transfer.id());
 
     try {
-        throwIfExchangeFailed(exchange, secrets);
+        throwIfExchangeFailed(exchange, answerKind, secrets);
         if (!exchange.status.isValid())
             failWithClientError(exchange.errorString, secrets);
         throwIfStatusFails(exchange.status.toInt());
@@ -190,7 +226,7 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         if (exchange.aborted) // closed by us
             qCDebug(lcApi).noquote() << "request cancelled:" << logsafe::redacted(address, secrets);
         else
-            logFailedExchange(address, exchangeFault(exchange), secrets);
+            logFailedExchange(address, exchangeFault(exchange, ceiling), secrets);
         throw;
     }
 

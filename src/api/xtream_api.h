@@ -41,6 +41,10 @@ struct XtreamDurations
     std::chrono::milliseconds linkHeaders{20'000}; // each hop of a short link, until its headers
 };
 
+// What an answer is, for the most bytes it may bring: a server that sends more is cut off
+// the moment it passes, whatever length it announced.
+enum class AnswerKind { Small, Info, List };
+
 class ChannelGuide;
 Q_MOC_INCLUDE("api/channel_guide.h")
 
@@ -75,6 +79,16 @@ public:
     QString u_() const;
     QString p_() const;
     static std::chrono::milliseconds timeoutFor(const std::optional<QString> &action);
+
+    // Sign-in and the small actions.
+    static constexpr qint64 smallCeiling = qint64(8) << 20;
+    // A movie's or series' details, a channel's guide.
+    static constexpr qint64 infoCeiling = qint64(64) << 20;
+    // Catalogue lists and categories: 2,000,000 movies take ~620 MB as providers write them
+    // (~310 bytes each) and ~920 MB with long names and addresses (~460 bytes each).
+    static constexpr qint64 listCeiling = qint64(1) << 30;
+    static AnswerKind answerKindFor(const std::optional<QString> &action);
+    static qint64 ceilingFor(AnswerKind kind);
 
     // --- sign-in
     static QCoro::Task<QString> resolveLink(QString link);

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int maxLinkRedirects = 8;
+constexpr qint64 linkBodyBuffer = 64 * 1024;
 
 enum class HopFailure { None, TimedOut, Other };
 
@@ -39,6 +40,8 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
         request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         const std::unique_ptr<QNetworkReply, LaterDeleter> reply(client->get(request));
+        // The body is never read: Qt holds no more of it than this until the abort below lands.
+        reply->setReadBufferSize(linkBodyBuffer);
 
         // Only the status and headers matter: once they are in, the body is dropped
         // rather than read, so an endless or stalled body cannot hold the sign-in.

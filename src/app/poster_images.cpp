@@ -22,6 +22,8 @@ class PosterResponse;
 namespace {
 
 constexpr int transferTimeoutMs = 30000;
+// Room for an entry's stored headers beside its bytes.
+constexpr qint64 entryOverhead = 64 * 1024;
 
 // One picture a view waits for, shared by its response, the fetcher and the decoding job.
 struct PosterWish
@@ -40,7 +42,11 @@ QImage decode(const QByteArray &bytes, const QSize &requested)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A few compressed bytes may claim an enormous picture: refused before any pixel is made.
+    reader.setAllocationLimit(int(PosterImageProvider::maximumPixels * 4 / (1024 * 1024)));
     const QSize original = reader.size();
+    if (original.isValid() && qint64(original.width()) * original.height() > PosterImageProvider::maximumPixels)
+        return {};
     const QSize wanted = PosterImageProvider::decodedSize(original, requested);
     if (original.isValid() && wanted != original)
         reader.setScaledSize(wanted);
@@ -63,9 +69,10 @@ public:
         wish_->response = nullptr;
     }
 
+    // Taken once by the engine: the picture then lives with the texture alone.
     QQuickTextureFactory *textureFactory() const override
     {
-        return image_.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(image_);
+        return image_.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(std::exchange(image_, {}));
     }
     QString errorString() const override { return error_; }
 
@@ -96,7 +103,7 @@ public:
 private:
     std::shared_ptr<PosterWish> wish_;
     bool ended_ = false;
-    QImage image_;
+    mutable QImage image_;
     QString error_;
 };
 
@@ -109,6 +116,32 @@ void endWish(const std::shared_ptr<PosterWish> &wish, QImage image, QString erro
         wish->response->end(std::move(image), std::move(error));
 }
 
+// Keeps what it holds within `maximumCacheBytes`: the stock cache only trims before it
+// stores, so it holds one entry more than its size, besides the entries being written.
+// Entries past the picture ceiling are never stored.
+class PosterDiskCache : public QNetworkDiskCache
+{
+public:
+    explicit PosterDiskCache(const QString &folder, QObject *parent)
+        : QNetworkDiskCache(parent)
+    {
+        setCacheDirectory(folder);
+        setMaximumCacheSize(PosterImageProvider::maximumCacheBytes
+                            - (PosterImageProvider::maximumTransfers + 1)
+                                  * (PosterImageProvider::maximumPictureBytes + entryOverhead));
+    }
+
+    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override
+    {
+        for (const auto &[name, value] : metaData.rawHeaders()) {
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0
+                && value.trimmed().toLongLong() > PosterImageProvider::maximumPictureBytes)
+                return nullptr;
+        }
+        return QNetworkDiskCache::prepare(metaData);
+    }
+};
+
 } // namespace
 
 // Lives on the provider's own thread with the network access and the disk cache.
@@ -119,12 +152,8 @@ public:
         : network_(new QNetworkAccessManager(this))
     {
         decoders_.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
-        if (!cacheFolder.isEmpty()) {
-            auto *cache = new QNetworkDiskCache(network_);
-            cache->setCacheDirectory(cacheFolder);
-            cache->setMaximumCacheSize(PosterImageProvider::maximumCacheBytes);
-            network_->setCache(cache);
-        }
+        if (!cacheFolder.isEmpty())
+            network_->setCache(new PosterDiskCache(cacheFolder, network_));
     }
 
     void want(const std::shared_ptr<PosterWish> &wish)
@@ -146,6 +175,7 @@ private:
     {
         std::vector<std::shared_ptr<PosterWish>> wishes;
         bool running = false;
+        bool tooLarge = false;
     };
 
     // The newest wishes first: they are the cards in view now.
@@ -170,23 +200,44 @@ private:
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
             request.setTransferTimeout(transferTimeoutMs);
             QNetworkReply *reply = network_->get(request);
+            // The bytes are read at the end: Qt holds no more than just past the ceiling
+            // meanwhile, however fast the server sends.
+            reply->setReadBufferSize(PosterImageProvider::maximumPictureBytes + entryOverhead);
+            // Announced or counted as it arrives: endless and lying answers end at the ceiling.
+            connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, address] {
+                cutOffPast(reply, address, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+            });
+            // Every arrival, unlike the progress signal, which Qt reports at most ten times a second.
+            connect(reply, &QNetworkReply::readyRead, this, [this, reply, address] {
+                cutOffPast(reply, address, reply->bytesAvailable());
+            });
             connect(reply, &QNetworkReply::finished, this, [this, reply, address] { transferEnded(reply, address); });
         }
+    }
+
+    void cutOffPast(QNetworkReply *reply, const QUrl &address, qint64 bytes)
+    {
+        if (bytes <= PosterImageProvider::maximumPictureBytes || !reply->isRunning())
+            return;
+        transfers_[address].tooLarge = true;
+        reply->abort();
     }
 
     void transferEnded(QNetworkReply *reply, const QUrl &address)
     {
         reply->deleteLater();
         --running_;
-        const bool ok = reply->error() == QNetworkReply::NoError;
-        const QByteArray bytes = ok ? reply->readAll() : QByteArray();
-        std::vector<std::shared_ptr<PosterWish>> wishes = std::move(transfers_[address].wishes);
+        Transfer ended = std::move(transfers_[address]);
         transfers_.remove(address);
-        for (auto &wish : wishes) {
+        const bool ok = reply->error() == QNetworkReply::NoError && !ended.tooLarge
+                        && reply->bytesAvailable() <= PosterImageProvider::maximumPictureBytes;
+        const QByteArray bytes = ok ? reply->readAll() : QByteArray();
+        const QString failure = ended.tooLarge ? QStringLiteral("Görsel çok büyük.") : QStringLiteral("Görsel indirilemedi.");
+        for (auto &wish : ended.wishes) {
             if (wish->dropped)
                 continue;
             if (!ok) {
-                endWish(wish, {}, QStringLiteral("Görsel indirilemedi."));
+                endWish(wish, {}, failure);
                 continue;
             }
             decoders_.start([bytes, wish] {

@@ -20,6 +20,10 @@ class PosterImageProvider : public QQuickAsyncImageProvider
 public:
     static constexpr qint64 maximumCacheBytes = 256ll * 1024 * 1024;
     static constexpr int maximumTransfers = 6; // what Qt keeps open per server anyway
+    // No poster or logo comes near these: a server sending more is cut off at once, and
+    // a picture claiming more pixels is not decoded (32 Mpx: 128 MiB at 4 bytes a pixel).
+    static constexpr qint64 maximumPictureBytes = 8ll * 1024 * 1024;
+    static constexpr qint64 maximumPixels = 32ll * 1024 * 1024;
 
     // `cacheFolder` empty: no disk cache.
     explicit PosterImageProvider(const QString &cacheFolder);

@@ -1,13 +1,16 @@
 // The views' picture loader against a real loopback server: every picture gets its own
 // bytes while many are wanted, dropped and wanted again; one address is fetched once;
 // pictures are decoded at the size asked for; failures end as errors; the disk cache
-// serves a later visit.
+// serves a later visit and keeps to its size; answers that never end, lie about their
+// length or claim absurd sizes end as errors without the process growing.
 
 #include "app/poster_images.h"
+#include "support/peak_memory.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QImage>
 #include <QQuickTextureFactory>
 #include <QSignalSpy>
@@ -67,6 +70,21 @@ struct Asked
         return factory ? factory->image() : QImage();
     }
 };
+
+qint64 folderBytes(const QString &folder)
+{
+    qint64 total = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+const QString tooLarge = QStringLiteral("Görsel çok büyük.");
+constexpr qint64 mib = 1024 * 1024;
+// What may still be under way when the loader closes: the loopback connection's buffers.
+constexpr qint64 inFlight = 24 * mib;
 
 } // namespace
 
@@ -179,6 +197,122 @@ private slots:
         QVERIFY(!asked.response->errorString().isEmpty());
         if (asFtp)
             QCOMPARE(server.requests().size(), 0u);
+    }
+
+    // `told` is the Content-Length sent (-1: chunked, no length); `flood` the bytes after
+    // the picture's own (-1: endless); `cut` that the server finds its connection closed
+    // long before it sent all.
+    void hostilePicturesEndAsErrors_data()
+    {
+        QTest::addColumn<qint64>("told");
+        QTest::addColumn<qint64>("flood");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("endless logo") << qint64(-1) << qint64(-1) << tooLarge << true;
+        QTest::newRow("endless logo, told a terabyte") << qint64(1) << qint64(-1) << tooLarge << true;
+        QTest::newRow("100 MB PNG, told") << 100 * mib << 100 * mib << tooLarge << true;
+        QTest::newRow("100 MB PNG, chunked") << qint64(-1) << 100 * mib << tooLarge << true;
+        // Qt reads no further than the length told: those bytes are no whole picture.
+        QTest::newRow("told a small length, endless after") << qint64(2000) << qint64(-1)
+                                                            << QStringLiteral("Görsel açılamadı.") << false;
+    }
+    void hostilePicturesEndAsErrors()
+    {
+        QFETCH(qint64, told);
+        QFETCH(qint64, flood);
+        QFETCH(QString, failure);
+        QFETCH(bool, cut);
+        TestServer server;
+        ScriptedReply reply = pngReply(Qt::red, QSize(600, 900));
+        reply.flood = flood < 0 ? size_t(1) << 40 : size_t(flood);
+        if (told == 1)
+            reply.announced = size_t(1) << 40;
+        else if (told > 0)
+            reply.announced = size_t(told);
+        server.reply("/logo.png", reply);
+        QTemporaryDir folder;
+        QVERIFY(peakmemory::resetPeak());
+        const qint64 before = peakmemory::resident();
+        {
+            PosterImageProvider provider(folder.path());
+            Asked asked(provider, server.base() + "/logo.png", QSize(150, 0));
+            QTRY_VERIFY_WITH_TIMEOUT(*asked.ended, 20000);
+            QVERIFY(asked.image().isNull()); // the view shows its placeholder
+            QCOMPARE(asked.response->errorString(), failure);
+        }
+        const qint64 grown = peakmemory::peak() - before;
+        QTRY_VERIFY_WITH_TIMEOUT(server.flood("/logo.png").ended, 20000);
+        const FloodOutcome outcome = server.flood("/logo.png");
+        qInfo("%s: %lld bytes sent, peak grew by %lld MiB", QTest::currentDataTag(), qlonglong(outcome.sent),
+              qlonglong(grown / mib));
+        if (cut) {
+            QVERIFY(outcome.cutByClient);
+            QVERIFY2(qint64(outcome.sent) < PosterImageProvider::maximumPictureBytes + inFlight,
+                     qPrintable(QStringLiteral("%1 bytes sent").arg(outcome.sent)));
+            QCOMPARE(folderBytes(folder.path()), 0); // nothing of it was kept
+        }
+        QVERIFY2(grown < PosterImageProvider::maximumPictureBytes + inFlight,
+                 qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown / mib)));
+    }
+
+    // Under a megabyte claiming more pixels than any poster has is not decoded (Qt alone
+    // would: a JPEG asked for small is decoded small, within its allocation limit).
+    void absurdPixelSizeIsNotDecoded()
+    {
+        auto jpeg = [](int side) {
+            QImage image(side, side, QImage::Format_Grayscale8);
+            image.fill(128);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPEG");
+            ScriptedReply reply;
+            reply.body = bytes.toStdString();
+            reply.contentType = "image/jpeg";
+            return reply;
+        };
+        TestServer server;
+        server.reply("/huge.jpg", jpeg(9000)); // 81 Mpx
+        server.reply("/within.jpg", jpeg(5000)); // 25 Mpx
+        PosterImageProvider provider(QString{});
+        Asked refused(provider, server.base() + "/huge.jpg", QSize(150, 0));
+        Asked decoded(provider, server.base() + "/within.jpg", QSize(150, 0));
+        QTRY_VERIFY(*refused.ended && *decoded.ended);
+        QVERIFY(refused.image().isNull());
+        QVERIFY(!refused.response->errorString().isEmpty());
+        QCOMPARE(decoded.image().size(), QSize(150, 150));
+    }
+
+    // More pictures than the cache holds, each just under the picture ceiling, and ones
+    // past it that never end: the folder never holds more than the cache's size.
+    void diskCacheKeepsItsSize()
+    {
+        TestServer server;
+        constexpr int count = 40; // 320 MiB in all
+        ScriptedReply picture = pngReply(Qt::darkGreen);
+        picture.flood = size_t(PosterImageProvider::maximumPictureBytes) - picture.body.size() - 1024;
+        picture.announced = size_t(PosterImageProvider::maximumPictureBytes) - 1024;
+        server.reply("/p.png", picture);
+        ScriptedReply endless = pngReply(Qt::darkRed);
+        endless.flood = size_t(1) << 40;
+        server.reply("/endless.png", endless);
+        QTemporaryDir folder;
+        PosterImageProvider provider(folder.path());
+        qint64 most = 0;
+        for (int n = 0; n < count; ++n) {
+            Asked asked(provider, server.base() + QStringLiteral("/p.png?n=%1").arg(n));
+            std::unique_ptr<Asked> oversized;
+            if (n % 8 == 0)
+                oversized = std::make_unique<Asked>(provider, server.base() + QStringLiteral("/endless.png?n=%1").arg(n));
+            QTRY_VERIFY_WITH_TIMEOUT(*asked.ended && (!oversized || *oversized->ended), 20000);
+            if (oversized)
+                QCOMPARE(oversized->response->errorString(), tooLarge);
+            most = std::max(most, folderBytes(folder.path()));
+        }
+        qInfo("cache folder at most %lld MiB", qlonglong(most / mib));
+        QVERIFY2(most <= PosterImageProvider::maximumCacheBytes, qPrintable(QString::number(most)));
+        // It is a cache still: most of its size is in use.
+        QVERIFY(most > PosterImageProvider::maximumCacheBytes / 2);
     }
 
     void diskCacheServesTheNextVisit()

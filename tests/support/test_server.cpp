@@ -6,11 +6,13 @@
 
 #include <QTcpServer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -78,6 +80,29 @@ struct TestServer::State
     bool stopping = false;
     std::map<std::string, std::function<ScriptedReply(const SeenRequest &)>> routes;
     std::vector<SeenRequest> seen;
+    std::map<std::string, FloodOutcome> floods;
+
+    // Writes the body, the filler and the tail; false once the client is gone.
+    bool pour(httplib::DataSink &sink, const std::string &path, const ScriptedReply &reply)
+    {
+        static const std::string filler(64 * 1024, ' ');
+        size_t sent = 0;
+        bool open = sink.write(reply.body.data(), reply.body.size());
+        sent += open ? reply.body.size() : 0;
+        for (size_t left = *reply.flood; open && left > 0;) {
+            const size_t step = std::min(left, filler.size());
+            open = sink.write(filler.data(), step);
+            if (open) {
+                sent += step;
+                left -= step;
+            }
+        }
+        if (open && !reply.floodTail.empty())
+            open = sink.write(reply.floodTail.data(), reply.floodTail.size());
+        std::lock_guard lock(mutex);
+        floods[path] = FloodOutcome{true, !open, sent};
+        return open;
+    }
 
     // Sleeps unless the server stops first; false when it stops.
     bool pause(std::chrono::milliseconds duration)
@@ -108,6 +133,32 @@ struct TestServer::State
         response.status = reply.status;
         for (const auto &[name, value] : reply.headers)
             response.set_header(name, value);
+        if (reply.flood) {
+            {
+                std::lock_guard lock(mutex);
+                floods[request.path] = FloodOutcome{};
+            }
+            auto poured = std::make_shared<bool>(false);
+            auto flood = [this, poured, path = request.path, reply](httplib::DataSink &sink) {
+                if (std::exchange(*poured, true))
+                    return false; // a lie about the length: nothing more to give
+                if (!pour(sink, path, reply))
+                    return false;
+                return true;
+            };
+            if (reply.announced) {
+                response.set_content_provider(*reply.announced, reply.contentType.c_str(),
+                                              [flood](size_t, size_t, httplib::DataSink &sink) { return flood(sink); });
+            } else {
+                response.set_chunked_content_provider(reply.contentType.c_str(), [flood](size_t, httplib::DataSink &sink) {
+                    if (!flood(sink))
+                        return false;
+                    sink.done();
+                    return true;
+                });
+            }
+            return;
+        }
         if (!reply.cutAfter && reply.trickle.count() == 0) {
             response.set_content(reply.body, reply.contentType.c_str());
             return;
@@ -207,6 +258,13 @@ int TestServer::hits(const std::string &path) const
     for (const auto &request : state_->seen)
         count += request.path == path;
     return count;
+}
+
+FloodOutcome TestServer::flood(const std::string &path) const
+{
+    std::lock_guard lock(state_->mutex);
+    const auto found = state_->floods.find(path);
+    return found == state_->floods.end() ? FloodOutcome{} : found->second;
 }
 
 int TestServer::closedPort()

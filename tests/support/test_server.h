@@ -1,6 +1,7 @@
 #pragma once
 // A real HTTP or HTTPS server on 127.0.0.1 with an ephemeral port, scripted per test:
-// status, headers, body, redirect chains, delays, trickled or cut-off bodies. HTTPS uses a
+// status, headers, body, redirect chains, delays, trickled or cut-off bodies, floods that
+// never end or lie about their length. HTTPS uses a
 // throw-away self-signed certificate made when the server starts. Requests are answered on
 // the server's own threads, so a test awaits its client on the Qt event loop as usual.
 
@@ -24,9 +25,23 @@ struct ScriptedReply
     std::chrono::milliseconds delay{0};   // before the status line is sent
     std::optional<size_t> cutAfter;       // close the connection after this many body bytes
     std::chrono::milliseconds trickle{0}; // pause before each single body byte
+    // A hostile answer: after `body`, `flood` filler spaces (JSON whitespace) as fast as the
+    // client takes them, then `floodTail` if the client is still there.
+    std::optional<size_t> flood;
+    std::string floodTail;
+    // The Content-Length sent with a flood, true or not; none: chunked, with no length.
+    std::optional<size_t> announced;
 
     static ScriptedReply json(std::string body, int status = 200);
     static ScriptedReply redirect(std::string location, int status = 302);
+};
+
+// What became of the last flood on a path.
+struct FloodOutcome
+{
+    bool ended = false;       // the server is done with it
+    bool cutByClient = false; // the client closed before all was sent
+    size_t sent = 0;          // bytes of body and filler written to the connection
 };
 
 struct SeenRequest
@@ -57,6 +72,7 @@ public:
 
     std::vector<SeenRequest> requests() const;
     int hits(const std::string &path) const;
+    FloodOutcome flood(const std::string &path) const;
 
     // A loopback port on which nothing listens.
     static int closedPort();

@@ -294,6 +294,8 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
     } catch (...) {
         failure = failureMessage(std::current_exception());
     }
-    if (shown)
+    if (shown) {
+        qCInfo(lcApp).noquote() << "sign-in failed:" << failure; // the form's own text, free of credentials
         setState(false, false, failure);
+    }
 }
