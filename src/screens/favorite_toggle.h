@@ -3,13 +3,28 @@
 // instead of passing unnoticed.
 
 #include "core/json.h"
+#include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "ui/prompts.h"
 #include "ui/screen_controller.h"
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <optional>
+
+// What the user reads when a favourite could not be kept, with the reason when one is known.
+inline QString favoriteFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StoreError &error) {
+        if (!error.reason().isEmpty())
+            return QStringLiteral("Favoriler kaydedilemedi: %1.").arg(error.reason());
+    } catch (...) {
+    }
+    return QStringLiteral("Favoriler kaydedilemedi.");
+}
 
 // The new state (true: now a favourite), or nothing when the write failed or `screen`
 // closed meanwhile.
@@ -22,7 +37,7 @@ inline QCoro::Task<std::optional<bool>> toggleFavoriteFor(ScreenController *scre
         on = co_await Storage::toggleFavorite(std::move(kind), std::move(id), std::move(record));
     } catch (...) {
         if (shown && screen->prompts())
-            screen->prompts()->error(QStringLiteral("Favoriler kaydedilemedi."));
+            screen->prompts()->error(favoriteFailureText(std::current_exception()));
     }
     if (!shown)
         co_return std::nullopt;

@@ -89,7 +89,7 @@ private:
             for (Job &job : batch) {
                 if (!written)
                     job.promise.setException(std::make_exception_ptr(
-                        StoreError(QStringLiteral("Değişiklik kaydedilemedi: %1.").arg(fault.reason))));
+                        StoreError(QStringLiteral("Değişiklik kaydedilemedi: %1.").arg(fault.reason), fault.reason)));
                 job.promise.finish();
             }
         }

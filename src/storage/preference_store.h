@@ -22,7 +22,15 @@
 class StoreError : public std::runtime_error
 {
 public:
-    explicit StoreError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit StoreError(const QString &message, QString reason = {})
+        : std::runtime_error(message.toStdString()), reason_(std::move(reason))
+    {
+    }
+    // Why, in a few words ("disk dolu"), when the sentence is about a write.
+    const QString &reason() const { return reason_; }
+
+private:
+    QString reason_;
 };
 
 class PreferenceStore

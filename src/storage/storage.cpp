@@ -8,6 +8,7 @@
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -303,17 +304,43 @@ QCoro::Task<bool> Storage::toggleFavorite(QString kind, QString fid, JsonObject 
 {
     QList<JsonObject> list = favorites(kind);
     const JsonValue wanted(json::utf8(fid));
-    const qsizetype removed = list.removeIf([&](const JsonObject &entry) {
+    const auto isWanted = [&](const JsonObject &entry) {
         const JsonValue *value = json::member(entry, "__fid");
         return value && *value == wanted;
-    });
-    if (removed == 0) {
+    };
+    const qsizetype at = std::find_if(list.cbegin(), list.cend(), isWanted) - list.cbegin();
+    const bool adding = at == list.size();
+    JsonObject removedEntry;
+    if (adding) {
         record["__fid"] = wanted;
         record["__ts"] = std::int64_t(nowMs());
         list.prepend(std::move(record));
+    } else {
+        removedEntry = list.at(at);
+        list.removeIf(isWanted);
     }
-    co_await writeObjectList(favKey(kind), std::move(list), "the favourites");
-    co_return removed == 0;
+    std::exception_ptr refused;
+    try {
+        co_await writeObjectList(favKey(kind), std::move(list), "the favourites");
+    } catch (const StoreError &) {
+        refused = std::current_exception();
+    }
+    if (refused) {
+        // A mark that is not on disk would be gone after a restart: it must not show now.
+        // Only this change is undone; others made meanwhile stay.
+        QList<JsonObject> current = favorites(kind);
+        if (adding)
+            current.removeIf(isWanted);
+        else if (std::none_of(current.cbegin(), current.cend(), isWanted))
+            current.insert(std::min(at, current.size()), std::move(removedEntry));
+        try {
+            co_await writeObjectList(favKey(kind), std::move(current), "the favourites");
+        } catch (const StoreError &) {
+            // The disk still refuses; what it holds is what it held before the change.
+        }
+        std::rethrow_exception(refused);
+    }
+    co_return adding;
 }
 
 QList<JsonObject> Storage::history()

@@ -1,5 +1,7 @@
 #include "navigator.h"
 
+#include "core/logging.h"
+
 #include <QFile>
 #include <QTimer>
 
@@ -51,6 +53,7 @@ void Navigator::push(const QString &screen, const QVariantMap &properties)
         return;
     }
     screens_.append(screen);
+    qCInfo(lcApp).noquote() << "screen opened:" << screen;
     emit pushRequested(screenUrl(screen), properties);
     emit depthChanged();
 }
@@ -72,6 +75,7 @@ void Navigator::replaceAll(const QString &screen, const QVariantMap &properties)
     }
     screens_ = {screen};
     ++stackGeneration_;
+    qCInfo(lcApp).noquote() << "screen opened:" << screen;
     emit replaceAllRequested(screenUrl(screen), properties);
     emit depthChanged();
 }

@@ -1,5 +1,7 @@
 #include "prompts.h"
 
+#include "core/logging.h"
+
 #include <QCoro/QCoroFuture>
 
 Prompts::Prompts(QObject *parent)
@@ -58,5 +60,7 @@ void Prompts::notice(const QString &text)
 
 void Prompts::error(const QString &text)
 {
+    // A message may quote what a server or Qt said, addresses included.
+    qCInfo(lcApp).noquote() << "error shown:" << logsafe::redacted(text);
     emit messageShown(text, errorMs);
 }

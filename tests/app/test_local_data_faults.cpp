@@ -110,10 +110,18 @@ private slots:
         QCOMPARE(aside.size(), 1);
     }
 
-    // A remembered sign-in against a server that says yes, on a full disk: the sign-in ends
-    // with the Turkish reason instead of a success, and the store keeps its last content.
-    void fullDiskAtSignInIsTold()
+    // A remembered sign-in against a server that says yes, on a disk that takes no write:
+    // the user gets in all the same, is told once that the account is not remembered, and
+    // the store keeps its last content.
+    void signInGoesOnWhenTheDiskRefuses_data()
     {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full disk") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void signInGoesOnWhenTheDiskRefuses()
+    {
+        QFETCH(bool, readOnly);
         TestServer server;
         server.reply("/player_api.php",
                      ScriptedReply::json("{\"user_info\":{\"auth\":1,\"status\":\"Active\"},\"server_info\":{\"url\":\"x\"}}"));
@@ -128,10 +136,15 @@ private slots:
         QVERIFY(stored.open(QIODevice::ReadOnly));
         const QByteArray before = stored.readAll();
         stored.close();
-        disk.fill();
+        if (readOnly)
+            QVERIFY(disk.remountReadOnly());
+        else
+            disk.fill();
         ProgramRun program(playerBinary, home_.path(), arguments);
-        QVERIFY2(program.waitFor("could not be stored"), program.log().constData());
-        QTRY_VERIFY(server.hits("/player_api.php") >= 1);
+        QVERIFY2(program.waitFor("screen opened: HomeScreen"), program.log().constData());
+        QVERIFY2(program.waitFor("error shown: Giriş yapıldı, ancak hesap hatırlanamadı."), program.log().constData());
+        QCOMPARE(program.log().count("error shown:"), 1);
+        QVERIFY(server.hits("/player_api.php") >= 1);
         QVERIFY(program.running());
         program.stop();
         QVERIFY(stored.open(QIODevice::ReadOnly));

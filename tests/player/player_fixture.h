@@ -15,6 +15,11 @@
 
 #include <memory>
 
+// libmpv decodes on the same two cores as whatever else runs: a seek, a pause or the end of
+// a clip can take several seconds on a loaded machine. Waits for the engine's state use this
+// bound rather than the test library's five seconds.
+inline constexpr int engineWaitMs = 30000;
+
 // Call first in initTestCase (after the application object exists: it resets the locale).
 void preparePlayerTests();
 

@@ -219,22 +219,22 @@ private slots:
         QVERIFY(session);
         MpvEngine *engine = session->player();
         engine->setPaused(true);
-        QTRY_VERIFY(engine->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(engine->paused(), engineWaitMs);
         engine->seek(5s);
-        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(5s));
+        QTRY_COMPARE_WITH_TIMEOUT(engine->positionNow(), std::chrono::microseconds(5s), engineWaitMs);
         showBars();
         click("back10Button");
-        QTRY_COMPARE(engine->positionNow(), std::chrono::microseconds(0));
+        QTRY_COMPARE_WITH_TIMEOUT(engine->positionNow(), std::chrono::microseconds(0), engineWaitMs);
 
         const auto duration = engine->durationNow();
         engine->seek(duration - 5s);
-        QTRY_VERIFY(engine->positionNow() >= duration - 6s);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionNow() >= duration - 6s, engineWaitMs);
         QVERIFY(!engine->completedNow());
         engine->setPaused(false);
         showBars();
         click("forward10Button");
         // To the end and not beyond: the engine reaches its last frame.
-        QTRY_VERIFY_WITH_TIMEOUT(engine->completedNow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->completedNow(), engineWaitMs);
         QVERIFY(engine->positionNow() >= duration - 1s);
     }
 
@@ -244,21 +244,21 @@ private slots:
         QVERIFY(session);
         MpvEngine *engine = session->player();
         engine->setPaused(true);
-        QTRY_VERIFY(engine->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(engine->paused(), engineWaitMs);
         engine->seek(20s);
-        QTRY_VERIFY(near(engine, 20s));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 20s), engineWaitMs);
         // The bar keeps the keys while its bars are faded out.
         session->controls()->pointerLeft();
         QTRY_VERIFY(!shown("bottomBar"));
         // Live too: the arrows and J/I still seek.
         remoteKey(Qt::Key_Left);
-        QTRY_VERIFY(near(engine, 18s));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 18s), engineWaitMs);
         remoteKey(Qt::Key_J);
-        QTRY_VERIFY(near(engine, 8s));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 8s), engineWaitMs);
         remoteKey(Qt::Key_I);
-        QTRY_VERIFY(near(engine, 18s));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 18s), engineWaitMs);
         remoteKey(Qt::Key_Right);
-        QTRY_VERIFY(near(engine, 20s));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 20s), engineWaitMs);
 
         QTRY_COMPARE(engine->volume(), 100.0);
         remoteKey(Qt::Key_Up);
@@ -284,11 +284,11 @@ private slots:
         QTRY_COMPARE(engine->volume(), 80.0);
 
         remoteKey(Qt::Key_Space);
-        QTRY_VERIFY(!engine->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->paused(), engineWaitMs);
         remoteKey(Qt::Key_MediaPause);
-        QTRY_VERIFY(engine->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(engine->paused(), engineWaitMs);
         remoteKey(Qt::Key_MediaPlay);
-        QTRY_VERIFY(!engine->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->paused(), engineWaitMs);
     }
 
     void fitCyclesThroughThreeModes()
@@ -528,7 +528,7 @@ private slots:
         QTRY_VERIFY(awake->held());
         QCOMPARE(awakeCalls.inhibits, 1);
         emit qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
-        QTRY_VERIFY(engine->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(engine->paused(), engineWaitMs);
         QTRY_VERIFY(!awake->held());
         QCOMPARE(awakeCalls.releases, 1);
         // It does not resume by itself.
@@ -554,7 +554,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(text("subtitleText").startsWith(QStringLiteral("Merhaba dünya, altyazı")), 10000);
         QCOMPARE(session->player()->selectedSubtitle(), QStringLiteral("1"));
         session->player()->setPaused(true);
-        QTRY_VERIFY(session->player()->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(session->player()->paused(), engineWaitMs);
         QTRY_VERIFY(!text("subtitleText").isEmpty());
         showBars();
         const QString folder = qEnvironmentVariable("ZARVIO_SCREENSHOTS");

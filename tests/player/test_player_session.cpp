@@ -321,7 +321,7 @@ private slots:
         engine->seek(85s);
         QTRY_VERIFY_WITH_TIMEOUT(engine->positionNow() >= 85s, 10000);
         session.screen->seekBy(10);
-        QTRY_VERIFY_WITH_TIMEOUT(engine->completedNow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->completedNow(), engineWaitMs);
 
         session.toasts.clear();
         QVERIFY(!session.screen->isFav());

@@ -2,6 +2,8 @@
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"
 #include "storage/storage.h"
+#include "support/await_task.h"
+#include "support/scratch_mount.h"
 #include "support/test_home.h"
 
 #include <QCoro/QCoroTask>
@@ -275,6 +277,34 @@ private slots:
         QCOMPARE(QCoro::waitFor(Storage::toggleFavorite("live", "9", object("{\"stream_id\":9}"))), false);
         QVERIFY(!Storage::isFavorite("live", "9"));
         QCOMPARE(*store().getStringList(Storage::k_("fav_live")), before);
+    }
+
+    // A mark the disk refused is undone at once, adding as well as removing: it would be
+    // gone (or back) after a restart otherwise. Other favourites stay as they were.
+    void favouriteTheDiskRefusedIsUndone()
+    {
+        PreferenceStore::closeShared();
+        ScratchMount disk(home_.dataFolder(), QStringLiteral("size=64k"));
+        SKIP_UNLESS_MOUNTED(disk);
+        QCoro::waitFor(Storage::init());
+        QCoro::waitFor(Storage::setAccount(alice));
+        QCoro::waitFor(Storage::toggleFavorite("vod", "5", object("{\"stream_id\":5}")));
+        QCoro::waitFor(Storage::toggleFavorite("vod", "7", object("{\"stream_id\":7}")));
+        QCoro::waitFor(Storage::toggleFavorite("vod", "8", object("{\"stream_id\":8}")));
+        const QStringList before = *store().getStringList(Storage::k_("fav_vod"));
+        disk.fill();
+
+        const QString refused = QStringLiteral("Değişiklik kaydedilemedi: disk dolu.");
+        QCOMPARE(awaitTask(Storage::toggleFavorite("vod", "9", object("{}"))).other, refused);
+        QVERIFY(!Storage::isFavorite("vod", "9"));
+        QCOMPARE(awaitTask(Storage::toggleFavorite("vod", "7", object("{}"))).other, refused);
+        QVERIFY(Storage::isFavorite("vod", "7"));
+        QCOMPARE(*store().getStringList(Storage::k_("fav_vod")), before); // the middle one back in its place
+
+        reopen();
+        QCoro::waitFor(Storage::setAccount(alice));
+        QCOMPARE(Storage::favoriteIds("vod"), QSet<QString>({"5", "7", "8"}));
+        PreferenceStore::closeShared(); // before the disk goes
     }
 
     void favouriteKeepsTheServerObjectAndAppendsIdAndTime()

@@ -163,5 +163,5 @@ QCoro::Task<> ArchiveScreenController::play_(int row)
     if (!isShown() || !api_ || day_ < 0 || day_ >= days_.size() || row < 0 || row >= days_[day_].programmes.size())
         co_return;
     CatchUp catchUp{streamId_, name_, icon_, days_[day_].programmes[row]};
-    co_await CatchUp::play(navigator(), api_, std::move(catchUp));
+    co_await CatchUp::play(this, api_, std::move(catchUp));
 }

@@ -2,6 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
+#include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -43,13 +44,13 @@ std::optional<CatchUp> CatchUp::fromJson(const JsonObject &saved)
     return CatchUp{streamId, str(saved, "name"), str(saved, "stream_icon"), std::move(programme)};
 }
 
-QCoro::Task<> CatchUp::play(Navigator *navigator, const XtreamApi *client, CatchUp catchUp)
+QCoro::Task<> CatchUp::play(ScreenController *caller, const XtreamApi *client, CatchUp catchUp)
 {
+    Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client)
         co_return;
-    // Started, not awaited: playback does not depend on it, and a failed write is silent.
-    Storage::addHistory(QString::fromLatin1(historyKind), catchUp.historyId(), catchUp.title(), catchUp.icon,
-                        catchUp.toJson());
+    recordInHistory(caller->prompts(), QString::fromLatin1(historyKind), catchUp.historyId(), catchUp.title(),
+                    catchUp.icon, catchUp.toJson());
     // No favourite kind: a past programme is no channel to keep.
     const QList<PlayItem> items{PlayItem{catchUp.title(), client->timeshiftUrl(catchUp.streamId, catchUp.programme),
                                          QString(), QString(), {}}};

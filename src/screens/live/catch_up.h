@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class Navigator;
+class ScreenController;
 class XtreamApi;
 
 struct CatchUp
@@ -33,5 +33,5 @@ struct CatchUp
 
     // Puts it at the top of the history (not awaited), plays it seekable like a movie and
     // completes when the player has closed.
-    static QCoro::Task<> play(Navigator *navigator, const XtreamApi *client, CatchUp catchUp);
+    static QCoro::Task<> play(ScreenController *caller, const XtreamApi *client, CatchUp catchUp);
 };

@@ -3,17 +3,17 @@
 #include "api/channel_guide.h"
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
-#include "storage/storage.h"
+#include "screens/history_record.h"
 #include "ui/navigator.h"
 
 #include <QPointer>
 
 namespace {
 
-void recordInHistory(const LiveStream &channel)
+void recordChannel(const QPointer<Prompts> &prompts, const LiveStream &channel)
 {
-    // Started, not awaited: playback does not depend on it, and a failed write is silent.
-    Storage::addHistory(QStringLiteral("live"), channel.streamId, channel.name, channel.icon, channel.raw.object());
+    recordInHistory(prompts, QStringLiteral("live"), channel.streamId, channel.name, channel.icon,
+                    channel.raw.object());
 }
 
 } // namespace
@@ -30,19 +30,21 @@ PlayItem LiveScreenController::liveItem(const XtreamApi &client, const LiveStrea
                     channel.raw.object()};
 }
 
-QCoro::Task<> LiveScreenController::playLive(Navigator *navigator, XtreamApi *client,
+QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi *client,
                                              QList<LiveStream> channels, int index)
 {
+    Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client || index < 0 || index >= channels.size())
         co_return;
-    recordInHistory(channels[index]);
+    const QPointer<Prompts> prompts = caller->prompts();
+    recordChannel(prompts, channels[index]);
     QList<PlayItem> items;
     items.reserve(channels.size());
     for (const LiveStream &channel : channels)
         items.append(liveItem(*client, channel));
-    auto zapped = [channels](int at) {
+    auto zapped = [channels, prompts](int at) {
         if (at >= 0 && at < channels.size())
-            recordInHistory(channels[at]);
+            recordChannel(prompts, channels[at]);
     };
     QVariantMap parameters = PlayerController::parameters(items, index, true, zapped);
     parameters.insert(QStringLiteral("guide"), QVariant::fromValue(client->guide()));
@@ -108,5 +110,5 @@ QCoro::Task<> LiveScreenController::openRow(int row)
     shown.reserve(qsizetype(rows.size()));
     for (const int source : rows)
         shown.append(channels_[source]);
-    co_await playLive(navigator(), client(), std::move(shown), row);
+    co_await playLive(this, client(), std::move(shown), row);
 }

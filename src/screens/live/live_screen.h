@@ -27,7 +27,7 @@ public:
     static PlayItem liveItem(const XtreamApi &client, const LiveStream &channel);
     // Plays channels[index] with the whole list as the playlist; completes when the player
     // has closed. The history writes are not waited for.
-    static QCoro::Task<> playLive(Navigator *navigator, XtreamApi *client, QList<LiveStream> channels,
+    static QCoro::Task<> playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
                                   int index);
     // Opens the archive of shown row `row` when its channel has catch-up; completes when
     // the archive screen has closed.

@@ -249,6 +249,24 @@ void LoginController::setKeyringWait(const QString &text)
     emit keyringWaitChanged();
 }
 
+QCoro::Task<QString> LoginController::rememberAccount_(Credentials credentials, bool keepSignIn)
+{
+    // A full disk or a read-only data folder must not keep the user out: the sign-in goes
+    // on and they are told once that the account will not be remembered.
+    try {
+        co_await Storage::saveLastLogin(credentials);
+        co_await Storage::addAccount(credentials);
+        if (keepSignIn)
+            co_await Storage::saveCredentials(credentials);
+        else
+            co_await Storage::clearCredentials();
+    } catch (...) {
+        co_return QStringLiteral("Giriş yapıldı, ancak hesap hatırlanamadı. ")
+            + failureMessage(std::current_exception());
+    }
+    co_return QString();
+}
+
 QCoro::QmlTask LoginController::login()
 {
     return login_();
@@ -281,21 +299,19 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
         co_await awaitKeys_(); // the account's password is stored sealed
         // The client's credentials carry the server a short link resolved to.
         const Credentials c = connection.api->credentials();
-        co_await Storage::saveLastLogin(c);
-        co_await Storage::addAccount(c);
-        if (fromSaved || remember)
-            co_await Storage::saveCredentials(c);
-        else
-            co_await Storage::clearCredentials();
+        const QPointer<Prompts> prompts = this->prompts();
+        const QString notKept = co_await rememberAccount_(c, fromSaved || remember);
         if (!shown || !navigator)
             co_return;
         openHomeScreen(*navigator, std::move(connection.api), std::move(connection.account));
+        if (!notKept.isEmpty() && prompts)
+            prompts->error(notKept);
         co_return;
     } catch (...) {
         failure = failureMessage(std::current_exception());
     }
     if (shown) {
-        qCInfo(lcApp).noquote() << "sign-in failed:" << failure; // the form's own text, free of credentials
+        qCInfo(lcApp).noquote() << "sign-in failed:" << logsafe::redacted(failure); // as the form shows it
         setState(false, false, failure);
     }
 }

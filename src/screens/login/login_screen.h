@@ -118,6 +118,9 @@ protected:
 private:
     // Signs in with the form (no credentials given) or with remembered credentials.
     QCoro::Task<> login_(std::optional<Credentials> fromSaved = {});
+    // Keeps the account, the last login and (when asked) the sign-in; the user's message
+    // when that failed, else empty.
+    static QCoro::Task<QString> rememberAccount_(Credentials credentials, bool keepSignIn);
     void setField(Field field, const QString &text);
     void setState(bool busy, bool autoSigning, const QString &error);
     void startSavedLogin(QQuickItem *view);

@@ -4,6 +4,7 @@
 
 #include "player/mpv_engine.h"
 #include "player/mpv_names.h"
+#include "screens/favorite_toggle.h"
 #include "screens/player/player_controls.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
@@ -501,15 +502,17 @@ QCoro::Task<> PlayerController::toggleFav_()
         co_return;
     const StillShown shown(this);
     std::optional<bool> added;
+    QString failure;
     try {
         added = co_await Storage::toggleFavorite(current->kind, current->id, current->data);
     } catch (...) {
+        failure = favoriteFailureText(std::current_exception());
     }
     if (!shown)
         co_return;
     emit favChanged();
     if (!added) {
-        toast_(QStringLiteral("Favoriler kaydedilemedi."));
+        toast_(failure);
         co_return;
     }
     toast_(*added ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));

@@ -53,7 +53,7 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
         co_return;
     if (kind == QLatin1String("live")) {
         QList<LiveStream> channels{LiveStream::fromJson(saved)};
-        co_await LiveScreenController::playLive(navigator, client, std::move(channels), 0);
+        co_await LiveScreenController::playLive(caller, client, std::move(channels), 0);
     } else if (kind == QLatin1String("vod")) {
         VodStream movie = VodStream::fromJson(saved);
         co_await MovieDetailController::playMovie(caller, client, std::move(movie));
@@ -62,6 +62,6 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
         co_await SeriesScreenController::openSeriesDetail(navigator, client, std::move(series));
     } else if (kind == QLatin1String(CatchUp::historyKind)) {
         if (std::optional<CatchUp> catchUp = CatchUp::fromJson(saved))
-            co_await CatchUp::play(navigator, client, std::move(*catchUp));
+            co_await CatchUp::play(caller, client, std::move(*catchUp));
     }
 }

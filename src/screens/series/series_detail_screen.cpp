@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "screens/player/player_controller.h"
 #include "screens/favorite_toggle.h"
+#include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
@@ -248,9 +249,8 @@ void SeriesDetailController::saveHistory_(const Episode &episode) const
     JsonObject raw;
     raw["url"] = json::utf8(api_->episodeUrl(episode.id, episode.containerExtension));
     raw["series"] = series_.raw.object();
-    // Started, not awaited: playback does not depend on it, and a failed write is silent.
-    Storage::addHistory(QStringLiteral("episode"), episode.id, epTitle(episode, series_.name),
-                        episode.image.isEmpty() ? series_.cover : episode.image, std::move(raw));
+    recordInHistory(prompts(), QStringLiteral("episode"), episode.id, epTitle(episode, series_.name),
+                    episode.image.isEmpty() ? series_.cover : episode.image, std::move(raw));
 }
 
 QCoro::QmlTask SeriesDetailController::toggleFavorite()

@@ -4,6 +4,7 @@
 #include "screens/player/player_controller.h"
 #include "screens/vod/vod_screen.h"
 #include "screens/favorite_toggle.h"
+#include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -108,12 +109,8 @@ QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamA
     if (!caller || !client)
         co_return;
     const ScreenController::StillShown shown(caller);
-    try {
-        co_await Storage::addHistory(QStringLiteral("vod"), movie.streamId, movie.name, movie.icon,
-                                     movie.raw.object());
-    } catch (...) {
-        // A failed history write does not keep the movie from playing.
-    }
+    co_await recordInHistory(caller->prompts(), QStringLiteral("vod"), movie.streamId, movie.name, movie.icon,
+                             movie.raw.object());
     if (!shown || !caller->navigator())
         co_return;
     const QList<PlayItem> items{VodScreenController::movieItem(*client, movie)};
