@@ -61,7 +61,7 @@ std::optional<QString> openOwn(const QString &stored)
     const auto clear = dpapi::unprotect(std::string_view(blob.constData(), size_t(blob.size())));
     if (!clear)
         return std::nullopt;
-    return QString::fromUtf8(clear->data(), qsizetype(clear->size()));
+    return json::qstr(std::string_view(clear->data(), clear->size())); // keeps a leading U+FEFF
 }
 
 } // namespace
@@ -282,13 +282,14 @@ std::optional<QString> openOwn(const QString &stored)
                                    reinterpret_cast<const unsigned char *>(opening->constData()))
         != 0)
         return std::nullopt;
-    return QString::fromUtf8(message);
+    return json::qstr(std::string_view(message.constData(), size_t(message.size()))); // keeps a leading U+FEFF
 }
 
 } // namespace
 
 void SecretBox::checkKeyFile()
 {
+    removeLeftoverTemporaries(keyFilePath());
     try {
         keyFromFile();
     } catch (const StoreError &) {
