@@ -60,3 +60,8 @@ void Prompts::error(const QString &text)
 {
     emit messageShown(text, errorMs);
 }
+
+void Prompts::inform(const QString &title, const QString &text)
+{
+    emit informRequested(title, text);
+}

@@ -205,6 +205,12 @@ private slots:
         ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("window shown"), program.log().constData());
         QVERIFY2(program.log().contains("it was kept as"), program.log().constData());
+        // The notice names the file by its own name only.
+        QVERIFY(program.waitFor("told until closed:"));
+        const QByteArray log = program.log();
+        const QByteArray notice = log.mid(log.indexOf("told until closed:")).split('\n').first();
+        QVERIFY2(notice.contains(" preferences.json.unreadable-"), notice.constData());
+        QVERIFY2(!notice.contains(home_.path().toUtf8()) && !notice.contains('/'), notice.constData());
         program.stop();
         const QStringList aside = QDir(home_.dataFolder()).entryList({QStringLiteral("preferences.json.unreadable-*")},
                                                                      QDir::Files | QDir::System);
