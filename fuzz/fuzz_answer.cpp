@@ -2,8 +2,10 @@
 // decodes an answer: once as a plain list and once into the records of one kind (chosen
 // by the input's size, so an input always takes the same path). Checked:
 //  - the repaired text is valid UTF-8, and valid input is left as it is;
-//  - an answer decodes exactly when the tree parser accepts its text, and the fast
-//    scanner never accepts a text the tree parser refuses;
+//  - mending strings never changes text the tree parser accepts, and gives valid UTF-8;
+//  - an answer decodes exactly when the tree parser accepts its text after a byte order
+//    mark (its strings mended when it refuses it as it stands), and the fast scanner
+//    accepts exactly the arrays the tree parser accepts;
 //  - a list's object elements and the records built while scanning are those built
 //    again from each element's own text;
 //  - each member read from the raw text reads as the same member of the tree (numbers
@@ -209,11 +211,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (validUtf8(body))
         FUZZ_CHECK(repaired == body);
 
-    const auto tree = json::parse(view(repaired));
-    json::Scanner scanner(repaired.constData(), repaired.constData() + repaired.size());
+    // The text as the decoder reads it.
+    QByteArray text = repaired;
+    auto tree = json::parse(json::withoutByteOrderMark(view(repaired)));
+    const auto mended = json::repairStrings(view(repaired));
+    if (tree)
+        FUZZ_CHECK(!mended);
+    if (!tree && mended) {
+        text = QByteArray(mended->data(), qsizetype(mended->size()));
+        FUZZ_CHECK(validUtf8(text));
+        tree = json::parse(json::withoutByteOrderMark(view(text)));
+    }
+    const std::string_view unmarked = json::withoutByteOrderMark(view(text));
+    json::Scanner scanner(unmarked.data(), unmarked.data() + unmarked.size());
     NoElements none;
-    if (scanner.topArray(none))
-        FUZZ_CHECK(tree && tree->is_array());
+    FUZZ_CHECK(scanner.topArray(none) == (tree && tree->is_array()));
 
     static constexpr RecordKind kinds[] = {RecordKind::LiveStreams, RecordKind::VodStreams, RecordKind::Series};
     const RecordKind kind = kinds[size % 3];
@@ -223,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(bool(typed) == bool(tree));
     if (!tree)
         return 0;
-    FUZZ_CHECK(plain->bytes == repaired);
+    FUZZ_CHECK(plain->bytes == text);
     FUZZ_CHECK(plain->isArray == tree->is_array());
     FUZZ_CHECK(typed->isArray == tree->is_array());
 

@@ -103,9 +103,8 @@ bool scanRecords(json::Scanner &scanner, DecodedAnswer &answer)
     return true;
 }
 
-bool scanArray(DecodedAnswer &answer, RecordKind kind)
+bool scanArray(json::Scanner &scanner, DecodedAnswer &answer, RecordKind kind)
 {
-    json::Scanner scanner(answer.bytes.constData(), answer.bytes.constData() + answer.bytes.size());
     switch (kind) {
     case RecordKind::LiveStreams:
         return scanRecords<LiveStream>(scanner, answer);
@@ -193,33 +192,33 @@ QByteArray lenientUtf8(const QByteArray &bytes)
     return repaired;
 }
 
-Answer decodeAnswer(const QByteArray &body, RecordKind kind)
-{
-    if (const auto &probe = decodeProbe())
-        probe(QThread::currentThread());
+namespace {
 
-    auto answer = std::make_shared<DecodedAnswer>();
-    answer->bytes = lenientUtf8(body);
-    const char *first = jsontext::skipSpace(answer->bytes.constData(),
-                                            answer->bytes.constData() + answer->bytes.size());
-    const std::string_view text(answer->bytes.constData(), size_t(answer->bytes.size()));
+// Reads answer.bytes; false when they are no JSON text.
+bool decodeText(DecodedAnswer &answer, RecordKind kind)
+{
+    // Some servers put a byte order mark before the text, as editors do.
+    const std::string_view text = json::withoutByteOrderMark(
+        std::string_view(answer.bytes.constData(), size_t(answer.bytes.size())));
+    const char *first = jsontext::skipSpace(text.data(), text.data() + text.size());
     if (first < text.data() + text.size() && *first == '[') {
-        answer->isArray = true;
-        if (scanArray(*answer, kind))
-            return answer;
-        answer->objects.clear();
+        answer.isArray = true;
+        json::Scanner scanner(text.data(), text.data() + text.size());
+        if (scanArray(scanner, answer, kind))
+            return true;
+        answer.objects.clear();
     }
 
     // The tree parser decides whatever the scanner did not take.
     auto tree = json::parse(text);
     if (!tree)
-        return nullptr;
+        return false;
     if (!tree->is_array()) {
-        answer->isArray = false;
-        answer->value = std::move(*tree);
-        return answer;
+        answer.isArray = false;
+        answer.value = std::move(*tree);
+        return true;
     }
-    answer->isArray = true;
+    answer.isArray = true;
     QList<RawJson> objects;
     for (const JsonValue &element : tree->get_array()) {
         if (element.is_object())
@@ -227,19 +226,42 @@ Answer decodeAnswer(const QByteArray &body, RecordKind kind)
     }
     switch (kind) {
     case RecordKind::LiveStreams:
-        answer->records = recordsOf<LiveStream>(objects);
+        answer.records = recordsOf<LiveStream>(objects);
         break;
     case RecordKind::VodStreams:
-        answer->records = recordsOf<VodStream>(objects);
+        answer.records = recordsOf<VodStream>(objects);
         break;
     case RecordKind::Series:
-        answer->records = recordsOf<SeriesItem>(objects);
+        answer.records = recordsOf<SeriesItem>(objects);
         break;
     case RecordKind::None:
-        answer->objects = std::move(objects);
+        answer.objects = std::move(objects);
         break;
     }
-    return answer;
+    return true;
+}
+
+} // namespace
+
+Answer decodeAnswer(const QByteArray &body, RecordKind kind)
+{
+    if (const auto &probe = decodeProbe())
+        probe(QThread::currentThread());
+
+    auto answer = std::make_shared<DecodedAnswer>();
+    answer->bytes = lenientUtf8(body);
+    if (decodeText(*answer, kind))
+        return answer;
+    // A raw tab or a lone surrogate in one name must not cost the whole list: such strings
+    // are mended as broken UTF-8 is, and the text is read once more.
+    const auto mended = json::repairStrings(std::string_view(answer->bytes.constData(), size_t(answer->bytes.size())));
+    if (!mended)
+        return nullptr;
+    answer = std::make_shared<DecodedAnswer>();
+    answer->bytes = QByteArray(mended->data(), qsizetype(mended->size()));
+    if (decodeText(*answer, kind))
+        return answer;
+    return nullptr;
 }
 
 void setDecodeProbeForTesting(std::function<void(QThread *)> probe)

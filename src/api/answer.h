@@ -25,7 +25,7 @@ RecordKind recordKindFor(const std::optional<QString> &action);
 
 struct DecodedAnswer
 {
-    QByteArray bytes;  // the answer as valid UTF-8
+    QByteArray bytes;  // the answer as valid UTF-8, its broken strings mended (repairStrings)
     bool isArray = false;
     JsonValue value;   // an answer that is not an array
     QList<RawJson> objects; // an array's object elements, unless records were built
@@ -43,7 +43,7 @@ using Answer = std::shared_ptr<const DecodedAnswer>;
 // returned as they are, without a copy.
 QByteArray lenientUtf8(const QByteArray &bytes);
 
-// Decodes a server answer; null when it is not JSON.
+// Decodes a server answer; null when it is not JSON, even once its strings are mended.
 Answer decodeAnswer(const QByteArray &body, RecordKind kind);
 
 // Tests only: called with the thread that decodes each answer.

@@ -45,6 +45,7 @@ ApplicationWindow {
 
     Component { id: pinDialog; PinDialog {} }
     Component { id: confirmDialog; ConfirmDialog {} }
+    Component { id: noticeDialog; NoticeDialog {} }
 
     Connections {
         target: Prompts
@@ -55,6 +56,9 @@ ApplicationWindow {
             (confirmDialog.createObject(window.contentItem, {
                 request: request, title: title, text: text, confirmText: confirmText,
                 destructive: destructive }) as ConfirmDialog).open()
+        }
+        function onInformRequested(title, text) {
+            (noticeDialog.createObject(window.contentItem, { title: title, text: text }) as NoticeDialog).open()
         }
         function onMessageShown(text, durationMs) { toast.show(text, durationMs) }
     }

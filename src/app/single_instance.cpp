@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
@@ -15,13 +16,23 @@ constexpr qint64 maximumMessageBytes = 1 << 20;
 
 } // namespace
 
+QString SingleInstance::serverNameFor(const QString &folder)
+{
+    const QString name = QStringLiteral("zarvio-player-")
+        + QString::fromLatin1(
+              QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+#ifdef Q_OS_UNIX
+    // Private to the user and emptied at log-out; a bare name lands in the temporary folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(name);
+#endif
+    return name;
+}
+
 SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent)
-    , serverName_(QStringLiteral("zarvio-player-")
-                  + QString::fromLatin1(QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8(),
-                                                                 QCryptographicHash::Sha256)
-                                            .toHex()
-                                            .left(24)))
+    , serverName_(serverNameFor(folder))
     , lock_(QDir(folder).filePath(QStringLiteral("instance.lock")))
 {
     QDir().mkpath(folder);
@@ -56,9 +67,18 @@ SingleInstance::Claim SingleInstance::claim(const QStringList &arguments)
 
 void SingleInstance::listen()
 {
+    // A socket under this name with the lock ours is one a killed run left, unless something
+    // still answers on it: that one is not ours to take away.
+    QLocalSocket probe;
+    probe.connectToServer(serverName_);
+    if (probe.waitForConnected(answerTimeoutMs / 4)) {
+        probe.abort();
+        qCWarning(lcApp) << "something else answers on this instance's socket; later starts cannot reach this one";
+        return;
+    }
+    QLocalServer::removeServer(serverName_);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(serverName_); // left by a crashed run; the lock is ours now
     if (!server_->listen(serverName_)) {
         qCWarning(lcApp) << "later starts cannot reach this one:" << server_->errorString();
         return;

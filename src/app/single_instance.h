@@ -24,9 +24,14 @@ public:
     // `folder`: the user's data folder; the lock file lives there and the socket's name is
     // derived from it, so another user (or a test's own home) is another instance.
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
-    ~SingleInstance() override;
+    ~SingleInstance() override; // the socket goes with the instance
 
     Claim claim(const QStringList &arguments);
+
+    // The socket of the instance for `folder`: the same at every start, in the user's
+    // private runtime folder (XDG_RUNTIME_DIR) when there is one, else in the temporary
+    // folder, where a socket a killed run left is reused by the next start, not added to.
+    static QString serverNameFor(const QString &folder);
 
 signals:
     // A later start's arguments (without the program path).

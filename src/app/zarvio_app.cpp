@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroQml>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QQuickStyle>
@@ -110,16 +111,23 @@ void ZarvioApp::tellWhatWasMovedAside()
 {
     if (!PreferenceStore::hasShared())
         return;
+    // The file's own name is enough: it sits beside the one it replaces, and a full path
+    // would not fit the dialog.
     QStringList lines;
     const QString store = PreferenceStore::shared().movedAsidePath();
     if (!store.isEmpty())
-        lines << QStringLiteral("Ayar dosyası okunamadığı için %1 olarak saklandı; ayarlar ve hesaplar boş başladı.").arg(store);
+        lines << QStringLiteral("Ayar dosyası okunamadı; aynı klasörde %1 adıyla saklandı. Ayarlar ve hesaplar boş başladı.")
+                     .arg(QFileInfo(store).fileName());
     SecretBox::checkKeyFile();
     const QString key = SecretBox::movedAsideKeyPath();
     if (!key.isEmpty())
-        lines << QStringLiteral("Şifre anahtarı dosyası okunamadığı için %1 olarak saklandı; kayıtlı şifreleri yeniden girmeniz gerekecek.").arg(key);
-    if (!lines.isEmpty())
-        prompts_.error(lines.join(QLatin1Char('\n')));
+        lines << QStringLiteral("Şifre anahtarı dosyası okunamadı; aynı klasörde %1 adıyla saklandı. Kayıtlı şifreleri yeniden girmeniz gerekecek.")
+                     .arg(QFileInfo(key).fileName());
+    if (lines.isEmpty())
+        return;
+    const QString text = lines.join(QLatin1Char('\n'));
+    qCInfo(lcApp).noquote() << "told until closed:" << text;
+    prompts_.inform(QStringLiteral("Okunamayan dosya kenara alındı"), text);
 }
 
 void ZarvioApp::followOledSetting()

@@ -37,7 +37,8 @@ public:
 
 private:
     void followOledSetting();
-    // Once per start: a store or key file that was moved aside, with where it went.
+    // Once per start: a store or key file that was moved aside, by its new name, in a
+    // message that stays until closed.
     void tellWhatWasMovedAside();
 
     Navigator navigator_;

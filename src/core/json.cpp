@@ -1,5 +1,8 @@
 #include "json.h"
 
+#include "core/json_text.h"
+
+#include <boost/json/basic_parser_impl.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -27,6 +30,53 @@ std::optional<JsonObject> parseObject(std::string_view text)
 }
 
 namespace {
+
+// Notes whether the first value the parser completes is a number; refuses everything else.
+struct NumberProbe
+{
+    using error_code = boost::system::error_code;
+    using string_view = boost::json::string_view;
+    static constexpr std::size_t max_object_size = 0;
+    static constexpr std::size_t max_array_size = 0;
+    static constexpr std::size_t max_key_size = 0;
+    static constexpr std::size_t max_string_size = 0;
+    bool taken = false;
+
+    bool on_document_begin(error_code &) { return true; }
+    bool on_document_end(error_code &) { return true; }
+    bool on_object_begin(error_code &) { return false; }
+    bool on_object_end(std::size_t, error_code &) { return false; }
+    bool on_array_begin(error_code &) { return false; }
+    bool on_array_end(std::size_t, error_code &) { return false; }
+    bool on_key_part(string_view, std::size_t, error_code &) { return false; }
+    bool on_key(string_view, std::size_t, error_code &) { return false; }
+    bool on_string_part(string_view, std::size_t, error_code &) { return false; }
+    bool on_string(string_view, std::size_t, error_code &) { return false; }
+    bool on_number_part(string_view, error_code &) { return true; }
+    bool on_int64(std::int64_t, string_view, error_code &) { return taken = true; }
+    bool on_uint64(std::uint64_t, string_view, error_code &) { return taken = true; }
+    bool on_double(double, string_view, error_code &) { return taken = true; }
+    bool on_bool(bool, error_code &) { return false; }
+    bool on_null(error_code &) { return false; }
+    bool on_comment_part(string_view, error_code &) { return false; }
+    bool on_comment(string_view, error_code &) { return false; }
+};
+
+void appendEscape(std::string &out, unsigned char c)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    switch (c) {
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default:
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 0xf];
+    }
+}
 
 bool holdsNonFinite(const JsonValue &value)
 {
@@ -100,10 +150,81 @@ const JsonObject &objectOr(const JsonValue *value)
     return empty;
 }
 
+std::optional<std::string> repairStrings(std::string_view text)
+{
+    constexpr std::string_view replacement = "\\ufffd";
+    std::string out;
+    bool mended = false;
+    bool inString = false;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    // The UTF-16 unit of the \uXXXX escape at `at`; -1 when there is none.
+    const auto unitAt = [&](const char *at) {
+        return end - at >= 6 && at[0] == '\\' && at[1] == 'u' ? jsontext::hex4(at + 2) : -1;
+    };
+    out.reserve(text.size() + 16);
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!inString) {
+            inString = c == '"';
+            out += char(c);
+            ++p;
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            out += char(c);
+            ++p;
+        } else if (c < 0x20) {
+            appendEscape(out, c);
+            mended = true;
+            ++p;
+        } else if (c != '\\') {
+            const char *plain = jsontext::findStringSpecial(p, end);
+            out.append(p, size_t(plain - p));
+            p = plain;
+        } else if (p + 1 < end && std::string_view("\"\\/bfnrt").find(p[1]) != std::string_view::npos) {
+            out.append(p, 2);
+            p += 2;
+        } else if (const int unit = unitAt(p); unit >= 0) {
+            if (unit < 0xd800 || unit > 0xdfff) {
+                out.append(p, 6);
+                p += 6;
+            } else if (const int trail = unitAt(p + 6); unit <= 0xdbff && trail >= 0xdc00 && trail <= 0xdfff) {
+                out.append(p, 12);
+                p += 12;
+            } else {
+                out += replacement;
+                mended = true;
+                p += 6;
+            }
+        } else {
+            out += "\\\\";
+            mended = true;
+            ++p;
+        }
+    }
+    if (!mended)
+        return std::nullopt;
+    return out;
+}
+
+bool treeParserTakesNumber(const char *number, const char *end)
+{
+    boost::json::basic_parser<NumberProbe> parser{boost::json::parse_options()};
+    boost::system::error_code error;
+    parser.write_some(false, number, size_t(end - number), error);
+    return parser.handler().taken;
+}
+
 QString formatDouble(double value)
 {
+    // A number beyond a double (a 10,000-digit id) has no text that reads back, and
+    // "inf" would be taken for an id; it reads as null does, which is how it is stored.
+    if (!std::isfinite(value))
+        return QString();
     char buffer[64];
-    const bool whole = std::isfinite(value) && value == std::trunc(value);
+    const bool whole = value == std::trunc(value);
     // Whole values below 1e21 are written out in full, as the usual "12.0" form expects.
     const auto format = whole && std::fabs(value) < 1e21 ? std::chars_format::fixed
                                                            : std::chars_format::general;

@@ -28,16 +28,38 @@ const JsonValue *member(const JsonObject &object, std::string_view key);
 // The member as an object; empty when absent or of another type.
 const JsonObject &objectOr(const JsonValue *value);
 
+// A leading U+FEFF is kept: fromUtf8 drops one as a byte order mark, but inside a value
+// it is a character like any other (a user name made of it is another user).
 inline QString qstr(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        text.prepend(QChar(0xFEFF));
+    return text;
 }
 inline std::string utf8(const QString &text)
 {
     return text.toStdString();
 }
 
+// The text after the UTF-8 byte order mark some editors and servers put before a file.
+inline std::string_view withoutByteOrderMark(std::string_view text)
+{
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+// The text with what breaks only its strings mended, none when nothing needed it: a raw
+// control character is written as its escape, a lone surrogate escape becomes U+FFFD and
+// an unknown escape keeps its backslash as text. Valid JSON text is never changed.
+std::optional<std::string> repairStrings(std::string_view text);
+
+// Whether the tree parser takes the number that starts at `number` in text that runs on to
+// `end`. Boost.JSON's limit on huge exponents depends on the digits it counted, which
+// depends on how much text follows, so only it can answer.
+bool treeParserTakesNumber(const char *number, const char *end);
+
 // Shortest decimal text that reads back to the same double; whole values keep ".0".
+// Empty for infinity and NaN.
 QString formatDouble(double value);
 
 // The text readers behind toInt and toDouble, shared with the raw-text record readers.

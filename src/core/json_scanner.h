@@ -1,10 +1,9 @@
 #pragma once
 // The one reader of JSON text that builds no tree. It validates strictly, accepting and
-// rejecting exactly what the tree parser does (a number with an exponent near the int
-// limit excepted: it refuses those and the caller asks the tree parser), and hands values
-// over as slices of the text: a 250,000-movie answer is read once, on the worker thread,
-// into its records.
+// rejecting exactly what the tree parser does, and hands values over as slices of the
+// text: a 250,000-movie answer is read once, on the worker thread, into its records.
 
+#include "core/json.h"
 #include "core/json_text.h"
 
 #include <QtGlobal>
@@ -157,10 +156,10 @@ private:
                 ++p_;
             }
             // The tree parser refuses an exponent that overflows an int once the digits
-            // before it are counted in; near that limit the text is refused here and left
-            // to it (the digits and signs before the exponent bound what it counts).
+            // before it are counted in (the digits and signs before the exponent bound
+            // what it counts); only near that limit is it asked.
             if constexpr (!validText) {
-                if (exponent + (p_ - start) > maxExponent)
+                if (exponent + (p_ - start) > maxExponent && !treeParserTakesNumber(start, end_))
                     return false;
             }
         }

@@ -1,6 +1,7 @@
 #include "raw_json.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -21,7 +22,20 @@ JsonValue numberValue(const RawValue &value)
     if (std::from_chars(first, last, d).ec == std::errc())
         return JsonValue(d);
     // Beyond the range of a double (1e400, 1e-400): what the tree parser makes of it.
-    return json::parse(value.text).value_or(JsonValue());
+    if (auto tree = json::parse(value.text))
+        return std::move(*tree);
+    // Read alone, a number with an exponent near the int limit may be refused where the
+    // answer around it was taken (see treeParserTakesNumber); its exponent alone decides.
+    const std::string_view text = value.text;
+    const size_t e = text.find_first_of("eE");
+    const bool negative = text.starts_with('-');
+    const bool tiny = e + 1 < text.size() && text[e + 1] == '-';
+    const bool zero = text.substr(0, e).find_first_of("123456789") == std::string_view::npos;
+    if (zero && !tiny)
+        return JsonValue(std::numeric_limits<double>::quiet_NaN()); // as the tree parser has it
+    if (zero || tiny)
+        return JsonValue(negative ? -0.0 : 0.0);
+    return JsonValue(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
 }
 
 // Arrays, objects and numbers convert through the tree form, so both readers agree.

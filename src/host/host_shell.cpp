@@ -1,5 +1,7 @@
 #include "host_shell.h"
 
+#include "host/termination_signals.h"
+
 #include "app/app_identity.h"
 #include "app/heap_tuning.h"
 #include "app/single_instance.h"
@@ -109,5 +111,6 @@ int runHostShell(int argc, char **argv)
     TitleBarThemeFollower themeFollower;
     app.installNativeEventFilter(&themeFollower);
 #endif
+    const TerminationSignals endGently;
     return app.exec();
 }

@@ -1,8 +1,11 @@
 #include "atomic_file.h"
 
+#include "core/logging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -106,6 +109,23 @@ bool writeFileAtomically(const QString &path, const QByteArray &content, FileFau
     }
     return true;
 #endif
+}
+
+void removeLeftoverTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    // mkstemp's six letters and digits, exactly: any other file beside the store is not ours.
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QLatin1String("\\.tmp-[A-Za-z0-9]{6}")));
+    QDir folder(info.absolutePath());
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!leftover.match(entry.fileName()).hasMatch())
+            continue;
+        if (folder.remove(entry.fileName()))
+            qCInfo(lcStorage).noquote() << "removed" << entry.fileName() << "left by a run that ended while writing";
+        else
+            qCWarning(lcStorage).noquote() << "cannot remove" << entry.fileName() << "left by an earlier run";
+    }
 }
 
 FileRead readRegularFile(const QString &path, qint64 maxBytes, QByteArray *content, FileFault *fault)

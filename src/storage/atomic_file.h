@@ -19,6 +19,11 @@ struct FileFault
 // On failure the old file is untouched and `fault` says why.
 bool writeFileAtomically(const QString &path, const QByteArray &content, FileFault *fault);
 
+// Removes the temporary files that writeFileAtomically leaves beside `path` when the
+// process is killed between creating one and the rename (`<name>.tmp-XXXXXX`, regular
+// files only, nothing else). Only for a file no other running process writes.
+void removeLeftoverTemporaries(const QString &path);
+
 enum class FileRead {
     Read,     // `content` holds the file
     Missing,  // no file at all

@@ -106,6 +106,8 @@ private:
 PreferenceStore::PreferenceStore(QString path)
     : path_(std::move(path))
 {
+    // A run killed while writing leaves its temporary file; this store is the file's only writer.
+    removeLeftoverTemporaries(path_);
     load();
     writer_ = std::make_unique<Writer>(path_);
 }

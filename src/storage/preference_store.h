@@ -39,7 +39,8 @@ public:
     // Loads the file. A file that is not a store (unparseable, not a regular file, far too
     // large) is moved aside (renamed with a time stamp, never deleted) and the store starts
     // empty. A file that is there but cannot be read (permission, I/O), or cannot be moved
-    // aside, throws StoreError: nothing is lost by starting over it.
+    // aside, throws StoreError: nothing is lost by starting over it. Temporary files that a
+    // killed write left beside it are removed first: the store is its file's only writer.
     explicit PreferenceStore(QString path);
 
     // Far above what the program writes; a larger file is not one of its stores.

@@ -59,7 +59,7 @@ std::optional<QString> openOwn(const QString &stored)
     const auto clear = dpapi::unprotect(std::string_view(blob.constData(), size_t(blob.size())));
     if (!clear)
         return std::nullopt;
-    return QString::fromUtf8(clear->data(), qsizetype(clear->size()));
+    return json::qstr(std::string_view(clear->data(), clear->size())); // keeps a leading U+FEFF
 }
 
 } // namespace
@@ -300,7 +300,7 @@ std::optional<QString> openWith(const QByteArray &sealed, const Key &key)
                                    reinterpret_cast<const unsigned char *>(key.constData()))
         != 0)
         return std::nullopt;
-    return QString::fromUtf8(message);
+    return json::qstr(std::string_view(message.constData(), size_t(message.size()))); // keeps a leading U+FEFF
 }
 
 // Whichever known key opens it: the user hears of a value only when none does.
@@ -352,6 +352,7 @@ QCoro::Task<> SecretBox::prepareToSeal()
 
 void SecretBox::checkKeyFile()
 {
+    removeLeftoverTemporaries(keyFilePath());
     try {
         keyFromFile();
     } catch (const StoreError &) {

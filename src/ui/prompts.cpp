@@ -64,3 +64,8 @@ void Prompts::error(const QString &text)
     qCInfo(lcApp).noquote() << "error shown:" << logsafe::redacted(text);
     emit messageShown(text, errorMs);
 }
+
+void Prompts::inform(const QString &title, const QString &text)
+{
+    emit informRequested(title, text);
+}

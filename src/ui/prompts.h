@@ -1,6 +1,6 @@
 #pragma once
-// Modal dialogs and transient bottom messages, asked for from C++ and drawn by the root's
-// QML. A dialog request is awaited: the coroutine resumes with the user's answer
+// Modal dialogs, messages that stay until closed and transient bottom messages, asked
+// for from C++ and drawn by the root's QML. A dialog request is awaited: the coroutine resumes with the user's answer
 // (any close other than the confirm button counts as "no").
 
 #include <QCoro/QCoroTask>
@@ -31,6 +31,9 @@ public:
     // A new message replaces the one shown.
     Q_INVOKABLE void notice(const QString &text);
     Q_INVOKABLE void error(const QString &text); // also for confirmations of a change
+    // A message that stays until the user closes it ("Tamam" or Escape): for what must
+    // not pass unseen, such as a file of theirs that was set aside.
+    Q_INVOKABLE void inform(const QString &title, const QString &text);
 
     // Called by the view when a dialog has closed.
     Q_INVOKABLE void answer(int request, bool result);
@@ -40,6 +43,7 @@ signals:
     void confirmRequested(int request, const QString &title, const QString &text, const QString &confirmText,
                           bool destructive);
     void messageShown(const QString &text, int durationMs);
+    void informRequested(const QString &title, const QString &text);
 
 private:
     QFuture<bool> open(int &request);

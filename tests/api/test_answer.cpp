@@ -1,6 +1,8 @@
 // The answer decoder reads arrays without a tree; it must accept and reject exactly what
-// the tree parser does, and give the same elements.
+// the tree parser does, and give the same elements. Strings broken only by a raw control
+// character or a lone surrogate are mended first, as broken UTF-8 is.
 #include "api/answer.h"
+#include "core/json_scanner.h"
 #include "support/json_fixture.h"
 
 #include <QTest>
@@ -56,25 +58,144 @@ private slots:
         row("exponent overflow", "[0e999999999999]");
         row("exponent at the int limit", "[1e2147483647]");
         row("exponent past the int limit", "[1.5e-2147483648]");
+        row("exponent just below the int limit", "[1E2147483646]");
+        row("huge exponent in a record", j("[{'stream_id':1E2147483646,'name':'a'}]"));
+        row("digits and the exponent overflow together", "[123456789012345678901E2147483647]");
+        row("negative exponent at the limit", "[1.5E-2147483647]");
+        row("negative exponent past the limit", "[1.55E-2147483647]");
+        row("zero with a huge exponent", "[-0E2147483646]");
+        // Whether the tree parser takes these depends on the text after them.
+        row("near the limit, at the end", "[194869.053261240024E-2147483637]");
+        row("near the limit, text after", "[194869.053261240024E-2147483637,                                  0]");
+        row("near the limit in an object", j("[{'a':-76.00000000548689949e-2147483633}]"));
+        row("byte order mark", "\xEF\xBB\xBF[{\"a\":1}]");
+        row("byte order mark before an object", "\xEF\xBB\xBF{\"a\":1}");
+        row("two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[1]");
+        row("byte order mark after a space", " \xEF\xBB\xBF[1]");
+    }
+    // The tree parser's verdict on the text as the decoder reads it: after a byte order
+    // mark, its strings mended when the text is refused as it stands.
+    static std::optional<JsonValue> treeOf(const QByteArray &text)
+    {
+        const std::string_view whole(text.constData(), size_t(text.size()));
+        if (auto tree = json::parse(json::withoutByteOrderMark(whole)))
+            return tree;
+        const auto mended = json::repairStrings(whole);
+        return mended ? json::parse(json::withoutByteOrderMark(*mended)) : std::nullopt;
     }
     void agreesWithTreeParser()
     {
         QFETCH(QByteArray, text);
-        const auto tree = json::parse(std::string_view(text.constData(), size_t(text.size())));
+        const auto tree = treeOf(text);
+        // The scanner's own verdict, not only the decoder's: nothing falls back to the tree.
+        const std::string_view unmarked = json::withoutByteOrderMark(std::string_view(text.constData(), size_t(text.size())));
+        if (unmarked.starts_with('[') && !json::repairStrings(unmarked)) {
+            struct NoElements {
+                json::NoSink picks;
+                void begin() {}
+                void end(std::string_view) {}
+            } none;
+            json::Scanner scanner(unmarked.data(), unmarked.data() + unmarked.size());
+            QCOMPARE(scanner.topArray(none), tree.has_value());
+        }
         for (RecordKind kind : {RecordKind::None, RecordKind::VodStreams}) {
             const Answer answer = decodeAnswer(text, kind);
             QCOMPARE(bool(answer), tree.has_value());
             if (!answer || !tree->is_array())
                 continue;
-            QList<RawJson> expected;
+            QList<const JsonObject *> expected;
             for (const JsonValue &element : tree->get_array())
                 if (element.is_object())
-                    expected.append(RawJson::fromObject(element.get_object()));
+                    expected.append(&element.get_object());
             const QList<RawJson> got = answer->objectElements();
             QCOMPARE(got.size(), expected.size());
             for (qsizetype i = 0; i < got.size(); ++i)
-                QVERIFY(got[i].object() == expected[i].object());
+                QVERIFY(got[i].object() == *expected[i]);
         }
+    }
+
+    // One broken name costs neither the list nor the other names.
+    void brokenStringsAreMended_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // as it stands between the quotes
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("raw tab") << QByteArray("Kanal\tD") << QStringLiteral("Kanal\tD");
+        QTest::newRow("raw newline") << QByteArray("a\nb") << QStringLiteral("a\nb");
+        QTest::newRow("raw zero byte") << QByteArray("a\0b", 3) << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        QTest::newRow("raw unit separator") << QByteArray("a\x1f" "b") << QStringLiteral("a\x1f" "b");
+        QTest::newRow("lone leading surrogate") << QByteArray("a\\ud800b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("lone leading surrogate at the end") << QByteArray("a\\ud800") << QStringLiteral("a\uFFFD");
+        QTest::newRow("lone trailing surrogate") << QByteArray("\\udc00a") << QStringLiteral("\uFFFDa");
+        QTest::newRow("leading surrogate before a pair")
+            << QByteArray("\\ud83d\\ud83d\\ude00") << QStringLiteral("\uFFFD\U0001F600");
+        QTest::newRow("leading surrogate before a letter escape") << QByteArray("\\ud83d\\u0041") << QStringLiteral("\uFFFDA");
+        QTest::newRow("unknown escape") << QByteArray("C:\\x") << QStringLiteral("C:\\x");
+        QTest::newRow("cut unicode escape") << QByteArray("\\u12") << QStringLiteral("\\u12");
+        QTest::newRow("mended and kept escapes") << QByteArray("\\u0130\t\\/") << QStringLiteral("İ\t/");
+    }
+    void brokenStringsAreMended()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, expected);
+        const QByteArray text = "[{\"stream_id\":1,\"name\":\"x" + name + "x\"},{\"stream_id\":2,\"name\":\"TRT 1\"}]";
+        const QString wanted = QLatin1Char('x') + expected + QLatin1Char('x');
+        for (RecordKind kind : {RecordKind::None, RecordKind::LiveStreams}) {
+            const Answer answer = decodeAnswer(text, kind);
+            QVERIFY(answer);
+            QCOMPARE(answer->objectElements().size(), 2);
+            const LiveStream first = LiveStream::fromRaw(answer->objectElements()[0]);
+            QCOMPARE(first.name, wanted);
+            QCOMPARE(LiveStream::fromRaw(answer->objectElements()[1]).name, QStringLiteral("TRT 1"));
+            if (kind == RecordKind::LiveStreams)
+                QCOMPARE(std::get<QList<LiveStream>>(answer->records).first().name, wanted);
+            // Kept as favourites keep it and read again, the name stays.
+            QCOMPARE(LiveStream::fromJson(answer->objectElements()[0].object()).name, wanted);
+        }
+        // Outside strings nothing is mended: the same bytes there still refuse the text.
+        if (!name.contains('\\'))
+            QVERIFY(!decodeAnswer("[1," + name + "2]", RecordKind::None));
+    }
+
+    void mendingLeavesBrokenStructureRefused()
+    {
+        QVERIFY(!decodeAnswer("[{\"name\":\"a\tb\"", RecordKind::None));
+        QVERIFY(!decodeAnswer("[\"a\tb\" \"c\"]", RecordKind::None));
+        QVERIFY(!decodeAnswer("{\"a\":\"\\ud800\",}", RecordKind::None));
+    }
+
+    // An id beyond a double reads as an absent one, never as "inf", on both of the
+    // decoder's paths and once stored and read again.
+    void hugeNumberIdIsNoInfinity_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::newRow("10,000 digits") << QByteArray(10000, '7');
+        QTest::newRow("beyond a double") << QByteArray("1e400");
+        QTest::newRow("negative") << QByteArray("-") + QByteArray(400, '9');
+        QTest::newRow("huge exponent") << QByteArray("1E2147483646");
+    }
+    void hugeNumberIdIsNoInfinity()
+    {
+        QFETCH(QByteArray, id);
+        const QByteArray element = "{\"stream_id\":" + id + ",\"name\":\"a\"}";
+        const QByteArray fast = "[" + element + "]";
+        const QByteArray slow = "[" + element + ",{\"name\":\"\\ud800\"}]"; // mended: read a second time
+        for (const QByteArray &text : {fast, slow}) {
+            const Answer answer = decodeAnswer(text, RecordKind::LiveStreams);
+            QVERIFY(answer);
+            const LiveStream channel = std::get<QList<LiveStream>>(answer->records).first();
+            QCOMPARE(channel.streamId, QString());
+            QCOMPARE(LiveStream::fromJson(channel.raw.object()).streamId, QString());
+        }
+    }
+
+    void byteOrderMarkBeforeAnAnswer()
+    {
+        const Answer list = decodeAnswer("\xEF\xBB\xBF[{\"stream_id\":5,\"name\":\"a\"}]", RecordKind::LiveStreams);
+        QVERIFY(list);
+        QCOMPARE(std::get<QList<LiveStream>>(list->records).first().streamId, QStringLiteral("5"));
+        QCOMPARE(std::get<QList<LiveStream>>(list->records).first().raw.text(), std::string_view("{\"stream_id\":5,\"name\":\"a\"}"));
+        const Answer object = decodeAnswer("\xEF\xBB\xBF {\"user_info\":{\"auth\":1}}", RecordKind::None);
+        QVERIFY(object && !object->isArray && object->value.is_object());
     }
 
     void lenientUtf8_data()

@@ -31,6 +31,14 @@ private slots:
         QTest::newRow("false") << "false" << "false";
         QTest::newRow("unicode") << R"("\u0130stanbul")" << "İstanbul";
         QTest::newRow("array") << "[1,\"a\"]" << "[1,\"a\"]";
+        QTest::newRow("beyond a double") << "1e400" << "";
+        QTest::newRow("10,000 digits") << QString(10000, QLatin1Char('9')) << "";
+        QTest::newRow("negative beyond a double") << "-1e400" << "";
+        QTest::newRow("escaped leading U+FEFF") << R"("\ufeffayse")" << QStringLiteral("\uFEFFayse");
+        QTest::newRow("leading U+FEFF") << QStringLiteral("\"\uFEFFayse\"") << QStringLiteral("\uFEFFayse");
+        QTest::newRow("U+FEFF alone") << QStringLiteral("\"\uFEFF\"") << QStringLiteral("\uFEFF");
+        QTest::newRow("two U+FEFF") << QStringLiteral("\"\uFEFF\uFEFFx\"") << QStringLiteral("\uFEFF\uFEFFx");
+        QTest::newRow("inner U+FEFF") << QStringLiteral("\"a\uFEFF\"") << QStringLiteral("a\uFEFF");
     }
     void str()
     {
@@ -127,6 +135,51 @@ private slots:
         QVERIFY(parsed->at("a").is_double());
         QCOMPARE(parsed->at("b").get_int64(), 9007199254740993ll); // beyond double precision
         QVERIFY(*json::parseObject(json::serialize(*parsed)) == *parsed); // kinds survive a round trip
+    }
+
+    // Text written out and read back is the same text, a leading U+FEFF included.
+    void textSurvivesUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("U+FEFF alone") << QStringLiteral("\uFEFF");
+        QTest::newRow("leading U+FEFF") << QStringLiteral("\uFEFFayşe");
+        QTest::newRow("two leading U+FEFF") << QStringLiteral("\uFEFF\uFEFF");
+        QTest::newRow("Turkish") << QStringLiteral("İstanbul Işık");
+        QTest::newRow("empty") << QString();
+    }
+    void textSurvivesUtf8()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(json::qstr(json::utf8(text)), text);
+        const JsonValue stored(json::utf8(text));
+        QCOMPARE(::str(json::parse(json::serialize(stored)).operator->()), text);
+    }
+
+    void repairStrings_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("expected"); // empty: nothing to mend
+        QTest::newRow("valid") << QByteArray("[\"a\\tb\\ud83d\\ude00\\u0041\\\"\\\\\",\" \\t\"]") << QByteArray();
+        QTest::newRow("tab between values") << QByteArray("[1,\t\"a\"]") << QByteArray();
+        QTest::newRow("raw tab") << QByteArray("[\"a\tb\"]") << QByteArray("[\"a\\tb\"]");
+        QTest::newRow("raw control") << QByteArray("[\"\x01\"]") << QByteArray("[\"\\u0001\"]");
+        QTest::newRow("in a key") << QByteArray("{\"a\nb\":1}") << QByteArray("{\"a\\nb\":1}");
+        QTest::newRow("lone leading surrogate") << QByteArray("[\"\\ud800\"]") << QByteArray("[\"\\ufffd\"]");
+        QTest::newRow("lone trailing surrogate") << QByteArray("[\"\\uDC00x\"]") << QByteArray("[\"\\ufffdx\"]");
+        QTest::newRow("two leading surrogates")
+            << QByteArray("[\"\\ud83d\\ud83d\\ude00\"]") << QByteArray("[\"\\ufffd\\ud83d\\ude00\"]");
+        QTest::newRow("unknown escape") << QByteArray("[\"\\x\"]") << QByteArray("[\"\\\\x\"]");
+        QTest::newRow("backslash at the end") << QByteArray("[\"\\") << QByteArray("[\"\\\\");
+        QTest::newRow("escaped quote stays") << QByteArray("[\"\\\"\t\"]") << QByteArray("[\"\\\"\\t\"]");
+    }
+    void repairStrings()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, expected);
+        const auto mended = json::repairStrings(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(mended.has_value(), !expected.isEmpty());
+        if (mended)
+            QCOMPARE(QByteArray::fromStdString(*mended), expected);
     }
 
     void parseRejectsBrokenText()

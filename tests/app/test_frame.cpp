@@ -181,6 +181,35 @@ private slots:
         QTRY_COMPARE(page()->property("activations").toInt(), 2);
     }
 
+    // A message that must not pass unseen outlasts a transient one and goes only when closed.
+    void informStaysUntilClosed_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Tamam") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void informStaysUntilClosed()
+    {
+        QFETCH(bool, byKey);
+        app_->prompts().inform(QStringLiteral("Okunamayan dosya kenara alındı"), QStringLiteral("Ayar dosyası okunamadı."));
+        app_->prompts().notice(QStringLiteral("Geçici mesaj"));
+        QTRY_VERIFY(overlayItem("noticeDialog") && overlayItem("noticeDialog")->isVisible());
+        QCOMPARE(overlayItem("noticeText")->property("text").toString(), QStringLiteral("Ayar dosyası okunamadı."));
+        QTRY_COMPARE(toastText(), QStringLiteral("Geçici mesaj"));
+        QTRY_VERIFY_WITH_TIMEOUT(toastText().isEmpty(), 10000); // the transient one is gone ...
+        QVERIFY(overlayItem("noticeDialog") && overlayItem("noticeDialog")->isVisible()); // ... this one stays
+        // A click beside it does not take it away.
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(overlayItem("noticeDialog") && overlayItem("noticeDialog")->isVisible());
+        if (byKey) {
+            QTRY_VERIFY(window()->activeFocusItem());
+            sendKey(window(), Qt::Key_Escape);
+        } else {
+            QMetaObject::invokeMethod(overlayItem("noticeCloseButton"), "clicked");
+        }
+        QTRY_VERIFY(!overlayItem("noticeDialog"));
+    }
+
     void escapeClosesTheTopDialogAsCancel()
     {
         const auto answer = runUntilDone(app_->prompts().confirm("Çıkış", "Emin misiniz?", "Çıkış yap"), [&] {

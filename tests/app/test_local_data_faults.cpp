@@ -1,8 +1,10 @@
 // The real program (ZarvioPlayer) over damaged or unusual local data: a store it cannot
 // read nor set aside ends with a visible Turkish message instead of a hang; files that are
 // no store are set aside and the user is told; a byte order mark is accepted; a second
-// start hands over to the first one instead of racing it for the store.
+// start hands over to the first one instead of racing it for the store; what a killed run
+// leaves (temporary files, the instance socket) is cleared or reused by the next start.
 
+#include "app/single_instance.h"
 #include "core/json.h"
 #include "storage/secret_box.h"
 #include "support/program_run.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTest>
 
 #include <unistd.h>
@@ -61,6 +65,103 @@ private slots:
         QVERIFY2(third.waitFor("window shown"), third.log().constData());
     }
 
+    // One socket per data folder whatever happened to the runs before: a kill leaves it
+    // and the next start takes it over, an ordinary end (SIGTERM, as at log-out) removes it.
+    void instanceSocketIsReusedAndRemoved_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("in the runtime folder") << true;
+        QTest::newRow("in the temporary folder") << false;
+    }
+    void instanceSocketIsReusedAndRemoved()
+    {
+        QFETCH(bool, runtimeFolder);
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray temporary = qgetenv("TMPDIR");
+        const QString folder = home_.path() + (runtimeFolder ? QStringLiteral("/run") : QStringLiteral("/tmp"));
+        QVERIFY(QDir().mkpath(folder));
+        if (!runtimeFolder) {
+            qunsetenv("XDG_RUNTIME_DIR");
+            qputenv("TMPDIR", folder.toLocal8Bit());
+        }
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            if (temporary.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", temporary);
+        });
+        const auto sockets = [&] {
+            return QDir(folder).entryList({QStringLiteral("zarvio-player-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+        };
+        const QString lock = QDir(home_.dataFolder()).filePath(QStringLiteral("instance.lock"));
+
+        ProgramRun killed(playerBinary, home_.path(), arguments);
+        QVERIFY2(killed.waitFor("window shown"), killed.log().constData());
+        QCOMPARE(sockets().size(), 1);
+        killed.kill();
+        QCOMPARE(sockets().size(), 1); // nothing removes it after a kill
+        {
+            ProgramRun next(playerBinary, home_.path(), arguments);
+            QVERIFY2(next.waitFor("window shown"), next.log().constData());
+            QCOMPARE(sockets().size(), 1);
+            // The socket the kill left was taken over: a second start reaches this one.
+            ProgramRun second(playerBinary, home_.path(), arguments);
+            QVERIFY2(second.finishesWithin(20000), "the second start did not end");
+            QCOMPARE(second.exitCode(), 0);
+            QVERIFY2(next.waitFor("brought to the front", 10000), next.log().constData());
+            next.stop();
+            QVERIFY2(next.endedNormally(), next.log().constData());
+            QVERIFY2(next.log().contains("ending on signal"), next.log().constData());
+        }
+        QCOMPARE(sockets(), QStringList());
+        QVERIFY(!QFileInfo::exists(lock));
+    }
+
+    // Something else listening on the instance's socket while no instance holds the lock:
+    // the program starts, and leaves that socket alone.
+    void socketThatAnswersIsNotTakenAway()
+    {
+        const QString name = SingleInstance::serverNameFor(home_.dataFolder());
+        QVERIFY(QDir::isAbsolutePath(name)); // in the test's runtime folder
+        QLocalServer other;
+        QVERIFY(other.listen(name));
+        ProgramRun program(playerBinary, home_.path(), arguments);
+        QVERIFY2(program.waitFor("window shown"), program.log().constData());
+        QVERIFY2(program.log().contains("something else answers"), program.log().constData());
+        program.stop();
+        QVERIFY(QFileInfo::exists(name));
+        QLocalSocket client;
+        client.connectToServer(name);
+        QVERIFY(client.waitForConnected(5000));
+    }
+
+    // Temporary files of the store and of its key that a kill left are gone after the next
+    // start; anything else beside them stays as it is.
+    void leftoversOfAKilledRunAreRemovedAtTheNextStart()
+    {
+        const QDir data(home_.dataFolder());
+        writeStore("{\"zarvio.last_username\":\"ayse\"}");
+        const QStringList leftovers = {QStringLiteral("preferences.json.tmp-Ab12Cd"), QStringLiteral("store.key.tmp-x9Y8z7")};
+        const QStringList others = {QStringLiteral("preferences.json.tmp-Ab12C"), QStringLiteral("preferences.json.tmp-Ab12Cd.yedek"),
+                                    QStringLiteral("notlar.txt.tmp-Ab12Cd"), QStringLiteral("preferences.json.unreadable-20240101-000000-000")};
+        for (const QString &name : leftovers + others) {
+            QFile file(data.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"zarvio.last_username\":");
+        }
+        ProgramRun program(playerBinary, home_.path(), arguments);
+        QVERIFY2(program.waitFor("window shown"), program.log().constData());
+        program.stop();
+        for (const QString &name : leftovers)
+            QVERIFY2(!data.exists(name), qPrintable(name));
+        for (const QString &name : others)
+            QVERIFY2(data.exists(name), qPrintable(name));
+        QFile store(storePath());
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        QVERIFY(store.readAll().contains("ayse"));
+    }
+
     void damagedStoreOnAReadOnlyDiskEndsWithAMessage()
     {
         ScratchMount disk(home_.dataFolder(), QStringLiteral("size=256k"));
@@ -104,6 +205,12 @@ private slots:
         ProgramRun program(playerBinary, home_.path(), arguments);
         QVERIFY2(program.waitFor("window shown"), program.log().constData());
         QVERIFY2(program.log().contains("it was kept as"), program.log().constData());
+        // The notice names the file by its own name only.
+        QVERIFY(program.waitFor("told until closed:"));
+        const QByteArray log = program.log();
+        const QByteArray notice = log.mid(log.indexOf("told until closed:")).split('\n').first();
+        QVERIFY2(notice.contains(" preferences.json.unreadable-"), notice.constData());
+        QVERIFY2(!notice.contains(home_.path().toUtf8()) && !notice.contains('/'), notice.constData());
         program.stop();
         const QStringList aside = QDir(home_.dataFolder()).entryList({QStringLiteral("preferences.json.unreadable-*")},
                                                                      QDir::Files | QDir::System);

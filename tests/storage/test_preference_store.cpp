@@ -61,16 +61,19 @@ private slots:
             store.setBool("b", false);
             store.setInt("i", 9007199254740993ll);
             store.setDouble("d", 2.0);
-            finished(store.setStringList("l", {"a", "", "{\"x\":1}"}));
+            // A leading U+FEFF is a character of the text, not a byte order mark.
+            store.setString(QStringLiteral("\uFEFF"), QStringLiteral("\uFEFF"));
+            finished(store.setStringList("l", {"a", "", "{\"x\":1}", QStringLiteral("\uFEFFayşe")}));
         }
         PreferenceStore store(path);
         QCOMPARE(store.getString("s"), std::optional<QString>("Işık İstanbul"));
+        QCOMPARE(store.getString(QStringLiteral("\uFEFF")), std::optional<QString>(QStringLiteral("\uFEFF")));
         QCOMPARE(store.getBool("b"), std::optional<bool>(false));
         QCOMPARE(store.getInt("i"), std::optional<qint64>(9007199254740993ll));
         QCOMPARE(store.getDouble("d"), std::optional<double>(2.0)); // a whole double stays a double
-        QCOMPARE(store.getStringList("l"), std::optional<QStringList>({"a", "", "{\"x\":1}"}));
+        QCOMPARE(store.getStringList("l"), std::optional<QStringList>({"a", "", "{\"x\":1}", QStringLiteral("\uFEFFayşe")}));
         const QStringList keys = store.keys();
-        QCOMPARE(QSet<QString>(keys.begin(), keys.end()), QSet<QString>({"s", "b", "i", "d", "l"}));
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()), QSet<QString>({"s", "b", "i", "d", "l", QStringLiteral("\uFEFF")}));
     }
 
     void memoryChangesBeforeTheWriteLands()
@@ -345,6 +348,7 @@ private slots:
     void survivesBeingKilledWhileWriting()
     {
         qint64 writesSeen = 0;
+        int leftovers = 0; // kills that left a temporary file, removed by the next opening
         for (int round = 0; round < 30; ++round) {
             const QString path = freshPath();
             QProcess child;
@@ -360,8 +364,12 @@ private slots:
                 if (!line.isEmpty())
                     reported = line.toLongLong();
 
+            const QFileInfo file(path);
+            const QStringList temporaries = {file.fileName() + QStringLiteral(".tmp-*")};
+            leftovers += QDir(file.absolutePath()).entryList(temporaries, QDir::Files).size();
             PreferenceStore store(path);
             QVERIFY2(store.movedAsidePath().isEmpty(), "the store did not parse after a kill");
+            QCOMPARE(QDir(file.absolutePath()).entryList(temporaries, QDir::Files), QStringList());
             if (reported < 0)
                 continue;
             writesSeen += reported + 1;
@@ -375,6 +383,55 @@ private slots:
             }
         }
         QVERIFY2(writesSeen > 0, "the child never completed a write before being killed");
+        qInfo("%d of 30 kills left a temporary file", leftovers);
+    }
+
+    // Only the temporary files of the store's own writes go; whatever else lies beside it stays.
+    void leftoversOfAKilledWriteAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name"); // %1: the store's file name
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("left by a kill") << "%1.tmp-AbC123" << true;
+        QTest::newRow("lower-case letters") << "%1.tmp-zzzzzz" << true;
+        QTest::newRow("five letters") << "%1.tmp-AbC12" << false;
+        QTest::newRow("seven letters") << "%1.tmp-AbC1234" << false;
+        QTest::newRow("not letters") << "%1.tmp-AbC-12" << false;
+        QTest::newRow("more after it") << "%1.tmp-AbC123.bak" << false;
+        QTest::newRow("another file's") << "other.json.tmp-AbC123" << false;
+        QTest::newRow("prefix of the name") << "x%1.tmp-AbC123" << false;
+        QTest::newRow("set aside") << "%1.unreadable-20240101-000000-000" << false;
+        QTest::newRow("no dot") << "%1tmp-AbC123" << false;
+    }
+    void leftoversOfAKilledWriteAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        const QString path = freshPath();
+        const QFileInfo store(path);
+        const QString other = store.absoluteDir().filePath(name.arg(store.fileName()));
+        writeFile(other, "{\"zarvio.k\":\"half\"");
+        {
+            PreferenceStore opened(path);
+            QCOMPARE(QFileInfo::exists(other), !removed);
+            finished(opened.setString("k", "v")); // a write of its own is not taken for one
+        }
+        QCOMPARE(QFileInfo::exists(other), !removed);
+        QFile::remove(other);
+    }
+
+    void leftoverFoldersAndLinksStay()
+    {
+        const QString path = freshPath();
+        const QString folder = path + QStringLiteral(".tmp-Folder");
+        const QString link = path + QStringLiteral(".tmp-LinkTo");
+        const QString target = path + QStringLiteral(".target");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(target, "keep");
+        QVERIFY(QFile::link(target, link));
+        PreferenceStore store(path);
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readFile(target), QByteArray("keep"));
     }
 };
 

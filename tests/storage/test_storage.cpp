@@ -112,6 +112,32 @@ private slots:
         }
     }
 
+    // A leading U+FEFF is part of a name or a password: read back it gives the same account,
+    // and so the same favourites and history.
+    void leadingFeffKeepsTheAccount_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("user name made of it") << QStringLiteral("\uFEFF") << "pw";
+        QTest::newRow("user name starting with it") << QStringLiteral("\uFEFFalice") << "pw";
+        QTest::newRow("password starting with it") << "carol" << QStringLiteral("\uFEFFpw");
+    }
+    void leadingFeffKeepsTheAccount()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        const Credentials account("http://tv.example:8080", "http://tv.example:8080", user, password);
+        QCoro::waitFor(Storage::addAccount(account));
+        QCoro::waitFor(Storage::saveCredentials(account));
+        reopen();
+        QCOMPARE(Storage::accounts().size(), 1);
+        QCOMPARE(Storage::accounts().first().username(), user);
+        QCOMPARE(Storage::accounts().first().password(), password);
+        QVERIFY(Storage::savedCredentials());
+        QCOMPARE(Storage::savedCredentials()->username(), user);
+        QCOMPARE(Storage::namespaceFor(*Storage::savedCredentials()), Storage::namespaceFor(account));
+    }
+
     void removingTheRememberedAccountForgetsAutomaticSignIn_data()
     {
         QTest::addColumn<bool>("removeRemembered");

@@ -39,3 +39,9 @@ void ProgramRun::stop()
         process_.waitForFinished();
     }
 }
+
+void ProgramRun::kill()
+{
+    process_.kill();
+    process_.waitForFinished();
+}

@@ -21,7 +21,12 @@ public:
     int exitCode() const { return process_.exitCode(); }
     qint64 pid() const { return process_.processId(); }
     const QByteArray &log() const { return log_; }
+    // Asks the program to end (SIGTERM), as a desktop's log-out does; killed after 10 s.
     void stop();
+    // Ends it at once (SIGKILL), as a crash or the out-of-memory killer would.
+    void kill();
+    // Ended by returning from main, not by a signal.
+    bool endedNormally() const { return process_.exitStatus() == QProcess::NormalExit; }
 
 private:
     QProcess process_;

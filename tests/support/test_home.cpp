@@ -2,6 +2,7 @@
 
 #include "app/app_identity.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -30,6 +31,11 @@ TestHome::TestHome()
     qputenv("XDG_DATA_HOME", (dir_.path() + QLatin1String("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (dir_.path() + QLatin1String("/config")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (dir_.path() + QLatin1String("/cache")).toLocal8Bit());
+    // The user's runtime folder holds the instance sockets: the tests' ones stay here.
+    const QString runtime = dir_.path() + QLatin1String("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 

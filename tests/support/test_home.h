@@ -1,6 +1,6 @@
 #pragma once
-// A throw-away home for one test program: the per-user data, config and cache folders
-// point into a temporary folder, and no Secret Service is asked, so tests never touch
+// A throw-away home for one test program: the per-user data, config, cache and runtime
+// folders point into a temporary folder, and no Secret Service is asked, so tests never touch
 // the user's own state and run the same on a desktop and on CI.
 
 #include <QFuture>

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Zarvio.Theme
+
+// A message that stays until the user closes it with "Tamam" or Escape; a click beside it
+// does not take it away unread. Gone once closed.
+SurfaceDialog {
+    id: dialog
+    property string text
+    objectName: "noticeDialog"
+
+    modal: true
+    Overlay.modal: Rectangle { color: ColorTokens.scrim }
+    anchors.centerIn: Overlay.overlay
+    closePolicy: Popup.CloseOnEscape
+    focus: true
+
+    Label {
+        objectName: "noticeText"
+        text: dialog.text
+        wrapMode: Text.WordWrap
+        width: Math.min(implicitWidth, 480)
+    }
+    footer: DialogButtonBox {
+        padding: 16
+        background: Item {}
+        FilledButton {
+            objectName: "noticeCloseButton"
+            text: "Tamam"
+            onClicked: dialog.close()
+        }
+    }
+    onClosed: destroy()
+}
