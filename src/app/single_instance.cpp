@@ -9,10 +9,32 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int answerTimeoutMs = 2000;
 constexpr qint64 maximumMessageBytes = 1 << 20;
+
+// Without a private runtime folder the socket sits in the shared temporary folder, where
+// another user could be listening under our name first: arguments (a playlist link carries
+// a password) are only handed to, and taken from, a process of this same user.
+bool peerIsThisUser(const QLocalSocket &socket)
+{
+#ifdef Q_OS_UNIX
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == ::geteuid();
+#else
+    Q_UNUSED(socket);
+    return true; // the pipe is made for this user only
+#endif
+}
 
 } // namespace
 
@@ -86,6 +108,11 @@ void SingleInstance::listen()
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!peerIsThisUser(*socket)) {
+                qCWarning(lcApp) << "a process of another user tried to reach this instance";
+                socket->abort();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (socket->bytesAvailable() > maximumMessageBytes) {
                     socket->abort();
@@ -113,6 +140,11 @@ bool SingleInstance::handOver(const QStringList &arguments)
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(answerTimeoutMs / 4))
         return false;
+    if (!peerIsThisUser(socket)) {
+        qCWarning(lcApp) << "the instance socket belongs to another user: nothing is handed over";
+        socket.abort();
+        return false;
+    }
     QByteArray message;
     for (const QString &argument : arguments)
         message += argument.toUtf8() + '\0';

@@ -17,6 +17,9 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -134,6 +137,45 @@ private slots:
         QLocalSocket client;
         client.connectToServer(name);
         QVERIFY(client.waitForConnected(5000));
+    }
+
+    // A process of another user listening under the instance's name (possible where the
+    // socket sits in a shared folder): a second start hands it nothing, not even its arguments.
+    void socketOfAnotherUserIsHandedNothing()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to start a listener as another user");
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", shared.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
+        const QString name = SingleInstance::serverNameFor(home_.dataFolder());
+        const QString heard = shared.filePath(QStringLiteral("heard"));
+        QProcess squatter;
+        squatter.start(QStringLiteral("setpriv"),
+                       {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                        QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                        QStringLiteral("import socket,sys\n"
+                                       "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8)\n"
+                                       "print('listening', flush=True)\n"
+                                       "while True:\n"
+                                       "  c,_=s.accept(); d=c.recv(65536)\n"
+                                       "  open(sys.argv[2],'ab').write(d); c.close()\n"),
+                        name, heard});
+        const auto stopSquatter = qScopeGuard([&] {
+            squatter.kill();
+            squatter.waitForFinished();
+        });
+        QVERIFY2(squatter.waitForReadyRead(10000), squatter.readAllStandardError().constData());
+        QVERIFY(QFileInfo(name).ownerId() != ::geteuid());
+        ProgramRun first(playerBinary, home_.path(), arguments);
+        QVERIFY2(first.waitFor("window shown"), first.log().constData());
+        ProgramRun second(playerBinary, home_.path(), {QStringLiteral("http://tv.example/get.php?password=gizli")});
+        QVERIFY2(second.waitFor("belongs to another user", 20000), second.log().constData());
+        second.stop();
+        QFile file(heard);
+        QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains("gizli"));
     }
 
     // Temporary files of the store and of its key that a kill left are gone after the next
