@@ -8,6 +8,7 @@
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"
 #include "storage/storage.h"
+#include "support/await_task.h"
 #include "support/session_bus.h"
 #include "support/test_home.h"
 
@@ -27,26 +28,6 @@ namespace {
 Credentials account(const QString &name)
 {
     return Credentials("http://tv.example", "http://tv.example", name, QStringLiteral("şifre-") + name);
-}
-
-// Runs a store task to its end; its failure is rethrown.
-void runToEnd(QCoro::Task<> task)
-{
-    bool done = false;
-    std::exception_ptr failure;
-    auto watch = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    };
-    auto watching = watch();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void say(const QString &line)

@@ -7,6 +7,7 @@
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"
 #include "storage/storage.h"
+#include "support/await_task.h"
 #include "support/scratch_mount.h"
 #include "support/test_home.h"
 
@@ -23,27 +24,6 @@ namespace {
 
 const Credentials alice("http://tv.example", "http://tv.example", "alice", "pw-a");
 const Credentials bob("http://tv.example", "http://tv.example", "bob", "pw-b");
-
-// Runs a store task to its end; its failure is rethrown. (Not QCoro::waitFor: with the
-// QCoro here it never returns from a task that throws.)
-void runToEnd(QCoro::Task<> task)
-{
-    bool done = false;
-    std::exception_ptr failure;
-    auto watch = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    };
-    auto watching = watch();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 void say(const QString &line)
 {

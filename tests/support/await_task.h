@@ -1,10 +1,11 @@
 #pragma once
-// Runs a coroutine of the service client to its end on a local event loop and hands back
-// its value or the text of what it threw.
+// Running a coroutine to its end from a test: `awaitTask` hands back its value or the text
+// of what it threw; `runToEnd` rethrows it.
 
 #include "api/xtream_exception.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QString>
 
@@ -41,4 +42,25 @@ Outcome<T> awaitTask(QCoro::Task<T> task)
     if (!done)
         loop.exec();
     return outcome;
+}
+
+// Runs a task to its end on this thread's events; what it threw is rethrown. (Not
+// QCoro::waitFor: with the QCoro here it never returns from a task that throws.)
+inline void runToEnd(QCoro::Task<> task)
+{
+    bool done = false;
+    std::exception_ptr failure;
+    auto watch = [&]() -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    };
+    auto watching = watch();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (failure)
+        std::rethrow_exception(failure);
 }
