@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QDateTime> fromTimestamp(const JsonObject &item, std::string_view key)
@@ -50,27 +52,62 @@ std::optional<QString> decodeBase64Text(const QString &encoded)
     return text;
 }
 
+namespace {
+
+// Plain text read as base64 ("Film") gives bytes that are no UTF-8 or that hold control
+// characters; real titles hold none. Descriptions may break lines.
+bool isReadable(const QString &text, bool lineBreaks)
+{
+    return std::none_of(text.cbegin(), text.cend(), [lineBreaks](QChar c) {
+        if (lineBreaks && (c == u'\n' || c == u'\r' || c == u'\t'))
+            return false;
+        return c.category() == QChar::Other_Control;
+    });
+}
+
+// Panels send the texts of a guide either all as base64 or all as they are: the texts of
+// one member are taken as base64 only when every one of them decodes to readable text.
+QStringList textsOf(const QList<const JsonObject *> &items, std::string_view key, bool lineBreaks)
+{
+    QStringList sent;
+    sent.reserve(items.size());
+    for (const JsonObject *item : items)
+        sent.append(str(*item, key));
+    QStringList decoded;
+    decoded.reserve(sent.size());
+    for (const QString &text : sent) {
+        const std::optional<QString> plain = decodeBase64Text(text);
+        if (!plain || !isReadable(*plain, lineBreaks))
+            return sent;
+        decoded.append(*plain);
+    }
+    return decoded;
+}
+
+} // namespace
+
 QList<Programme> programmesFrom(const JsonValue &answer, const QTimeZone &serverZone)
 {
     QList<Programme> programmes;
     if (!answer.is_object())
         return programmes;
-    const JsonValue *listings = json::member(answer.get_object(), "epg_listings");
-    if (!listings || !listings->is_array())
-        return programmes;
-    for (const JsonValue &element : listings->get_array()) {
-        if (!element.is_object())
-            continue;
-        const JsonObject &item = element.get_object();
-        const std::optional<QString> title = decodeBase64Text(str(item, "title"));
-        const std::optional<QString> description = decodeBase64Text(str(item, "description"));
+    QList<const JsonObject *> items;
+    for (const JsonValue *element : json::elementsOf(json::member(answer.get_object(), "epg_listings")))
+        if (element->is_object())
+            items.append(&element->get_object());
+    const QStringList titles = textsOf(items, "title", false);
+    const QStringList descriptions = textsOf(items, "description", true);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const JsonObject &item = *items[i];
         const std::optional<QDateTime> start = timeOf(item, "start_timestamp", {"start"}, serverZone);
         const std::optional<QDateTime> end = timeOf(item, "stop_timestamp", {"end", "stop"}, serverZone);
-        if (!title || !description || !start || !end || *end <= *start)
+        if (!start || !end || *end <= *start)
             continue;
-        programmes.append({title->trimmed(), description->trimmed(), *start, *end,
-                           toInt(item, "has_archive").value_or(0) == 1});
+        programmes.append({titles[i].trimmed(), descriptions[i].trimmed(), *start, *end, isSet(item, "has_archive")});
     }
+    // Some panels list a day's programmes out of order.
+    std::stable_sort(programmes.begin(), programmes.end(),
+                     [](const Programme &a, const Programme &b) { return a.start < b.start; });
     return programmes;
 }
 

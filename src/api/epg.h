@@ -1,7 +1,7 @@
 #pragma once
 // A channel's programme guide as the server sends it ("epg_listings" of get_short_epg and
-// get_simple_data_table): titles and descriptions are base64 of UTF-8, times come as Unix
-// timestamps and as text in the server's zone.
+// get_simple_data_table): titles and descriptions are base64 of UTF-8 or, with some panels,
+// plain text; times come as Unix timestamps and as text in the server's zone.
 
 #include "core/json.h"
 
@@ -16,7 +16,7 @@ struct Programme
     QString description;
     QDateTime start; // UTC
     QDateTime end;   // UTC
-    bool archived = false; // the server can play it again ("has_archive")
+    bool archived = false; // the server can play it again
 
     // "20:00 – 21:00" on the viewer's clock.
     QString hoursText() const;
@@ -24,10 +24,13 @@ struct Programme
     friend bool operator==(const Programme &, const Programme &) = default;
 };
 
-// The programmes of an answer, in its order. An item whose title or description is not
-// valid base64 of UTF-8, or that has no start or no end after its start, is skipped.
-// Times are the Unix timestamps ("start_timestamp", "stop_timestamp") when present, else
-// the texts ("start", "end" or "stop", "YYYY-MM-DD HH:MM:SS") read in `serverZone`.
+// The programmes of an answer in start order; "epg_listings" may be an array or an object
+// keyed by index. The titles of an answer are taken as base64 when every one of them decodes
+// to UTF-8 text without control characters, else as plain text; descriptions likewise (line
+// breaks allowed). An item with no start or no end after its start is skipped; "has_archive"
+// is true, 1 or "1" when the server can play it again. Times are the Unix timestamps
+// ("start_timestamp", "stop_timestamp") when present, else the texts ("start", "end" or
+// "stop", "YYYY-MM-DD HH:MM:SS") read in `serverZone`.
 QList<Programme> programmesFrom(const JsonValue &answer, const QTimeZone &serverZone);
 
 // "20:00": a programme time on the viewer's clock.

@@ -62,7 +62,7 @@ LiveStream LiveStream::fromRaw(const RawJson &raw)
 LiveStream LiveStream::fromPicks(const MemberPicks<5> &picks, const RawJson &raw)
 {
     // Catch-up needs both the flag and a positive number of days; a year bounds nonsense.
-    const bool archived = toInt(picks[3]).value_or(0) == 1;
+    const bool archived = isSet(picks[3]);
     const qint64 days = archived ? toInt(picks[4]).value_or(0) : 0;
     return LiveStream{str(picks[0]), trimmed(picks[1]), str(picks[2]), int(std::clamp<qint64>(days, 0, 366)), raw};
 }
@@ -125,12 +125,10 @@ SeriesInfo SeriesInfo::fromJson(const JsonObject &object)
 
     // An episode's own "season" wins over the key or position it is listed under.
     auto fileAll = [&result](const JsonValue &list, qint64 defaultSeason) {
-        if (!list.is_array())
-            return;
-        for (const JsonValue &element : list.get_array()) {
-            if (!element.is_object())
+        for (const JsonValue *element : json::elementsOf(&list)) {
+            if (!element->is_object())
                 continue;
-            Episode episode = Episode::fromJson(element.get_object(), defaultSeason);
+            Episode episode = Episode::fromJson(element->get_object(), defaultSeason);
             result.seasons[episode.season].append(std::move(episode));
         }
     };

@@ -111,8 +111,9 @@ public:
     QCoro::Task<SeriesInfo> seriesInfo(QString seriesId);
     // None when the answer is not an object or the request fails in any way.
     QCoro::Task<std::optional<VodInfo>> vodInfo(QString vodId);
-    // What a channel shows now and next (get_short_epg), at most `limit` programmes; none
-    // when the channel has no guide. Never cached: the guide moves on.
+    // What a channel shows now and next (get_short_epg), at most `limit` programmes in time
+    // order from the one on now (from the first when all have ended), even when the server
+    // sends more; none when the channel has no guide. Never cached: the guide moves on.
     QCoro::Task<QList<Programme>> shortEpg(QString streamId, int limit = 2);
     // A channel's whole guide as far back as its archive reaches (get_simple_data_table),
     // in time order; none when it has no guide. Not cached either.

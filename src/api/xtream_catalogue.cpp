@@ -84,8 +84,9 @@ QCoro::Task<std::optional<VodInfo>> XtreamApi::vodInfo(QString vodId)
 
 QString XtreamApi::streamUrl(const char *kind, const QString &id, const QString &extension) const
 {
+    // Some panels pad ids and extensions with spaces (" 304 ", " mkv ").
     return credentials_.server() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/') + u_()
-           + QLatin1Char('/') + p_() + QLatin1Char('/') + id + QLatin1Char('.') + extension;
+           + QLatin1Char('/') + p_() + QLatin1Char('/') + id.trimmed() + QLatin1Char('.') + extension.trimmed();
 }
 
 QString XtreamApi::liveUrl(const QString &streamId) const
@@ -106,7 +107,7 @@ QString XtreamApi::episodeUrl(const QString &id, const QString &extension) const
 QString XtreamApi::timeshiftUrl(const QString &streamId, const Programme &programme) const
 {
     const QString span = timeshiftSpan(programme.start, programme.end, serverZone_);
-    return streamUrl("timeshift", span + QLatin1Char('/') + streamId, QStringLiteral("ts"));
+    return streamUrl("timeshift", span + QLatin1Char('/') + streamId.trimmed(), QStringLiteral("ts"));
 }
 
 QCoro::Task<QList<Programme>> XtreamApi::shortEpg(QString streamId, int limit)
@@ -114,7 +115,16 @@ QCoro::Task<QList<Programme>> XtreamApi::shortEpg(QString streamId, int limit)
     // Kept out of the co_await expression (g++ 12 and braced lists there).
     const QueryParams query{{QStringLiteral("stream_id"), streamId}, {QStringLiteral("limit"), QString::number(limit)}};
     const Answer answer = co_await get_(QStringLiteral("get_short_epg"), false, query);
-    co_return answer->isArray ? QList<Programme>() : programmesFrom(answer->value, serverZone_);
+    if (answer->isArray)
+        co_return QList<Programme>();
+    // Some servers ignore the limit and send the whole guide: the window starts at what is on
+    // now (what has ended is no now or next), or at the first when everything has ended.
+    const QList<Programme> programmes = programmesFrom(answer->value, serverZone_);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto running = std::find_if(programmes.cbegin(), programmes.cend(),
+                                      [&now](const Programme &programme) { return programme.end > now; });
+    const qsizetype first = running == programmes.cend() ? 0 : running - programmes.cbegin();
+    co_return programmes.mid(first, std::max(limit, 0));
 }
 
 ChannelGuide *XtreamApi::guide()
@@ -128,8 +138,5 @@ QCoro::Task<QList<Programme>> XtreamApi::archiveGuide(QString streamId)
 {
     const QueryParams query{{QStringLiteral("stream_id"), streamId}};
     const Answer answer = co_await get_(QStringLiteral("get_simple_data_table"), false, query);
-    QList<Programme> programmes = answer->isArray ? QList<Programme>() : programmesFrom(answer->value, serverZone_);
-    std::stable_sort(programmes.begin(), programmes.end(),
-                     [](const Programme &a, const Programme &b) { return a.start < b.start; });
-    co_return programmes;
+    co_return answer->isArray ? QList<Programme>() : programmesFrom(answer->value, serverZone_);
 }

@@ -6,6 +6,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -150,6 +151,21 @@ const JsonObject &objectOr(const JsonValue *value)
     return empty;
 }
 
+std::vector<const JsonValue *> elementsOf(const JsonValue *value)
+{
+    std::vector<const JsonValue *> elements;
+    if (value && value->is_array()) {
+        elements.reserve(value->get_array().size());
+        for (const JsonValue &element : value->get_array())
+            elements.push_back(&element);
+    } else if (value && value->is_object()) {
+        elements.reserve(value->get_object().size());
+        for (const auto &member : value->get_object())
+            elements.push_back(&member.value());
+    }
+    return elements;
+}
+
 std::optional<std::string> repairStrings(std::string_view text)
 {
     constexpr std::string_view replacement = "\\ufffd";
@@ -253,6 +269,62 @@ std::string_view trimAscii(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Some panels write whole numbers as decimals ("1795683496.0", "5E0", "1.0e3"). Read from
+// the digits, not through a double, so that large ids stay exact; a fraction gives none.
+std::optional<qint64> parseWholeDecimal(std::string_view text)
+{
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    size_t at = 0;
+    std::string digits;
+    while (at < text.size() && isDigit(text[at]))
+        digits += text[at++];
+    qint64 point = qint64(digits.size()); // digits before the decimal point
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at]))
+            digits += text[at++];
+    }
+    if (digits.empty())
+        return std::nullopt;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        const bool down = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+            ++at;
+        if (at == text.size())
+            return std::nullopt;
+        qint64 exponent = 0;
+        while (at < text.size() && isDigit(text[at]))
+            exponent = std::min<qint64>(exponent * 10 + (text[at++] - '0'), 1'000'000);
+        point += down ? -exponent : exponent;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    const size_t leading = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.erase(0, leading);
+    point -= qint64(leading);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.empty())
+        return 0;
+    if (point < qint64(digits.size()) || point > 19)
+        return std::nullopt; // a fraction, or beyond 64 bits
+    digits.append(size_t(point) - digits.size(), '0');
+    if (negative)
+        digits.insert(0, 1, '-');
+    qint64 result = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), result, 10);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return result;
+}
+
 std::optional<qint64> parseInteger(std::string_view text)
 {
     text = trimAscii(text);
@@ -262,9 +334,9 @@ std::optional<qint64> parseInteger(std::string_view text)
         return std::nullopt;
     qint64 result = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result, 10);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return result;
+    if (ec == std::errc() && end == text.data() + text.size())
+        return result;
+    return parseWholeDecimal(text);
 }
 
 std::optional<double> parseDouble(std::string_view text)
@@ -372,4 +444,11 @@ std::optional<double> toDouble(const JsonValue *value)
     default:
         return parseDouble(json::utf8(str(value)));
     }
+}
+
+bool isSet(const JsonValue *value)
+{
+    if (value && value->is_bool())
+        return value->get_bool();
+    return toInt(value) == 1;
 }

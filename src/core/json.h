@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using JsonValue = boost::json::value;
 using JsonObject = boost::json::object;
@@ -27,6 +28,9 @@ QString serializeToQString(const JsonValue &value);
 const JsonValue *member(const JsonObject &object, std::string_view key);
 // The member as an object; empty when absent or of another type.
 const JsonObject &objectOr(const JsonValue *value);
+// The elements of an array, or the values of an object standing in for one (PHP sends an
+// array with holes as an object keyed by index), in their order; none for anything else.
+std::vector<const JsonValue *> elementsOf(const JsonValue *value);
 
 // A leading U+FEFF is kept: fromUtf8 drops one as a byte order mark, but inside a value
 // it is a character like any other (a user name made of it is another user).
@@ -68,10 +72,14 @@ std::optional<double> readDouble(std::string_view text);
 
 } // namespace json
 
-// Lenient conversions: absent and null give the empty text or none.
+// Lenient conversions: absent and null give the empty text or none. Integers written as
+// whole-valued decimals ("1795683496.0", "5E0") are those integers; a fraction in a text
+// ("5.5") is none, a fractional number is truncated.
 QString str(const JsonValue *value);
 std::optional<qint64> toInt(const JsonValue *value);
 std::optional<double> toDouble(const JsonValue *value);
+// A yes-or-no member as panels send it: true, 1 and "1" are yes, everything else no.
+bool isSet(const JsonValue *value);
 
 inline QString str(const JsonObject &object, std::string_view key)
 {
@@ -84,4 +92,8 @@ inline std::optional<qint64> toInt(const JsonObject &object, std::string_view ke
 inline std::optional<double> toDouble(const JsonObject &object, std::string_view key)
 {
     return toDouble(json::member(object, key));
+}
+inline bool isSet(const JsonObject &object, std::string_view key)
+{
+    return isSet(json::member(object, key));
 }

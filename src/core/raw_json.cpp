@@ -193,6 +193,11 @@ std::optional<double> toDouble(const RawValue &value)
     }
 }
 
+bool isSet(const RawValue &value)
+{
+    return value.kind == RawValue::Kind::True || toInt(value) == 1;
+}
+
 RawJson RawJson::fromObject(const JsonObject &object)
 {
     const std::string text = json::serialize(JsonValue(object));

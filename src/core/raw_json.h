@@ -17,6 +17,7 @@
 QString str(const RawValue &value);
 std::optional<qint64> toInt(const RawValue &value);
 std::optional<double> toDouble(const RawValue &value);
+bool isSet(const RawValue &value);
 
 namespace rawjson {
 

@@ -71,6 +71,10 @@ private slots:
         row("extension empty", "{'container_extension':''}", "", "", "mp4", -1, 0);
         row("added letters", "{'added':'yesterday'}", "", "", "mp4", -1, 0);
         row("added fraction", "{'added':1700000000.9}", "", "", "mp4", -1, 1700000000);
+        row("added as a whole decimal text", "{'added':'1795683496.0'}", "", "", "mp4", -1, 1795683496);
+        row("added as a whole decimal number", "{'added':1795683496.0}", "", "", "mp4", -1, 1795683496);
+        row("added with an exponent", "{'added':'1.795683496e9'}", "", "", "mp4", -1, 1795683496);
+        row("added as a fraction text", "{'added':'1795683496.5'}", "", "", "mp4", -1, 0);
         row("name trimmed", "{'name':'  Yüzük  \\n'}", "", "Yüzük", "mp4", -1, 0);
         row("name only spaces", "{'name':'   '}", "", "", "mp4", -1, 0);
         row("escapes", "{'name':'\\u0130stanbul \\/ Gece \\u00e7\\ud83c\\udfac','stream_id':'\\u0031'}", "1",
@@ -124,6 +128,9 @@ private slots:
         QTest::newRow("negative days") << "'tv_archive':1,'tv_archive_duration':-2" << 0;
         QTest::newRow("nonsense days bounded") << "'tv_archive':1,'tv_archive_duration':99999" << 366;
         QTest::newRow("neither") << "'x':1" << 0;
+        QTest::newRow("flag true") << "'tv_archive':true,'tv_archive_duration':2" << 2;
+        QTest::newRow("flag false") << "'tv_archive':false,'tv_archive_duration':2" << 0;
+        QTest::newRow("whole decimals") << "'tv_archive':'1.0','tv_archive_duration':'5.0'" << 5;
     }
     void archiveDays()
     {
@@ -225,6 +232,13 @@ private slots:
         QTest::newRow("missing episode number is 0")
             << QByteArray::fromStdString(j("{'episodes':{'1':[{'episode_num':1},{'title':'x'}]}}"))
             << QList<qint64>{1} << QList<qint64>{0, 1};
+        QTest::newRow("a season's episodes keyed by index")
+            << QByteArray::fromStdString(
+                   j("{'episodes':{'1':{'0':{'episode_num':2},'2':{'episode_num':1}},'2':[{'episode_num':1}]}}"))
+            << QList<qint64>{1, 2} << QList<qint64>{1, 2};
+        QTest::newRow("seasons listed in an array, episodes keyed by index")
+            << QByteArray::fromStdString(j("{'episodes':[{'3':{'episode_num':'3.0'},'1':{'episode_num':1}}]}"))
+            << QList<qint64>{1} << QList<qint64>{1, 3};
         QTest::newRow("no episodes") << QByteArray::fromStdString(j("{'info':{}}")) << QList<qint64>()
                                      << QList<qint64>();
         QTest::newRow("episodes of another kind") << QByteArray::fromStdString(j("{'episodes':7}"))
@@ -378,6 +392,40 @@ private slots:
         QVERIFY(!awaitTask(client.shortEpg("9")).ok()); // the caller decides to show nothing
     }
 
+    // A server that ignores the limit sends its whole guide, in any order.
+    void shortGuideKeepsToTheLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("two") << 2 << QStringList{"Ana Haber", "Spor"};
+        QTest::newRow("one") << 1 << QStringList{"Ana Haber"};
+        QTest::newRow("more than sent") << 9 << QStringList{"Ana Haber", "Spor", "Film"};
+    }
+    void shortGuideKeepsToTheLimit()
+    {
+        QFETCH(int, limit);
+        QFETCH(QStringList, titles);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        // Plain titles, past programmes first, the rest out of order.
+        const auto item = [](const char *title, qint64 start, qint64 end) {
+            return "{\"title\":\"" + std::string(title) + "\",\"description\":\"\",\"start_timestamp\":"
+                   + std::to_string(start) + ",\"stop_timestamp\":" + std::to_string(end) + "}";
+        };
+        const std::string answer = "{\"epg_listings\":[" + item("Sabah", now - 7200, now - 3600) + ","
+                                   + item("Film", now + 3600, now + 7200) + "," + item("Ana Haber", now - 3600, now + 600)
+                                   + "," + item("Spor", now + 600, now + 3600) + "]}";
+        TestServer server;
+        server.reply(api, ScriptedReply::json(answer));
+        XtreamApi client(Credentials(server.base(), server.base(), "u", "p"));
+        const auto guide = awaitTask(client.shortEpg("7", limit));
+        QVERIFY(guide.ok());
+        QStringList got;
+        for (const Programme &programme : *guide.value)
+            got << programme.title;
+        QCOMPARE(got, titles);
+        QCOMPARE(server.requests().back().query("limit"), std::to_string(limit));
+    }
+
     void streamAddresses_data()
     {
         QTest::addColumn<QString>("user");
@@ -402,6 +450,12 @@ private slots:
                                   QDateTime(QDate(2026, 12, 15), QTime(18, 0), QTimeZone::utc()), true};
         // Without a zone from the server, its times are UTC.
         QCOMPARE(client.timeshiftUrl("55", yesterday),
+                 "http://tv.example:8080/timeshift/" + encoded + "/60/2026-12-15:17-00/55.ts");
+        // Ids and extensions padded with spaces, as some panels send them.
+        QCOMPARE(client.liveUrl(" 304 "), "http://tv.example:8080/live/" + encoded + "/304.ts");
+        QCOMPARE(client.movieUrl(" 304 ", " mkv "), "http://tv.example:8080/movie/" + encoded + "/304.mkv");
+        QCOMPARE(client.episodeUrl("\t77 ", " mp4\n"), "http://tv.example:8080/series/" + encoded + "/77.mp4");
+        QCOMPARE(client.timeshiftUrl(" 55 ", yesterday),
                  "http://tv.example:8080/timeshift/" + encoded + "/60/2026-12-15:17-00/55.ts");
     }
 };

@@ -73,18 +73,41 @@ private slots:
         QTest::newRow("an unknown zone reads as UTC")
             << item(b64("Gece"), "", "2026-12-16 23:00:00", "2026-12-17 00:30:00") << QByteArray("Nowhere/City")
             << QStringList{"Gece"} << QList<QDateTime>{utc("2026-12-16 23:00"), utc("2026-12-17 00:30")};
-        QTest::newRow("bad base64 title skipped, the next kept")
-            << item("!!not base64!!", "", "2026-12-16 20:00:00", "2026-12-16 21:00:00") + ","
-                   + item(b64("Dizi"), "", "2026-12-16 21:00:00", "2026-12-16 22:00:00")
-            << QByteArray("UTC") << QStringList{"Dizi"}
-            << QList<QDateTime>{utc("2026-12-16 21:00"), utc("2026-12-16 22:00")};
-        QTest::newRow("base64 of bytes that are no UTF-8 skipped")
+        QTest::newRow("plain titles that are no base64")
+            << item("Ana Haber", "Günün özeti", "2026-12-16 20:00:00", "2026-12-16 21:00:00") + ","
+                   + item("Film", "", "2026-12-16 21:00:00", "2026-12-16 22:00:00")
+            << QByteArray("UTC") << QStringList{"Ana Haber", "Film"}
+            << QList<QDateTime>{utc("2026-12-16 20:00"), utc("2026-12-16 21:00"), utc("2026-12-16 21:00"),
+                                utc("2026-12-16 22:00")};
+        // "Film" and "Spor" are valid base64 alphabets, but of bytes no text is made of.
+        QTest::newRow("plain titles that look like base64")
+            << item("Film", "", "2026-12-16 20:00:00", "2026-12-16 21:00:00") + ","
+                   + item("Spor", "", "2026-12-16 21:00:00", "2026-12-16 22:00:00")
+            << QByteArray("UTC") << QStringList{"Film", "Spor"}
+            << QList<QDateTime>{utc("2026-12-16 20:00"), utc("2026-12-16 21:00"), utc("2026-12-16 21:00"),
+                                utc("2026-12-16 22:00")};
+        QTest::newRow("one title no base64 makes the answer plain")
+            << item("!!Canlı!!", "", "2026-12-16 20:00:00", "2026-12-16 21:00:00") + ","
+                   + item("RGl6aQ==", "", "2026-12-16 21:00:00", "2026-12-16 22:00:00")
+            << QByteArray("UTC") << QStringList{"!!Canlı!!", "RGl6aQ=="}
+            << QList<QDateTime>{utc("2026-12-16 20:00"), utc("2026-12-16 21:00"), utc("2026-12-16 21:00"),
+                                utc("2026-12-16 22:00")};
+        QTest::newRow("base64 of bytes that are no UTF-8 is plain text")
             << item(QString::fromLatin1(QByteArray("\xff\xfe").toBase64()), "", "2026-12-16 20:00:00",
                     "2026-12-16 21:00:00")
-            << QByteArray("UTC") << QStringList{} << QList<QDateTime>{};
-        QTest::newRow("bad base64 description skipped")
-            << item(b64("Belgesel"), "%%%", "2026-12-16 20:00:00", "2026-12-16 21:00:00") << QByteArray("UTC")
-            << QStringList{} << QList<QDateTime>{};
+            << QByteArray("UTC") << QStringList{"//4="}
+            << QList<QDateTime>{utc("2026-12-16 20:00"), utc("2026-12-16 21:00")};
+        QTest::newRow("base64 of control characters is plain text")
+            << item(QString::fromLatin1(QByteArray("a\x01").toBase64()), "", "2026-12-16 20:00:00",
+                    "2026-12-16 21:00:00")
+            << QByteArray("UTC") << QStringList{"YQE="}
+            << QList<QDateTime>{utc("2026-12-16 20:00"), utc("2026-12-16 21:00")};
+        QTest::newRow("programmes out of order sorted by start")
+            << item(b64("İkinci"), "", "2026-12-16 21:00:00", "2026-12-16 22:00:00") + ","
+                   + item(b64("Birinci"), "", "2026-12-16 20:00:00", "2026-12-16 21:00:00")
+            << QByteArray("UTC") << QStringList{"Birinci", "İkinci"}
+            << QList<QDateTime>{utc("2026-12-16 20:00"), utc("2026-12-16 21:00"), utc("2026-12-16 21:00"),
+                                utc("2026-12-16 22:00")};
         QTest::newRow("no end, or an end before the start, skipped")
             << item(b64("A"), "", "2026-12-16 20:00:00", "") + ","
                    + item(b64("B"), "", "2026-12-16 20:00:00", "2026-12-16 19:00:00")
@@ -92,17 +115,28 @@ private slots:
         QTest::newRow("empty listing") << QString() << QByteArray("UTC") << QStringList{} << QList<QDateTime>{};
     }
 
+    void archiveMark_data()
+    {
+        QTest::addColumn<QString>("mark"); // empty: no member
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("\"1\"") << "\"1\"" << true;
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("\"0\"") << "\"0\"" << false;
+        QTest::newRow("false") << "false" << false;
+        QTest::newRow("absent") << "" << false;
+    }
     void archiveMark()
     {
-        const QString kept = item(b64("Dün Akşam"), "", "", "", "100", "200");
-        const QList<Programme> programmes =
-            decode("{\"epg_listings\":[" + kept.chopped(1) + ",\"has_archive\":1}," + kept.chopped(1)
-                       + ",\"has_archive\":\"0\"}," + kept + "]}",
-                   "UTC");
-        QCOMPARE(programmes.size(), 3);
-        QCOMPARE(programmes[0].archived, true);
-        QCOMPARE(programmes[1].archived, false);
-        QCOMPARE(programmes[2].archived, false);
+        QFETCH(QString, mark);
+        QFETCH(bool, archived);
+        QString kept = item(b64("Dün Akşam"), "", "", "", "100", "200");
+        if (!mark.isEmpty())
+            kept = kept.chopped(1) + ",\"has_archive\":" + mark + "}";
+        const QList<Programme> programmes = decode("{\"epg_listings\":[" + kept + "]}", "UTC");
+        QCOMPARE(programmes.size(), 1);
+        QCOMPARE(programmes[0].archived, archived);
     }
 
     // "<minutes>/<YYYY-MM-DD:HH-MM>" of a timeshift address.
@@ -156,20 +190,50 @@ private slots:
         QCOMPARE(gotTimes, times);
     }
 
-    void descriptionIsDecodedToo()
+    // Descriptions are decided apart from titles, and may break lines.
+    void descriptions_data()
     {
-        const QList<Programme> programmes = decode(
-            "{\"epg_listings\":[" + item(b64("Maç"), b64("Canlı yayın: ilk yarı"), "", "", "100", "200") + "]}",
-            "UTC");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("shownDescription");
+        QTest::newRow("both base64") << b64("Maç") << b64("Canlı yayın: ilk yarı") << "Maç" << "Canlı yayın: ilk yarı";
+        QTest::newRow("lines in base64") << b64("Maç") << b64("İlk yarı\nİkinci yarı") << "Maç"
+                                         << "İlk yarı\nİkinci yarı";
+        QTest::newRow("plain description") << b64("Maç") << "Canlı yayın" << "Maç" << "Canlı yayın";
+        QTest::newRow("plain title, base64 description") << "Ana Haber" << b64("Gündem") << "Ana Haber" << "Gündem";
+    }
+    void descriptions()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        QFETCH(QString, shownTitle);
+        QFETCH(QString, shownDescription);
+        const QList<Programme> programmes =
+            decode("{\"epg_listings\":[" + item(title, description, "", "", "100", "200") + "]}", "UTC");
         QCOMPARE(programmes.size(), 1);
-        QCOMPARE(programmes[0].description, "Canlı yayın: ilk yarı");
+        QCOMPARE(programmes[0].title, shownTitle);
+        QCOMPARE(programmes[0].description, shownDescription);
+    }
+
+    // PHP writes a list with holes as an object keyed by index.
+    void listingsKeyedByIndex()
+    {
+        const QList<Programme> programmes =
+            decode("{\"epg_listings\":{\"3\":" + item(b64("Gece"), "", "", "", "300", "400") + ",\"0\":"
+                       + item(b64("Sabah"), "", "", "", "100", "200") + ",\"1\":7}}",
+                   "UTC");
+        QCOMPARE(programmes.size(), 2);
+        QCOMPARE(programmes[0].title, "Sabah");
+        QCOMPARE(programmes[1].title, "Gece");
     }
 
     void answersWithoutListingsGiveNone_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::newRow("no listings member") << "{\"x\":1}";
-        QTest::newRow("listings not a list") << "{\"epg_listings\":{}}";
+        QTest::newRow("listings an empty object") << "{\"epg_listings\":{}}";
+        QTest::newRow("listings a text") << "{\"epg_listings\":\"none\"}";
         QTest::newRow("a list answer") << "[]";
         QTest::newRow("items not objects") << "{\"epg_listings\":[1,\"a\",null]}";
     }

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestJson : public QObject
 {
     Q_OBJECT
@@ -74,6 +76,27 @@ private slots:
         QTest::newRow("hex is not decimal") << R"("0x1F")" << false << 0ll;
         QTest::newRow("true") << "true" << false << 0ll;
         QTest::newRow("too large") << "18446744073709551615" << false << 0ll;
+        // Whole numbers some panels write as decimals.
+        QTest::newRow("whole decimal as text") << R"("1795683496.0")" << true << 1795683496ll;
+        QTest::newRow("whole decimal as number") << "1795683496.0" << true << 1795683496ll;
+        QTest::newRow("exponent as number") << "5E0" << true << 5ll;
+        QTest::newRow("exponent as text") << R"("5E0")" << true << 5ll;
+        QTest::newRow("5.0 as text") << R"("5.0")" << true << 5ll;
+        QTest::newRow("1.0e3 as text") << R"("1.0e3")" << true << 1000ll;
+        QTest::newRow("exponent moves the point") << R"("12.5e1")" << true << 125ll;
+        QTest::newRow("padded negative") << R"("  -3.00 ")" << true << -3ll;
+        QTest::newRow("zero with an exponent") << R"("0.0e7")" << true << 0ll;
+        QTest::newRow("large id stays exact") << R"("9007199254740993.0")" << true << 9007199254740993ll;
+        QTest::newRow("smallest integer") << R"("-9223372036854775808.0")" << true
+                                          << std::numeric_limits<qint64>::min();
+        QTest::newRow("past 64 bits") << R"("9223372036854775808.0")" << false << 0ll;
+        QTest::newRow("huge exponent") << R"("1e999999999999")" << false << 0ll;
+        QTest::newRow("fraction after the exponent") << R"("1.25e1")" << false << 0ll;
+        QTest::newRow("negative exponent leaves a fraction") << R"("5e-1")" << false << 0ll;
+        QTest::newRow("exponent without digits") << R"("5e")" << false << 0ll;
+        QTest::newRow("only a point") << R"(".")" << false << 0ll;
+        QTest::newRow("junk after a decimal") << R"("5.0x")" << false << 0ll;
+        QTest::newRow("infinity") << R"("inf")" << false << 0ll;
     }
     void toInt()
     {
@@ -85,6 +108,53 @@ private slots:
         QCOMPARE(result.has_value(), present);
         if (present)
             QCOMPARE(*result, expected);
+    }
+
+    void isSet_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("true") << "true" << true;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("\"1\"") << R"("1")" << true;
+        QTest::newRow("\"1.0\"") << R"("1.0")" << true;
+        QTest::newRow("false") << "false" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("\"0\"") << R"("0")" << false;
+        QTest::newRow("2") << "2" << false;
+        QTest::newRow("\"true\"") << R"("true")" << false;
+        QTest::newRow("null") << "null" << false;
+    }
+    void isSet()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, set);
+        const JsonValue v = value(input.toUtf8().constData());
+        QCOMPARE(::isSet(&v), set);
+        QVERIFY(!::isSet(nullptr));
+    }
+
+    // Lists PHP wrote as objects keyed by index read as arrays do.
+    void elementsOf_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("elements");
+        QTest::newRow("array") << "[1,\"a\",null]" << "1|a|";
+        QTest::newRow("object keyed by index, with a hole") << R"({"0":1,"2":"a"})" << "1|a";
+        QTest::newRow("empty object") << "{}" << "";
+        QTest::newRow("a number") << "7" << "";
+        QTest::newRow("a text") << R"("abc")" << "";
+    }
+    void elementsOf()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, elements);
+        const JsonValue v = value(input.toUtf8().constData());
+        QStringList got;
+        for (const JsonValue *element : json::elementsOf(&v))
+            got << ::str(element);
+        QCOMPARE(got.join(u'|'), elements);
+        QVERIFY(json::elementsOf(nullptr).empty());
     }
 
     void toDouble_data()
