@@ -127,6 +127,7 @@ void checkMember(const RawValue &raw, const JsonValue &tree)
     }
     FUZZ_CHECK(str(raw) == str(&tree));
     FUZZ_CHECK(toInt(raw) == toInt(&tree));
+    FUZZ_CHECK(isSet(raw) == isSet(&tree));
 }
 
 void checkElement(const RawJson &raw, const JsonObject &tree)

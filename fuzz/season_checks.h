@@ -1,6 +1,7 @@
 #pragma once
 // What the seasons builder promises for any series-info object, checked against a plain
-// reading of the same object: every episode object filed once, under its own "season"
+// reading of the same object: every episode object (of a list, or of an object keyed by
+// index standing in for one) filed once, under its own "season"
 // when it has one, else under its list's key (a text key that is no number: 1) or its
 // list's position (from 1); each season in ascending episode numbers, equal numbers in
 // the server's order.
@@ -19,15 +20,21 @@ namespace fuzz {
 inline void checkSeasons(const JsonObject &object, const SeriesInfo &info)
 {
     std::map<qint64, QList<std::pair<qint64, QString>>> expected; // season -> (number, id)
-    auto file = [&expected](const JsonValue &list, qint64 fallback) {
-        if (!list.is_array())
+    auto fileOne = [&expected](const JsonValue &element, qint64 fallback) {
+        if (!element.is_object())
             return;
-        for (const JsonValue &element : list.get_array()) {
-            if (!element.is_object())
-                continue;
-            const JsonObject &episode = element.get_object();
-            const qint64 season = toInt(episode, "season").value_or(fallback);
-            expected[season].append({toInt(episode, "episode_num").value_or(0), str(episode, "id")});
+        const JsonObject &episode = element.get_object();
+        const qint64 season = toInt(episode, "season").value_or(fallback);
+        expected[season].append({toInt(episode, "episode_num").value_or(0), str(episode, "id")});
+    };
+    // A season's episodes come as an array or as an object keyed by index.
+    auto file = [&fileOne](const JsonValue &list, qint64 fallback) {
+        if (list.is_array()) {
+            for (const JsonValue &element : list.get_array())
+                fileOne(element, fallback);
+        } else if (list.is_object()) {
+            for (const auto &member : list.get_object())
+                fileOne(member.value(), fallback);
         }
     };
     if (const JsonValue *episodes = json::member(object, "episodes")) {

@@ -198,6 +198,52 @@ private slots:
         QVERIFY(object && !object->isArray && object->value.is_object());
     }
 
+    // Records built while the answer is read convert members from their text; they must read
+    // what the tree readers read, whole-valued decimals and flags included.
+    void rawMembersReadAsTreeMembers_data()
+    {
+        QTest::addColumn<QByteArray>("member");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<bool>("set");
+        const auto row = [](const char *tag, const char *member, bool present, qint64 integer, bool set) {
+            QTest::newRow(tag) << QByteArray(member) << present << integer << set;
+        };
+        row("whole decimal text", R"("1795683496.0")", true, 1795683496, false);
+        row("whole decimal number", "1795683496.0", true, 1795683496, false);
+        row("exponent number", "5E0", true, 5, false);
+        row("exponent text", R"("1.0e3")", true, 1000, false);
+        row("escaped whole decimal", R"("\u0035.0")", true, 5, false);
+        row("padded text", R"(" 5.0 ")", true, 5, false);
+        row("fraction text", R"("5.5")", false, 0, false);
+        row("fraction number", "5.5", true, 5, false);
+        row("junk", R"("5.0abc")", false, 0, false);
+        row("one as text", R"("1")", true, 1, true);
+        row("one as a whole decimal", R"("1.0")", true, 1, true);
+        row("true", "true", false, 0, true);
+        row("false", "false", false, 0, false);
+        row("null", "null", false, 0, false);
+    }
+    void rawMembersReadAsTreeMembers()
+    {
+        QFETCH(QByteArray, member);
+        QFETCH(bool, present);
+        QFETCH(qint64, integer);
+        QFETCH(bool, set);
+        static constexpr std::array<std::string_view, 1> names{"v"};
+        const QByteArray text = "{\"v\":" + member + "}";
+        MemberPicks<1> picks(names);
+        rawjson::forEachMember(std::string_view(text.constData(), size_t(text.size())), picks);
+        const JsonObject tree = *json::parseObject(std::string_view(text.constData(), size_t(text.size())));
+        for (const std::optional<qint64> &read : {toInt(picks[0]), toInt(tree, "v")}) {
+            QCOMPARE(read.has_value(), present);
+            if (present)
+                QCOMPARE(*read, integer);
+        }
+        QCOMPARE(isSet(picks[0]), set);
+        QCOMPARE(isSet(tree, "v"), set);
+    }
+
     void lenientUtf8_data()
     {
         QTest::addColumn<QByteArray>("bytes");
