@@ -81,7 +81,11 @@ std::optional<Credentials> Credentials::fromPlaylistLink(const QString &text)
     const QString file = url->path().section(QLatin1Char('/'), -1).toLower();
     if (file != QLatin1String("get.php") && file != QLatin1String("player_api.php"))
         return std::nullopt;
-    const QUrlQuery query(url->query(QUrl::FullyEncoded));
+    // Copied out of a web page the separators may come HTML-escaped; a '+' is a space, as
+    // the panels' PHP reads it (a plus itself is sent as %2B).
+    const QUrlQuery query(url->query(QUrl::FullyEncoded)
+                              .replace(QLatin1String("&amp;"), QLatin1String("&"))
+                              .replace(QLatin1Char('+'), QLatin1String("%20")));
     const QString user = query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
     if (user.isEmpty() || !query.hasQueryItem(QStringLiteral("password")))
         return std::nullopt;

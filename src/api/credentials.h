@@ -25,7 +25,8 @@ public:
     // "http://host:8080/get.php?username=U&password=P&type=m3u_plus" or
     // ".../player_api.php?username=U&password=P": the server as scheme, host and port
     // (never the link, which carries the password), the user name and the password,
-    // percent-decoded. None for any other text.
+    // decoded as PHP decodes a query ('+' is a space). Separators written "&amp;" count
+    // as '&'. None for any other text.
     static std::optional<Credentials> fromPlaylistLink(const QString &text);
     static bool looksLikeShortLink(const QString &text);
 

@@ -69,8 +69,10 @@ private slots:
         QTest::newRow("percent-encoded & and spaces")
             << "http://h:8000/get.php?username=Ay%C5%9Fe%20K&password=a%26b%20c%3Dd&type=m3u" << true
             << "http://h:8000" << "Ayşe K" << "a&b c=d";
-        QTest::newRow("plus stays a plus") << "http://h/get.php?username=u&password=a+b" << true << "http://h" << "u"
-                                           << "a+b";
+        QTest::newRow("plus is a space, %2B a plus")
+            << "http://h/get.php?username=u+v&password=p%26ss%2Bw+rd" << true << "http://h" << "u v" << "p&ss+w rd";
+        QTest::newRow("&amp; separators") << "http://h/get.php?username=u&amp;password=a%20b&amp;type=m3u" << true
+                                          << "http://h" << "u" << "a b";
         QTest::newRow("path before the page dropped") << "http://h:81/panel/get.php?username=u&password=p" << true
                                                        << "http://h:81" << "u" << "p";
         QTest::newRow("page in capitals") << "http://h/GET.PHP?username=u&password=p" << true << "http://h" << "u"

@@ -75,22 +75,31 @@ private slots:
         QVERIFY(!w_.shown("errorBox"));
     }
 
-    void whitespaceNeverGetsIntoAField()
+    // The server drops every whitespace; a user name and a password keep theirs.
+    void eachFieldKeepsWhatBelongsInIt()
     {
         w_.item("serverField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return); // Enter moves on to the next field
         QTRY_VERIFY(w_.item("userField")->hasActiveFocus());
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.item("passwordField")->hasActiveFocus());
+        w_.type("serverField", "ho st");
+        w_.paste("serverField", " :80\t\n");
+        QCOMPARE(w_.text("serverField"), "host:80");
+        QCOMPARE(login()->server(), "host:80");
+        QCOMPARE(w_.item("serverField")->property("cursorPosition").toInt(), 7);
         w_.type("userField", "de mo");
-        QCOMPARE(w_.text("userField"), "demo");
-        QCOMPARE(w_.item("userField")->property("cursorPosition").toInt(), 4);
+        QCOMPARE(w_.text("userField"), "de mo");
+        QCOMPARE(w_.item("userField")->property("cursorPosition").toInt(), 5);
+        w_.paste("userField", " can");
+        QCOMPARE(login()->user(), "de mo can");
         w_.type("userField", " ");
-        QCOMPARE(w_.text("userField"), "");
-        w_.type("passwordField", "a");
-        w_.paste("passwordField", "b\tc d\n");
-        QCOMPARE(login()->password(), "abcd");
-        QCOMPARE(w_.text("passwordField"), "abcd");
+        QCOMPARE(w_.text("userField"), " ");
+        w_.type("passwordField", " a");
+        w_.paste("passwordField", "b c d ");
+        QCOMPARE(login()->password(), " ab c d ");
+        QCOMPARE(w_.text("passwordField"), " ab c d ");
+        QCOMPARE(w_.item("passwordField")->property("cursorPosition").toInt(), 8);
         // Messages stay until the next attempt.
         QCOMPARE(w_.text("userFieldError"), "Kullanıcı adını girin");
     }
@@ -446,6 +455,25 @@ private slots:
         QCOMPARE(PreferenceStore::shared().getStringList(QStringLiteral("accounts")).value_or(QStringList()), QStringList{stored});
         QCoro::waitFor(Storage::clearCredentials());
         finished(PreferenceStore::shared().remove(QStringLiteral("accounts")));
+    }
+
+    // The demo account whose user name and password hold spaces (and Turkish letters),
+    // typed key by key.
+    void anAccountWithSpacesSignsIn()
+    {
+        reopenLogin(false);
+        QTRY_VERIFY(w_.shown("loginForm"));
+        w_.type("serverField", w_.server());
+        w_.type("userField", "misafir kullanıcı");
+        w_.type("passwordField", "gizli & şifre");
+        QCOMPARE(w_.text("userField"), "misafir kullanıcı");
+        QCOMPARE(login()->password(), "gizli & şifre");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(onHome());
+        QCOMPARE(w_.text("userLine"), "Giriş Yapan Kullanıcı: misafir kullanıcı");
+        QVERIFY(Storage::savedCredentials());
+        QCOMPARE(Storage::savedCredentials()->username(), "misafir kullanıcı");
+        QCOMPARE(Storage::savedCredentials()->password(), "gizli & şifre");
     }
 
     void cleanupTestCase() { w_.stop(); }

@@ -209,17 +209,176 @@ private slots:
         QCOMPARE(result.cursor, expectedCursor);
     }
 
-    void editingAFieldDropsWhitespace()
+    // Each field takes an edit by its own rule: one character at a time as typed, then a
+    // piece pasted at the end.
+    void fieldsKeepWhatBelongsInThem_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        const int server = LoginController::Server;
+        const int user = LoginController::User;
+        const int password = LoginController::Password;
+        QTest::newRow("server: typed space dropped") << server << "ho st:80" << "" << "host:80";
+        QTest::newRow("server: pasted whitespace dropped") << server << "h" << " ttp://a.b\tx\n" << "http://a.bx";
+        QTest::newRow("server: no-break space dropped") << server << "" << QString::fromUtf8("a\u00A0b\u3000c") << "abc";
+        QTest::newRow("user: inner space typed") << user << "misafir kullanıcı" << "" << "misafir kullanıcı";
+        QTest::newRow("user: inner space pasted") << user << "ali " << "veli can" << "ali veli can";
+        QTest::newRow("user: ends kept while editing") << user << " ali " << "" << " ali ";
+        QTest::newRow("password: typed as is") << password << " gizli & şifre " << "" << " gizli & şifre ";
+        QTest::newRow("password: pasted as is") << password << "a" << " b\tc d\n" << "a b\tc d\n";
+        QTest::newRow("password: only spaces") << password << "  " << " " << "   ";
+    }
+    void fieldsKeepWhatBelongsInThem()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        const auto f = LoginController::Field(field);
+        LoginController login;
+        const auto text = [&] { return f == LoginController::Server ? login.server()
+                                       : f == LoginController::User ? login.user()
+                                                                    : login.password(); };
+        for (const QChar c : typed) {
+            const QString edited = text() + c;
+            QCOMPARE(LoginController::inserted(text(), edited, int(edited.size())), 1);
+            const int caret = login.edit(f, edited, int(edited.size()));
+            QCOMPARE(caret, int(text().size()));
+        }
+        if (!pasted.isEmpty()) {
+            const QString edited = text() + pasted;
+            QCOMPARE(LoginController::inserted(text(), edited, int(edited.size())), pasted.size());
+            const int caret = login.edit(f, edited, int(edited.size()));
+            QCOMPARE(caret, int(text().size()));
+        }
+        QCOMPARE(text(), kept);
+        QVERIFY(!login.busy());
+    }
+
+    void insertedCountsWhatAnEditPutIn_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("count");
+        QTest::newRow("typed at the end") << "ab" << "abc" << 3 << 1;
+        QTest::newRow("typed in the middle") << "ac" << "abc" << 2 << 1;
+        QTest::newRow("deleted") << "abc" << "ac" << 1 << 0;
+        QTest::newRow("pasted in the middle") << "ad" << "abcd" << 3 << 2;
+        QTest::newRow("pasted over everything") << "old" << "http://new" << 10 << 10;
+        QTest::newRow("one letter over a selection") << "abc" << "x" << 1 << 1;
+        QTest::newRow("pasted over a selection") << "a123d" << "axyd" << 3 << 2;
+    }
+    void insertedCountsWhatAnEditPutIn()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, cursor);
+        QTEST(int(LoginController::inserted(before, after, cursor)), "count");
+    }
+
+    // A provider's playlist link in the server field gives the account: at once when pasted,
+    // on Enter when typed letter by letter (never while its password is still being typed).
+    // "{server}" stands for the test server.
+    void playlistLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("pasted, + is a space, %2B a plus")
+            << "{server}/get.php?username=ali&password=p%26ss%2Bw+rd&type=m3u_plus" << true << "ali" << "p&ss+w rd";
+        QTest::newRow("pasted with &amp; separators")
+            << "{server}/get.php?username=misafir+kullan%C4%B1c%C4%B1&amp;password=gizli+%26+%C5%9Fifre&amp;type=m3u"
+            << true << "misafir kullanıcı" << "gizli & şifre";
+        QTest::newRow("pasted with a line end") << "{server}/player_api.php?username=u&password=p\n" << true << "u" << "p";
+        QTest::newRow("typed letter by letter, then Enter")
+            << "{server}/get.php?username=ali&password=uzun+sifre&type=m3u_plus" << false << "ali" << "uzun sifre";
+    }
+    void playlistLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, pasted);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        TestServer server;
+        server.reply("/player_api.php", ScriptedReply::json(R"({"user_info":{"auth":0}})"));
+        link.replace("{server}", server.base());
+        LoginController login;
+        login.open(nullptr, nullptr, nullptr);
+        if (pasted) {
+            login.edit(LoginController::Server, link, int(link.size()));
+        } else {
+            for (const QChar c : link) {
+                const QString edited = login.server() + c;
+                login.edit(LoginController::Server, edited, int(edited.size()));
+                QVERIFY2(!login.busy(), qPrintable(edited));
+            }
+            // The whole link stays in the field until it is submitted.
+            QCOMPARE(login.server(), link);
+            QCOMPARE(login.user(), "");
+            QVERIFY(login.serverEntered());
+        }
+        QVERIFY(login.busy());
+        QCOMPARE(login.server(), server.base());
+        QCOMPARE(login.user(), user);
+        QCOMPARE(login.password(), password);
+        QTRY_VERIFY(!login.busy());
+        QVERIFY(!login.error().isEmpty());
+        const std::vector<SeenRequest> seen = server.requests();
+        QVERIFY(!seen.empty());
+        QCOMPARE(QString::fromStdString(seen.back().query("username")), user);
+        QCOMPARE(QString::fromStdString(seen.back().query("password")), password);
+    }
+
+    void enterWithoutALinkMovesOn()
     {
         LoginController login;
-        QSignalSpy userChanged(&login, &LoginController::userChanged);
-        QCOMPARE(login.edit(LoginController::User, "ali veli", 4), 3);
-        QCOMPARE(login.user(), "aliveli");
-        QCOMPARE(userChanged.count(), 1);
-        QCOMPARE(login.edit(LoginController::Password, " p w ", 5), 2);
-        QCOMPARE(login.password(), "pw");
-        QCOMPARE(login.edit(LoginController::Server, "a. b", 4), 3);
-        QCOMPARE(login.server(), "a.b");
+        login.open(nullptr, nullptr, nullptr);
+        login.edit(LoginController::Server, "http://h/get.php?username=u", 27);
+        QVERIFY(!login.serverEntered());
+        QVERIFY(!login.busy());
+        QCOMPARE(login.server(), "http://h/get.php?username=u");
+    }
+
+    // The sign-in button takes a typed link too; the form's own fields go as typed but
+    // for the user name's ends.
+    void signingInSendsThePasswordAsTyped_data()
+    {
+        QTest::addColumn<QString>("serverText");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("sentUser");
+        QTest::addColumn<QString>("sentPassword");
+        QTest::newRow("form") << "{server}" << "  misafir kullanıcı " << " gizli & şifre " << "misafir kullanıcı"
+                              << " gizli & şifre ";
+        QTest::newRow("typed link") << "{server}/get.php?username=a+b&password=c%2Bd" << "" << "" << "a b" << "c+d";
+    }
+    void signingInSendsThePasswordAsTyped()
+    {
+        QFETCH(QString, serverText);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        TestServer server;
+        server.reply("/player_api.php", ScriptedReply::json(R"({"user_info":{"auth":0}})"));
+        serverText.replace("{server}", server.base());
+        LoginController login;
+        login.open(nullptr, nullptr, nullptr);
+        for (const QChar c : serverText)
+            login.edit(LoginController::Server, login.server() + c, int(login.server().size() + 1));
+        for (const QChar c : user)
+            login.edit(LoginController::User, login.user() + c, int(login.user().size() + 1));
+        login.edit(LoginController::Password, password, int(password.size()));
+        QVERIFY(!login.busy());
+        login.login();
+        QVERIFY(login.busy());
+        QTRY_VERIFY(!login.busy());
+        const std::vector<SeenRequest> seen = server.requests();
+        QVERIFY(!seen.empty());
+        QTEST(QString::fromStdString(seen.back().query("username")), "sentUser");
+        QTEST(QString::fromStdString(seen.back().query("password")), "sentPassword");
     }
 
     void formChecksStopBeforeAnyRequest()

@@ -124,8 +124,13 @@ public:
         QTRY_VERIFY(input->hasActiveFocus());
         key(Qt::Key_A, Qt::ControlModifier);
         key(Qt::Key_Backspace);
-        for (const QChar c : typed)
-            QTest::keyClick(window_, c.toLatin1());
+        for (const QChar c : typed) {
+            // A key named by a character carries ASCII only; other letters go as a key's text.
+            if (c.unicode() < 0x80)
+                QTest::keyClick(window_, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, window_, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     // Puts text on the clipboard and pastes it into a field at its end.
     void paste(const QString &field, const QString &pasted) const

@@ -149,7 +149,8 @@ Screen {
                 errorText: controller.serverError
                 hint: "Sunucu URL"
                 iconName: "dns"
-                onAccepted: userField.input.forceActiveFocus()
+                // A playlist link typed by hand signs in here, once it is whole.
+                onAccepted: if (!controller.serverEntered()) userField.input.forceActiveFocus()
             }
             LoginField {
                 busy: controller.busy
@@ -340,7 +341,7 @@ Screen {
                                   : block.look.outlineEnabled
                 }
 
-                // Whitespace never gets in, whether typed or pasted.
+                // The controller keeps what belongs in the field (no whitespace in the server).
                 onTextEdited: {
                     const caret = controller.edit(block.field, text, cursorPosition)
                     if (text !== block.value)

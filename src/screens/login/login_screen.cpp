@@ -62,6 +62,26 @@ LoginController::Edit LoginController::dropWhitespace(const QString &text, int c
     return result;
 }
 
+LoginController::Edit LoginController::filter(Field field, const QString &text, int cursor)
+{
+    if (field == Server)
+        return dropWhitespace(text, cursor);
+    return {text, std::clamp(cursor, 0, int(text.size()))};
+}
+
+qsizetype LoginController::inserted(const QString &before, const QString &after, int cursor)
+{
+    // What follows the caret is what followed the edit before it; the new part starts
+    // where the two texts first differ.
+    const qsizetype caret = std::clamp(qsizetype(cursor), qsizetype(0), after.size());
+    const qsizetype keptTail = after.size() - caret;
+    const qsizetype limit = std::min(caret, std::max(qsizetype(0), before.size() - keptTail));
+    qsizetype same = 0;
+    while (same < limit && before[same] == after[same])
+        ++same;
+    return caret - same;
+}
+
 LoginController::LoginController(QObject *parent)
     : ScreenController(parent)
 {
@@ -133,21 +153,37 @@ void LoginController::setField(Field field, const QString &text)
 
 int LoginController::edit(Field field, const QString &text, int cursor)
 {
-    const Edit edited = dropWhitespace(text, cursor);
-    // A provider's playlist link pasted as the server: its account fills the form and
-    // signs in; only the plain server stays in the field (and is stored).
-    if (field == Server && !busy_) {
-        if (const std::optional<Credentials> account = Credentials::fromPlaylistLink(edited.text)) {
-            qCInfo(lcApp) << "a playlist link was pasted; its account fills the form";
-            setField(Server, account->server());
-            setField(User, account->username());
-            setField(Password, account->password());
-            login_();
-            return int(server_.size());
-        }
-    }
+    const QString &before = field == Server ? server_ : field == User ? user_ : password_;
+    // A link typed by hand (on a remote, letter by letter) waits for Enter: taken at its
+    // first "password=" it would sign in with a cut password.
+    const bool pasted = inserted(before, text, cursor) > 1;
+    const Edit edited = filter(field, text, cursor);
     setField(field, edited.text);
+    if (field == Server && pasted && !busy_ && takeLink_()) {
+        login_();
+        return int(server_.size());
+    }
     return edited.cursor;
+}
+
+bool LoginController::serverEntered()
+{
+    if (busy_ || !takeLink_())
+        return false;
+    login_();
+    return true;
+}
+
+bool LoginController::takeLink_()
+{
+    const std::optional<Credentials> account = Credentials::fromPlaylistLink(server_);
+    if (!account)
+        return false;
+    qCInfo(lcApp) << "a playlist link was given; its account fills the form";
+    setField(Server, account->server());
+    setField(User, account->username());
+    setField(Password, account->password());
+    return true;
 }
 
 void LoginController::setState(bool busy, bool autoSigning, const QString &error)
@@ -269,6 +305,8 @@ QCoro::Task<QString> LoginController::rememberAccount_(Credentials credentials, 
 
 QCoro::QmlTask LoginController::login()
 {
+    if (!busy_)
+        takeLink_();
     return login_();
 }
 
@@ -288,7 +326,7 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
 
     const Credentials credentials = fromSaved
         ? *fromSaved
-        : Credentials(server_.trimmed(), server_.trimmed(), user_.trimmed(), password_.trimmed());
+        : Credentials(server_.trimmed(), server_.trimmed(), user_.trimmed(), password_); // a password is as typed
     const bool remember = remember_;
     const QPointer<Navigator> navigator = this->navigator();
     const StillShown shown(this);

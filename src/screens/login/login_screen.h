@@ -1,6 +1,6 @@
 #pragma once
-// The login screen's behaviour: prefilling the form, dropping whitespace as it is typed,
-// validating, signing in (by hand or with the remembered credentials), recording the
+// The login screen's behaviour: prefilling the form, taking what is typed or pasted into
+// each field, taking a provider's playlist link, validating, signing in (by hand or with the remembered credentials), recording the
 // account and handing the new session to a home screen. LoginScreen.qml only draws it.
 
 #include "api/credentials.h"
@@ -55,13 +55,19 @@ public:
     };
     static Validation validate(const QString &server, const QString &user, const QString &password);
 
-    // A field's text with every whitespace character removed, and where the caret lands.
+    // A field's text after an edit, and where the caret lands.
     struct Edit
     {
         QString text;
         int cursor = 0;
     };
+    // The text with every whitespace character removed.
     static Edit dropWhitespace(const QString &text, int cursor);
+    // What a field keeps of an edit: the server drops all whitespace, a user name and a
+    // password keep theirs (a user name loses its ends only when signing in).
+    static Edit filter(Field field, const QString &text, int cursor);
+    // How many characters an edit put in at once: one when typed, more when pasted.
+    static qsizetype inserted(const QString &before, const QString &after, int cursor);
 
     explicit LoginController(QObject *parent = nullptr);
     ~LoginController() override;
@@ -91,12 +97,16 @@ public:
     const QString &error() const { return error_; }
     const QString &keyringWait() const { return keyringWait_; }
 
-    // The user typed or pasted into a field; answers the caret position after the
-    // whitespace is gone.
+    // The user typed or pasted into a field; answers the caret position in what the field
+    // keeps. A playlist link pasted as the server signs in.
     Q_INVOKABLE int edit(Field field, const QString &text, int cursor);
+    // Enter in the server field: a playlist link there signs in (true); otherwise the
+    // focus moves on (false).
+    Q_INVOKABLE bool serverEntered();
     Q_INVOKABLE void toggleObscure();
-    // Enter in the password field or the sign-in button. Once the screen has closed, a
-    // sign-in still running neither navigates nor shows anything.
+    // Enter in the password field or the sign-in button; a playlist link in the server
+    // field gives the account. Once the screen has closed, a sign-in still running neither
+    // navigates nor shows anything.
     Q_INVOKABLE QCoro::QmlTask login();
 
 signals:
@@ -122,6 +132,9 @@ private:
     // when that failed, else empty.
     static QCoro::Task<QString> rememberAccount_(Credentials credentials, bool keepSignIn);
     void setField(Field field, const QString &text);
+    // A playlist link in the server field: its account fills the form (only the plain
+    // server stays in the field, and is stored). False when the field holds none.
+    bool takeLink_();
     void setState(bool busy, bool autoSigning, const QString &error);
     void startSavedLogin(QQuickItem *view);
     // Fills the form from the remembered account: none when it cannot sign in by itself.
