@@ -172,7 +172,8 @@ private slots:
                      qPrintable(QStringLiteral("%1 bytes sent").arg(flood.sent)));
         }
         // What the process held for it: at most the ceiling and what was in flight.
-        QVERIFY2(grown < kind.ceiling + 2 * inFlight, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
+        if (peakmemory::bounded)
+            QVERIFY2(grown < kind.ceiling + 2 * inFlight, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
     }
 
     // Only a short link's status and headers count: an endless body on each hop is dropped
@@ -199,7 +200,8 @@ private slots:
             QVERIFY(server->flood(path).cutByClient);
             QVERIFY(qint64(server->flood(path).sent) < inFlight);
         }
-        QVERIFY2(grown < inFlight, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
+        if (peakmemory::bounded)
+            QVERIFY2(grown < inFlight, qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown >> 20)));
     }
 };
 

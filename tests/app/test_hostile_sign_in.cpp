@@ -68,7 +68,8 @@ private slots:
         QVERIFY(flood.cutByClient);
         QVERIFY2(qint64(flood.sent) < XtreamApi::smallCeiling + inFlight, qPrintable(QString::number(flood.sent)));
         QVERIFY(peak > 0);
-        QVERIFY2(peak < peakBound, qPrintable(QStringLiteral("peak %1 MiB").arg(peak >> 20)));
+        if (peakmemory::bounded)
+            QVERIFY2(peak < peakBound, qPrintable(QStringLiteral("peak %1 MiB").arg(peak >> 20)));
         // No credential reached the log on the way.
         QVERIFY(!program.log().contains("password=demo"));
     }

@@ -251,8 +251,9 @@ private slots:
                      qPrintable(QStringLiteral("%1 bytes sent").arg(outcome.sent)));
             QCOMPARE(folderBytes(folder.path()), 0); // nothing of it was kept
         }
-        QVERIFY2(grown < PosterImageProvider::maximumPictureBytes + inFlight,
-                 qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown / mib)));
+        if (peakmemory::bounded)
+            QVERIFY2(grown < PosterImageProvider::maximumPictureBytes + inFlight,
+                     qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown / mib)));
     }
 
     // Under a megabyte claiming more pixels than any poster has is not decoded (Qt alone

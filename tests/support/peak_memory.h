@@ -8,6 +8,15 @@
 
 namespace peakmemory {
 
+// Under AddressSanitizer freed blocks are held back for a while and every block is padded,
+// so resident sizes tell nothing about what the program keeps: bounds on them are checked
+// in ordinary builds only.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool bounded = false;
+#else
+inline constexpr bool bounded = true;
+#endif
+
 inline qint64 statusField(const char *name, qint64 pid)
 {
     QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
