@@ -70,6 +70,7 @@ class TestPlayerControls : public QObject, private WindowDriver
         QTest::mouseMove(window(), QPoint(600 + (++step % 2) * 10, 300));
         QTRY_VERIFY(shown("bottomBar"));
     }
+    static QString microsText(std::chrono::microseconds value) { return QStringLiteral("at %1 µs").arg(value.count()); }
     // A stream's frames sit where its timestamps put them: a seek lands within a frame.
     static bool near(MpvEngine *engine, std::chrono::seconds target)
     {
@@ -88,8 +89,14 @@ class TestPlayerControls : public QObject, private WindowDriver
             return nullptr;
         auto *session = screen->findChild<PlayerController *>("playerController");
         if (session && waitPlaying) {
-            // Empty on success; the QTRY macros return from this function on failure.
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 15000); }();
+            // Empty on success; the QTRY macros return from this function on failure. A
+            // movie's resume seek goes out when its length is known: a test's own seek
+            // before that could be overtaken by it.
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, engineWaitMs);
+                if (!live)
+                    QTRY_VERIFY_WITH_TIMEOUT(session->player()->durationNow() > 0ms, engineWaitMs);
+            }();
         }
         return session;
     }
@@ -221,10 +228,12 @@ private slots:
         engine->setPaused(true);
         QTRY_VERIFY_WITH_TIMEOUT(engine->paused(), engineWaitMs);
         engine->seek(5s);
-        QTRY_COMPARE_WITH_TIMEOUT(engine->positionNow(), std::chrono::microseconds(5s), engineWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(engine->positionNow() == 5s, qPrintable(microsText(engine->positionNow())),
+                                  engineWaitMs);
         showBars();
         click("back10Button");
-        QTRY_COMPARE_WITH_TIMEOUT(engine->positionNow(), std::chrono::microseconds(0), engineWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(engine->positionNow() == 0s, qPrintable(microsText(engine->positionNow())),
+                                  engineWaitMs);
 
         const auto duration = engine->durationNow();
         engine->seek(duration - 5s);
