@@ -228,8 +228,9 @@ private slots:
         engine->setPaused(true);
         QTRY_VERIFY_WITH_TIMEOUT(engine->paused(), engineWaitMs);
         engine->seek(5s);
-        QTRY_VERIFY2_WITH_TIMEOUT(engine->positionNow() == 5s, qPrintable(microsText(engine->positionNow())),
-                                  engineWaitMs);
+        // Where the seek lands is the engine's matter (within a frame, as everywhere here);
+        // the clamp below is this test's: back to exactly 0, not before it.
+        QTRY_VERIFY2_WITH_TIMEOUT(near(engine, 5s), qPrintable(microsText(engine->positionNow())), engineWaitMs);
         showBars();
         click("back10Button");
         QTRY_VERIFY2_WITH_TIMEOUT(engine->positionNow() == 0s, qPrintable(microsText(engine->positionNow())),
