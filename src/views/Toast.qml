@@ -31,6 +31,7 @@ Rectangle {
 
     Label {
         id: label
+        objectName: "toastText"
         anchors.centerIn: parent
         width: parent.width - 32
         wrapMode: Text.WordWrap

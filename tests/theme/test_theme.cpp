@@ -1,11 +1,15 @@
+#include "colour/color_space.h"
+#include "colour/contrast.h"
 #include "colour/dynamic_scheme.h"
 #include "theme/color_tokens.h"
 #include "theme/theme.h"
 
+#include <QFile>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -112,6 +116,34 @@ QColor qmlColour(const QString &expression)
     return object->property("value").value<QColor>();
 }
 
+// The token a QML object's own `color:` takes, found by its objectName; colours of the
+// objects nested in it do not count. Empty when it takes no single token.
+QByteArray colourTokenOf(const QString &qml, const QString &objectName)
+{
+    static const QRegularExpression tokenColour(QStringLiteral(R"(^\s*color:\s*ColorTokens\.(\w+)\s*$)"));
+    const QStringList lines = qml.split(u'\n');
+    const QString named = QStringLiteral("objectName: \"%1\"").arg(objectName);
+    qsizetype n = 0;
+    while (n < lines.size() && lines[n].trimmed() != named)
+        ++n;
+    int depth = 0;
+    for (; n < lines.size() && depth >= 0; ++n) {
+        if (depth == 0) {
+            const auto match = tokenColour.match(lines[n]);
+            if (match.hasMatch())
+                return match.captured(1).toLatin1();
+        }
+        depth += int(lines[n].count(u'{')) - int(lines[n].count(u'}'));
+    }
+    return {};
+}
+
+// WCAG contrast of two opaque colours.
+double contrastOf(const QColor &a, const QColor &b)
+{
+    return colour::ratioOfTones(colour::lstarFromArgb(a.rgb()), colour::lstarFromArgb(b.rgb()));
+}
+
 } // namespace
 
 class TestTheme : public QObject
@@ -187,6 +219,40 @@ private slots:
             if (property.metaType() == QMetaType::fromType<QColor>() && property.isConstant())
                 QVERIFY2(listed.count(property.name()), property.name());
         }
+    }
+
+    // Message text stays readable on its strip (at least 4.5:1), read from the views
+    // themselves so a strip that changes its colours is checked again.
+    void messageTextIsReadable_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("shared toast") << "views/Toast.qml" << "toast" << "toastText";
+        QTest::newRow("player strip") << "screens/player/PlayerScreen.qml" << "playerToast" << "playerToastText";
+    }
+    void messageTextIsReadable()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, background);
+        QFETCH(QString, text);
+        QFile source(QStringLiteral(ZARVIO_QML_SOURCES "/") + file);
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+        const QString qml = QString::fromUtf8(source.readAll());
+        const QByteArray backgroundToken = colourTokenOf(qml, background);
+        const QByteArray textToken = colourTokenOf(qml, text);
+        QVERIFY2(!backgroundToken.isEmpty(), qPrintable(background));
+        QVERIFY2(!textToken.isEmpty(), qPrintable(text));
+
+        const ColorTokens tokens(nullptr);
+        const QColor behind = tokens.property(backgroundToken).value<QColor>();
+        const QColor front = tokens.property(textToken).value<QColor>();
+        QVERIFY(behind.isValid() && behind.alpha() == 255);
+        QVERIFY(front.isValid() && front.alpha() == 255);
+        const double ratio = contrastOf(front, behind);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(QString::fromLatin1(textToken),
+                                                                              QString::fromLatin1(backgroundToken))
+                                              .arg(ratio, 0, 'f', 2)));
     }
 
     void listScreensMatchTheScreenBackgroundUnlessOled()

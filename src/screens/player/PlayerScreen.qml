@@ -386,7 +386,7 @@ Screen {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             text: session.toast
-            color: ColorTokens.foreground
+            color: ColorTokens.onToast
         }
     }
 
