@@ -195,8 +195,9 @@ private slots:
             AppSettings::instance().setCompactEpisodes(false);
             AppSettings::instance().setEpisodeImages(true);
         });
+        // Each setting redraws the cards on its own: wait for both.
         QTRY_VERIFY(!w_.shown("episodePlot"));
-        QVERIFY(!w_.shown("episodeImage"));
+        QTRY_VERIFY(!w_.shown("episodeImage"));
 
         // Back on the grid the card wears the badge, without a reload.
         w_.key(Qt::Key_Escape);
