@@ -195,7 +195,7 @@ private slots:
             AppSettings::instance().setCompactEpisodes(false);
             AppSettings::instance().setEpisodeImages(true);
         });
-        // Each setting redraws the cards on its own: wait for both.
+        // Each setting redraws the cards once its own write is on disk: wait for both.
         QTRY_VERIFY(!w_.shown("episodePlot"));
         QTRY_VERIFY(!w_.shown("episodeImage"));
 
