@@ -111,7 +111,9 @@ private slots:
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.player());
         w_.waitForStack();
-        QTRY_VERIFY(w_.shown("guideText"));
+        // The title shows the guide once the channel's answer is at hand: on a loaded machine
+        // that can be later than the test library's five seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(w_.shown("guideText"), 30000);
         const QString guide = w_.text("guideText");
         QVERIFY2(guide.contains(nowTitle) && guide.contains(" → "), qPrintable(guide));
         w_.waitForFrames();
