@@ -195,6 +195,12 @@ bool AppSettings::pinMatches(const QString &text) const
     return crypto_pwhash_str_verify(hash.constData(), typed.constData(), size_t(typed.size())) == 0;
 }
 
+bool AppSettings::hasOwnPin() const
+{
+    const PreferenceStore *store = openStore();
+    return store && store->getString(pinKey).has_value();
+}
+
 qint64 AppSettings::bufferBytes() const
 {
     static constexpr qint64 mebibytes[] = {32, 64, 160};

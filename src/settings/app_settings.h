@@ -66,6 +66,8 @@ public:
     // The PIN is stored as a salted slow hash and never read back.
     void setPin(const QString &pin);
     Q_INVOKABLE bool pinMatches(const QString &text) const;
+    // Whether the user has chosen a PIN; until then the build's default one opens.
+    bool hasOwnPin() const;
     static QString defaultPin();
 
     qint64 bufferBytes() const;

@@ -80,6 +80,41 @@ public:
         QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<MpvVideoItem *>()->renderedFrames() > 2, 20000);
     }
 
+    // From home, by keys: a section tile, then the category row with this name.
+    void openCategory(const char *tile, const QString &category)
+    {
+        navigator().popToFirst();
+        waitForStack();
+        item(QString::fromLatin1(tile))->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(item("categoryPage"));
+        waitForStack();
+        QTRY_VERIFY(shown("categoryList"));
+        key(Qt::Key_Down);
+        for (int i = 0; i < 20 && focusedCategoryRow() != category; ++i)
+            key(Qt::Key_Down);
+        QCOMPARE(focusedCategoryRow(), category);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(navigator().depth(), 3);
+        waitForStack();
+    }
+    QString focusedCategoryRow() const
+    {
+        QQuickItem *focused = window()->activeFocusItem();
+        for (; focused; focused = focused->parentItem())
+            if (focused->objectName() == QLatin1String("categoryRow"))
+                return focused->property("name").toString();
+        return {};
+    }
+    // The card that has the focus: its title.
+    QString focusedCard() const
+    {
+        for (QQuickItem *at = window()->activeFocusItem(); at; at = at->parentItem())
+            if (at->objectName() == QLatin1String("catalogueCard"))
+                return at->property("title").toString();
+        return {};
+    }
+
 private:
     TestHome home_;
     DemoServerProcess server_;

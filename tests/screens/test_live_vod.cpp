@@ -27,40 +27,6 @@ class TestLiveVod : public QObject
                 return item->objectName();
         return {};
     }
-    // From home, by keys: a section tile, then the category row with this name.
-    void openCategory(const char *tile, const QString &category)
-    {
-        w_.navigator().popToFirst();
-        w_.waitForStack();
-        w_.item(QString::fromLatin1(tile))->forceActiveFocus(Qt::TabFocusReason);
-        w_.key(Qt::Key_Return);
-        QTRY_VERIFY(w_.item("categoryPage"));
-        w_.waitForStack();
-        QTRY_VERIFY(w_.shown("categoryList"));
-        w_.key(Qt::Key_Down);
-        for (int i = 0; i < 20 && focusedRowName() != category; ++i)
-            w_.key(Qt::Key_Down);
-        QCOMPARE(focusedRowName(), category);
-        w_.key(Qt::Key_Return);
-        QTRY_COMPARE(w_.navigator().depth(), 3);
-        w_.waitForStack();
-    }
-    QString focusedRowName() const
-    {
-        QQuickItem *focused = w_.window()->activeFocusItem();
-        for (; focused; focused = focused->parentItem())
-            if (focused->objectName() == QLatin1String("categoryRow"))
-                return focused->property("name").toString();
-        return {};
-    }
-    // The card that has the focus: its title.
-    QString focusedCard() const
-    {
-        for (QQuickItem *item = w_.window()->activeFocusItem(); item; item = item->parentItem())
-            if (item->objectName() == QLatin1String("catalogueCard"))
-                return item->property("title").toString();
-        return {};
-    }
     static QString rowName(LiveScreenController *live, int row)
     {
         return live->model()->data(live->model()->index(row), CatalogueModel::NameRole).toString();
@@ -100,7 +66,7 @@ private slots:
 
     void liveSearchPlayZapAndBack()
     {
-        openCategory("liveTile", QStringLiteral("Tüm İçerik"));
+        w_.openCategory("liveTile", QStringLiteral("Tüm İçerik"));
         auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
         QVERIFY(live);
         QTRY_VERIFY(live->loaded());
@@ -115,9 +81,9 @@ private slots:
         w_.type("searchField", "haber");
         QTRY_COMPARE(live->count(), hits.size());
         w_.key(Qt::Key_Down); // from the search field into the grid
-        QTRY_COMPARE(focusedCard(), hits[0]);
+        QTRY_COMPARE(w_.focusedCard(), hits[0]);
         w_.key(Qt::Key_Right);
-        QTRY_COMPARE(focusedCard(), hits[1]);
+        QTRY_COMPARE(w_.focusedCard(), hits[1]);
         w_.snapshot(QStringLiteral("live-grid"));
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.player());
@@ -137,7 +103,7 @@ private slots:
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());
         w_.waitForStack();
-        QTRY_COMPARE(focusedCard(), hits[1]); // back on the card that was opened
+        QTRY_COMPARE(w_.focusedCard(), hits[1]); // back on the card that was opened
         QCOMPARE(reloads.size(), 0);          // the grid was not loaded again
         QCOMPARE(live->count(), hits.size());
     }
@@ -165,13 +131,13 @@ private slots:
         QVERIFY(grid->property("reuseItems").toBool());
         w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedCard(), live->channels().value(0).name);
+        QTRY_COMPARE(w_.focusedCard(), live->channels().value(0).name);
         const int columns = grid->property("columns").toInt();
         for (int i = 0; i * columns < live->count() - columns; ++i)
             w_.key(Qt::Key_Down);
         const int last = grid->property("currentIndex").toInt();
         QVERIFY(last >= live->count() - columns);
-        QTRY_COMPARE(focusedCard(), rowName(live, last));
+        QTRY_COMPARE(w_.focusedCard(), rowName(live, last));
         QVERIFY(grid->property("contentY").toReal() > 0);
         QVERIFY(cardsShowTheirRows(grid, live));
         drawn_pictures::verifyEachDrawsItsOwn(w_.window(), 6);
@@ -186,7 +152,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedCard(), rowName(live, 0));
+        QTRY_COMPARE(w_.focusedCard(), rowName(live, 0));
         QCOMPARE(grid->property("contentY").toReal(), -grid->property("topMargin").toReal());
         w_.type("searchField", "");
         QTRY_VERIFY(live->count() > 30);
@@ -196,7 +162,7 @@ private slots:
 
     void movieFromRecentToPlayerAndFavourites()
     {
-        openCategory("vodTile", QStringLiteral("Son Eklenen 30 Film"));
+        w_.openCategory("vodTile", QStringLiteral("Son Eklenen 30 Film"));
         auto *vod = w_.item("vodScreen")->findChild<VodScreenController *>();
         QVERIFY(vod);
         QTRY_VERIFY(vod->loaded());
@@ -225,7 +191,7 @@ private slots:
 
         w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedCard(), expected[0]);
+        QTRY_COMPARE(w_.focusedCard(), expected[0]);
         w_.snapshot(QStringLiteral("movie-grid"));
         // Six cards of at most 185 px fill a 1280 px window between the paddings.
         QQuickItem *grid = w_.item("catalogueGrid");
@@ -271,11 +237,11 @@ private slots:
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.item("movieDetailScreen"));
         w_.waitForStack();
-        QTRY_COMPARE(focusedCard(), expected[0]);
+        QTRY_COMPARE(w_.focusedCard(), expected[0]);
         QVERIFY(vod->model()->data(vod->model()->index(0), CatalogueModel::FavoriteRole).toBool());
 
         // The Favoriler row lists it.
-        openCategory("vodTile", QStringLiteral("Favoriler"));
+        w_.openCategory("vodTile", QStringLiteral("Favoriler"));
         auto *favourites = w_.item("vodScreen")->findChild<VodScreenController *>();
         QTRY_VERIFY(favourites->loaded());
         QCOMPARE(favourites->count(), 1);

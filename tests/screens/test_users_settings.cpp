@@ -18,6 +18,8 @@
 namespace {
 
 const QString defaultPin = QStringLiteral(ZARVIO_DEFAULT_PIN_FOR_TEST);
+// The parent's own, chosen when the lock first goes on.
+const QString ownPin = QStringLiteral("5917");
 
 QDateTime local(int y, int mo, int d)
 {
@@ -436,8 +438,8 @@ private slots:
                  QDateTime::currentDateTime().addDays(365).toString(QStringLiteral("dd.MM.yyyy")));
         QCOMPARE(w_.text("accountValue-Bağlantı"), "1 / 2 aktif");
         QVERIFY(!w_.item("accountValue-Tür"));
-        QCOMPARE(w_.item("parentalLockSetting")->property("subtitle").toString(),
-                 "İçerik kategorileri PIN ile korunur. (Varsayılan PIN: " + defaultPin + ")");
+        // The default PIN is nowhere for a child to read.
+        QCOMPARE(w_.item("parentalLockSetting")->property("subtitle").toString(), "İçerik kategorileri PIN ile korunur.");
 
         // The values can be selected and copied.
         QQuickItem *user = w_.item("accountValue-Kullanıcı");
@@ -547,11 +549,29 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!w_.overlayObject("pinDialog"));
 
-        // On at once, nothing asked.
+        // The first time, the parent chooses their own PIN: every home's default one would
+        // guard nothing. Cancelling leaves the lock off.
+        QVERIFY(!settings.hasOwnPin());
         tap("parentalLockSetting");
+        QTRY_VERIFY(dialogOpen("newPinDialog"));
+        QCOMPARE(w_.overlayItem("newPinNote")->property("text").toString(),
+                 "Kilidi etkinleştirmeden önce kendi PIN kodunuzu belirleyin.");
+        QTRY_COMPARE(focusedName(), "newPinField");
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.overlayObject("newPinDialog"));
+        QTRY_VERIFY(!switchOn("parentalLockSetting"));
+        QVERIFY(!settings.parentalLock());
+        QVERIFY(!settings.hasOwnPin());
+
+        tap("parentalLockSetting");
+        QTRY_COMPARE(focusedName(), "newPinField");
+        typeKeys(ownPin);
+        clickDialogButton("confirmButton");
         QTRY_VERIFY(switchOn("parentalLockSetting"));
         QVERIFY(settings.parentalLock());
-        QVERIFY(!w_.overlayObject("pinDialog"));
+        QTRY_COMPARE(w_.toastText(), QStringLiteral("PIN kodu kaydedildi, yetişkin kategorileri kilitlendi"));
+        QVERIFY(settings.pinMatches(ownPin));
+        QVERIFY(!settings.pinMatches(defaultPin));
         QVERIFY(w_.item("changePinRow")->isEnabled());
 
         // Off: the PIN is asked; cancelling keeps the lock.
@@ -584,17 +604,18 @@ private slots:
         enterPin(QStringLiteral("0000"));
         QTRY_VERIFY(w_.overlayItem("pinError") && w_.overlayItem("pinError")->isVisible());
         QVERIFY(settings.parentalLock());
-        enterPin(defaultPin);
+        enterPin(ownPin);
         QTRY_VERIFY(!w_.overlayObject("pinDialog"));
         QTRY_VERIFY(!switchOn("parentalLockSetting"));
         QVERIFY(!settings.parentalLock());
 
-        // The next time it is asked again.
+        // The next time it is asked again; on again, nothing is asked.
         tap("parentalLockSetting");
         QTRY_VERIFY(switchOn("parentalLockSetting"));
+        QVERIFY(!w_.overlayObject("newPinDialog"));
         tap("parentalLockSetting");
         QTRY_VERIFY(dialogOpen("pinDialog"));
-        enterPin(defaultPin);
+        enterPin(ownPin);
         QTRY_VERIFY(!switchOn("parentalLockSetting"));
         QVERIFY(!settings.parentalLock());
 
@@ -606,6 +627,7 @@ private slots:
 
     void thePinChangesToFourCharactersOrMore()
     {
+        waitForToastToGo(); // the lock's own message, so that none is seen below
         // Reached with the arrows from the lock row, activated with Enter.
         w_.item("parentalLockSetting")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
@@ -613,7 +635,7 @@ private slots:
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(dialogOpen("pinDialog"));
         QCOMPARE(w_.overlayObject("pinDialog")->property("title").toString(), "Mevcut PIN");
-        enterPin(defaultPin);
+        enterPin(ownPin);
 
         QTRY_VERIFY(dialogOpen("newPinDialog"));
         QObject *dialog = w_.overlayObject("newPinDialog");

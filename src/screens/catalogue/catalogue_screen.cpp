@@ -91,6 +91,16 @@ QCoro::Task<> CatalogueScreenController::load_()
     const StillShown shown(this);
     QString failure;
     try {
+        // A list of one category was opened past the lock; one that mixes them leaves
+        // out what the lock guards.
+        parental_ = ParentalFilter();
+        if (category_.isAll() || category_.isRecent() || showsFavorites()) {
+            const QStringList kinds{kind()}; // g++ 12 fails on braced lists inside co_await
+            ParentalFilter filter = co_await ParentalFilter::current(api_, kinds);
+            if (!shown || round != loadRound_)
+                co_return;
+            parental_ = std::move(filter);
+        }
         if (showsFavorites())
             readSavedFavorites();
         else if (api_)

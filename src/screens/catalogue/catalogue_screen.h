@@ -5,6 +5,7 @@
 // and what activating one does.
 
 #include "api/models.h"
+#include "screens/parental_filter.h"
 #include "ui/screen_controller.h"
 #include "views/catalogue_model.h"
 
@@ -80,7 +81,9 @@ signals:
 protected:
     void onOpened(QQuickItem *view) override;
 
-    // The favourites kind of the records ("live", "vod").
+    // What the parental lock leaves out of this list: nothing unless it mixes categories.
+    const ParentalFilter &parentalFilter() const { return parental_; }
+    // The favourites kind of the records ("live", "vod", "series").
     virtual QString kind() const = 0;
     // Fetches the category's records from the server into the pending list (throws
     // XtreamException); returns at once without touching the screen if it closed meanwhile.
@@ -107,6 +110,7 @@ private:
 
     QPointer<XtreamApi> api_;
     Category category_;
+    ParentalFilter parental_;
     QString query_;
     bool loaded_ = false;
     QString error_;

@@ -35,6 +35,7 @@ QVariantMap ArchiveScreenController::channelMap() const
     return {{QStringLiteral("id"), streamId_},
             {QStringLiteral("name"), name_},
             {QStringLiteral("icon"), icon_},
+            {QStringLiteral("categoryId"), categoryId_},
             {QStringLiteral("days"), daysBack_}};
 }
 
@@ -45,6 +46,7 @@ void ArchiveScreenController::setChannel(const QVariantMap &channel)
     streamId_ = channel.value(QStringLiteral("id")).toString();
     name_ = channel.value(QStringLiteral("name")).toString();
     icon_ = channel.value(QStringLiteral("icon")).toString();
+    categoryId_ = channel.value(QStringLiteral("categoryId")).toString();
     daysBack_ = std::max(0, channel.value(QStringLiteral("days")).toInt());
     emit channelChanged();
 }
@@ -162,6 +164,6 @@ QCoro::Task<> ArchiveScreenController::play_(int row)
 {
     if (!isShown() || !api_ || day_ < 0 || day_ >= days_.size() || row < 0 || row >= days_[day_].programmes.size())
         co_return;
-    CatchUp catchUp{streamId_, name_, icon_, days_[day_].programmes[row]};
+    CatchUp catchUp{streamId_, name_, icon_, days_[day_].programmes[row], categoryId_};
     co_await CatchUp::play(this, api_, std::move(catchUp));
 }

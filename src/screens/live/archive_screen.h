@@ -87,6 +87,7 @@ private:
     QString streamId_;
     QString name_;
     QString icon_;
+    QString categoryId_;
     int daysBack_ = 0;
     bool loaded_ = false;
     QString error_;

@@ -28,6 +28,8 @@ JsonObject CatchUp::toJson() const
     object["description"] = json::utf8(programme.description);
     object["start"] = std::int64_t(programme.start.toSecsSinceEpoch());
     object["end"] = std::int64_t(programme.end.toSecsSinceEpoch());
+    if (!categoryId.isEmpty())
+        object["category_id"] = json::utf8(categoryId);
     return object;
 }
 
@@ -41,7 +43,8 @@ std::optional<CatchUp> CatchUp::fromJson(const JsonObject &saved)
     Programme programme{str(saved, "title"), str(saved, "description"),
                         QDateTime::fromSecsSinceEpoch(*start, QTimeZone::utc()),
                         QDateTime::fromSecsSinceEpoch(*end, QTimeZone::utc()), true};
-    return CatchUp{streamId, str(saved, "name"), str(saved, "stream_icon"), std::move(programme)};
+    return CatchUp{streamId, str(saved, "name"), str(saved, "stream_icon"), std::move(programme),
+                   str(saved, "category_id")};
 }
 
 QCoro::Task<> CatchUp::play(ScreenController *caller, const XtreamApi *client, CatchUp catchUp)

@@ -20,6 +20,7 @@ struct CatchUp
     QString channel; // the channel's name
     QString icon;    // the channel's logo
     Programme programme;
+    QString categoryId; // the channel's, so the parental lock knows it in the history
 
     static constexpr const char *historyKind = "catchup";
 

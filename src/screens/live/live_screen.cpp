@@ -4,6 +4,7 @@
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
 #include "screens/history_record.h"
+#include "screens/parental_filter.h"
 #include "ui/navigator.h"
 
 #include <QPointer>
@@ -59,6 +60,9 @@ QCoro::Task<> LiveScreenController::fetch()
     // inside one twice, which took a reference from the name QML shares with this id.
     const std::optional<QString> only = id == Category::allId ? std::nullopt : std::optional<QString>(id);
     QList<LiveStream> channels = co_await client()->liveStreams(only);
+    if (!shown)
+        co_return;
+    channels = co_await parentalFilter().without(std::move(channels), kind());
     if (shown)
         pending_ = std::move(channels);
 }
@@ -67,7 +71,8 @@ void LiveScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        pending_.append(LiveStream::fromJson(saved));
+        if (!parentalFilter().hidesSaved(kind(), saved))
+            pending_.append(LiveStream::fromJson(saved));
 }
 
 CatalogueScreenController::EntryMaker LiveScreenController::entryMaker() const
@@ -97,6 +102,7 @@ QCoro::Task<> LiveScreenController::openArchive_(int row)
     const QVariantMap target{{QStringLiteral("id"), channel.streamId},
                              {QStringLiteral("name"), channel.name},
                              {QStringLiteral("icon"), channel.icon},
+                             {QStringLiteral("categoryId"), ParentalFilter::categoryIdOf(channel.raw)},
                              {QStringLiteral("days"), channel.archiveDays}};
     const QVariantMap parameters{{QStringLiteral("client"), QVariant::fromValue(client())},
                                  {QStringLiteral("channel"), target}};

@@ -3,14 +3,18 @@
 #include "api/models.h"
 #include "api/xtream_api.h"
 #include "screens/live/catch_up.h"
+#include "screens/parental_filter.h"
 #include "screens/live/live_screen.h"
 #include "screens/player/player_controller.h"
 #include "screens/series/series_screen.h"
 #include "screens/vod/movie_detail_screen.h"
+#include "settings/app_settings.h"
 #include "ui/navigator.h"
+#include "ui/prompts.h"
 #include "ui/screen_controller.h"
 
 #include <QList>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <optional>
@@ -42,6 +46,20 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
 {
     if (!caller || !caller->navigator())
         co_return;
+    if (AppSettings::instance().parentalLock()) {
+        const QPointer<ScreenController> still(caller);
+        const ParentalFilter filter = co_await ParentalFilter::current(client, ParentalFilter::sections);
+        if (!still)
+            co_return;
+        if (filter.hidesSaved(kind, saved)) {
+            const QPointer<Prompts> prompts = caller->prompts();
+            if (!prompts)
+                co_return;
+            const bool right = co_await prompts->askPin();
+            if (!right || !still || !caller->navigator())
+                co_return;
+        }
+    }
     Navigator *navigator = caller->navigator();
     if (kind == QLatin1String("episode")) {
         const QList<PlayItem> items{episodeItem(saved)};

@@ -1,6 +1,7 @@
 #pragma once
 // Opening what the favourites and the history keep: a channel, a movie, a series or an
-// episode, rebuilt from its stored record. Channels and movies play at once and go to the
+// episode, rebuilt from its stored record. While the parental lock is on, an item of an
+// adult category asks for the PIN first. Channels and movies play at once and go to the
 // top of the history; a series opens its page; an episode plays from its stored address
 // without a new history entry.
 

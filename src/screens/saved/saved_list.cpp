@@ -43,12 +43,27 @@ QVariantList SavedListController::entries() const
 
 void SavedListController::onOpened(QQuickItem *)
 {
+    open_();
+}
+
+QCoro::Task<> SavedListController::open_()
+{
+    const StillShown shown(this);
+    // The saved rows mix every section.
+    ParentalFilter filter = co_await ParentalFilter::current(client_, ParentalFilter::sections);
+    if (!shown)
+        co_return;
+    parental_ = std::move(filter);
     redraw();
 }
 
 void SavedListController::redraw()
 {
-    rows_ = readRows();
+    rows_.clear();
+    if (parental_) {
+        rows_ = readRows();
+        rows_.removeIf([this](const SavedRow &row) { return parental_->hidesSaved(row.kind, row.record); });
+    }
     emit entriesChanged();
 }
 

@@ -4,6 +4,7 @@
 // row's item and removing a row. Each screen says how it reads its rows and removes one.
 
 #include "core/json.h"
+#include "screens/parental_filter.h"
 #include "ui/screen_controller.h"
 
 #include <QCoro/QCoroQmlTask>
@@ -13,6 +14,8 @@
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 class XtreamApi;
 Q_MOC_INCLUDE("api/xtream_api.h")
@@ -49,7 +52,7 @@ public:
     QVariantList entries() const;
     int count() const { return int(rows_.size()); }
 
-    // Reads the rows again.
+    // Reads the rows again, less what the parental lock hides.
     Q_INVOKABLE void redraw();
     // A row's card was activated; completes when what it opened has closed and the rows
     // are read again. One at a time.
@@ -74,6 +77,7 @@ protected:
     virtual QString removeFailedText() const = 0;
 
 private:
+    QCoro::Task<> open_();
     QCoro::Task<> activate_(int row);
     QCoro::Task<> remove_(int row);
     // Where `wanted` (once at `was`) is after a redraw.
@@ -81,5 +85,7 @@ private:
 
     QPointer<XtreamApi> client_;
     QList<SavedRow> rows_;
+    // No row is shown before the lock's filter is known.
+    std::optional<ParentalFilter> parental_;
     bool opening_ = false;
 };

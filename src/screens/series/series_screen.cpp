@@ -35,6 +35,9 @@ QCoro::Task<> SeriesScreenController::fetch()
     QList<SeriesItem> series = co_await client()->series(only);
     if (!shown)
         co_return;
+    series = co_await parentalFilter().without(std::move(series), kind());
+    if (!shown)
+        co_return;
     pending_ = id == Category::recentId ? latest(std::move(series)) : std::move(series);
 }
 
@@ -42,7 +45,8 @@ void SeriesScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        pending_.append(SeriesItem::fromJson(saved));
+        if (!parentalFilter().hidesSaved(kind(), saved))
+            pending_.append(SeriesItem::fromJson(saved));
 }
 
 CatalogueScreenController::EntryMaker SeriesScreenController::entryMaker() const

@@ -29,7 +29,9 @@ Screen {
 
     Connections {
         target: controller
-        function onNewPinRequested() { (newPinDialog.createObject(root) as AppDialog).open() }
+        function onNewPinRequested(note: string) {
+            (newPinDialog.createObject(root, { note: note }) as AppDialog).open()
+        }
     }
 
     Rectangle {
@@ -566,28 +568,42 @@ Screen {
         AppDialog {
             id: dialog
             property bool saved: false
+            // Why a PIN is asked for, when it is not plain from the row chosen.
+            property string note: ""
             objectName: "newPinDialog"
             title: "Yeni PIN"
             confirmText: "Kaydet"
 
-            TextField {
-                id: field
-                objectName: "newPinField"
-                implicitWidth: 280 // the dialog takes its width from its one child
-                focus: true
-                placeholderText: "En az 4 hane"
-                echoMode: TextInput.Password
-                passwordCharacter: "•"
-                maximumLength: 8
-                inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                leftPadding: 40
-                Icon {
-                    name: "password"
-                    size: 20
-                    color: Material.hintTextColor
-                    anchors.left: parent.left
-                    anchors.leftMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
+            ColumnLayout {
+                spacing: 12
+                Label {
+                    objectName: "newPinNote"
+                    visible: dialog.note !== ""
+                    text: dialog.note
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: ColorTokens.foreground
+                    Layout.preferredWidth: 280
+                }
+                TextField {
+                    id: field
+                    objectName: "newPinField"
+                    implicitWidth: 280 // the dialog takes its width from its content
+                    focus: true
+                    placeholderText: "En az 4 hane"
+                    echoMode: TextInput.Password
+                    passwordCharacter: "•"
+                    maximumLength: 8
+                    inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                    leftPadding: 40
+                    Icon {
+                        name: "password"
+                        size: 20
+                        color: Material.hintTextColor
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
             // Fewer than 4 characters: "Kaydet" does nothing and says nothing.

@@ -156,8 +156,8 @@ QStringList SettingsController::subtitleLabels() const
 
 QString SettingsController::lockDescription() const
 {
-    // The build's default PIN, whether or not the user has changed it since.
-    return QStringLiteral("İçerik kategorileri PIN ile korunur. (Varsayılan PIN: %1)").arg(AppSettings::defaultPin());
+    // The default PIN is never shown: a child can read this screen.
+    return QStringLiteral("İçerik kategorileri PIN ile korunur.");
 }
 
 int SettingsController::audioIndex() const
@@ -229,8 +229,20 @@ QCoro::QmlTask SettingsController::reset()
 
 QCoro::Task<> SettingsController::setParentalLock_(bool on)
 {
-    if (on) {
+    if (on && settings().hasOwnPin()) {
         settings().setParentalLock(true);
+        co_return;
+    }
+    if (on) {
+        // The build's PIN is the same in every home: the parent chooses their own first.
+        const StillShown shown(this);
+        const QString pin = co_await askNewPin(QStringLiteral("Kilidi etkinleştirmeden önce kendi PIN kodunuzu belirleyin."));
+        if (pin.isNull() || !shown)
+            co_return;
+        settings().setPin(pin);
+        settings().setParentalLock(true);
+        if (prompts())
+            prompts()->error(QStringLiteral("PIN kodu kaydedildi, yetişkin kategorileri kilitlendi"));
         co_return;
     }
     if (!prompts())
@@ -240,13 +252,13 @@ QCoro::Task<> SettingsController::setParentalLock_(bool on)
         settings().setParentalLock(false);
 }
 
-QFuture<QString> SettingsController::askNewPin()
+QFuture<QString> SettingsController::askNewPin(const QString &note)
 {
     finishNewPin(QString());
     newPin_ = std::make_unique<QPromise<QString>>();
     newPin_->start();
     QFuture<QString> answer = newPin_->future();
-    emit newPinRequested();
+    emit newPinRequested(note);
     return answer;
 }
 
@@ -274,7 +286,7 @@ QCoro::Task<> SettingsController::changePin_()
     const bool pinRight = co_await prompts->askPin(QStringLiteral("Mevcut PIN"));
     if (!pinRight || !shown)
         co_return;
-    const QString pin = co_await askNewPin();
+    const QString pin = co_await askNewPin(QString());
     if (pin.isNull())
         co_return;
     settings().setPin(pin);

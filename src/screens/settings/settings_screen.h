@@ -99,13 +99,14 @@ signals:
     void parametersChanged();
     void settingsChanged();
     // The view opens the new-PIN dialog and answers with answerNewPin().
-    void newPinRequested();
+    void newPinRequested(const QString &note);
 
 private:
     QCoro::Task<> setParentalLock_(bool on);
     QCoro::Task<> changePin_();
     QCoro::Task<> reset_();
-    QFuture<QString> askNewPin();
+    // `note` says why, when the dialog needs it.
+    QFuture<QString> askNewPin(const QString &note);
     void finishNewPin(const QString &text);
 
     QPointer<XtreamApi> client_;

@@ -41,6 +41,9 @@ QCoro::Task<> VodScreenController::fetch()
     QList<VodStream> movies = co_await client()->vodStreams(only);
     if (!shown)
         co_return;
+    movies = co_await parentalFilter().without(std::move(movies), kind());
+    if (!shown)
+        co_return;
     pending_ = id == Category::recentId ? latest(std::move(movies)) : std::move(movies);
 }
 
@@ -48,7 +51,8 @@ void VodScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        pending_.append(VodStream::fromJson(saved));
+        if (!parentalFilter().hidesSaved(kind(), saved))
+            pending_.append(VodStream::fromJson(saved));
 }
 
 CatalogueScreenController::EntryMaker VodScreenController::entryMaker() const
