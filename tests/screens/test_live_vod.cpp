@@ -12,6 +12,7 @@
 #include "screens/vod/vod_screen.h"
 #include "views/norm.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -158,6 +159,59 @@ private slots:
         QTRY_VERIFY(live->count() > 30);
         QVERIFY(cardsShowTheirRows(grid, live));
         drawn_pictures::verifyEachDrawsItsOwn(w_.window(), 6);
+    }
+
+    // With the parental lock on, the whole section lists no adult channel, a search for
+    // one finds nothing, and zapping passes over where it stood. A → Z puts "Gece Kuşu 18+"
+    // between harmless channels.
+    void lockedSectionPassesOverAdultChannels()
+    {
+        const auto rowsFromAToZ = [this] {
+            w_.openCategory("liveTile", QStringLiteral("Tüm İçerik"));
+            auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+            live->setSortMode(int(SortMode::az));
+            QStringList names;
+            if (!QTest::qWaitFor([&] { return live->loaded() && live->model()->sortMode() == SortMode::az; }))
+                return names;
+            for (int row = 0; row < live->count(); ++row)
+                names << rowName(live, row);
+            return names;
+        };
+        const QStringList all = rowsFromAToZ();
+        const qsizetype adultAt = all.indexOf(QStringLiteral("Gece Kuşu 18+"));
+        QVERIFY2(adultAt > 0, qPrintable(all.join(", ")));
+        const QString before = all[adultAt - 1];
+        QString after;
+        for (qsizetype at = adultAt + 1; at < all.size() && after.isEmpty(); ++at)
+            if (!all[at].endsWith(QStringLiteral("18+")))
+                after = all[at];
+        QVERIFY(!after.isEmpty());
+
+        AppSettings::instance().setParentalLock(true);
+        const auto unlock = qScopeGuard([] { AppSettings::instance().setParentalLock(false); });
+        const QStringList locked = rowsFromAToZ();
+        for (const QString &name : locked)
+            QVERIFY2(!name.endsWith(QStringLiteral("18+")), qPrintable(name));
+        QCOMPARE(locked.size(), all.size() - 2);
+        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+
+        w_.type("searchField", "gece kuşu");
+        QTRY_COMPARE(live->count(), 0);
+        QTRY_VERIFY(w_.shown("catalogueEmpty"));
+        w_.type("searchField", "");
+        QTRY_COMPARE(live->count(), locked.size());
+
+        live->activate(int(locked.indexOf(before))); // the card itself; the zaps are by keys
+        QTRY_VERIFY(w_.player());
+        w_.waitForStack();
+        QCOMPARE(w_.player()->title(), before);
+        w_.key(Qt::Key_PageDown);
+        QTRY_COMPARE(w_.player()->title(), after);
+        w_.key(Qt::Key_PageUp);
+        QTRY_COMPARE(w_.player()->title(), before);
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.player());
+        w_.waitForStack();
     }
 
     void movieFromRecentToPlayerAndFavourites()
