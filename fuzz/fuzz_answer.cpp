@@ -13,7 +13,7 @@
 //  - an element's text survives the round trip through the tree and back, as favourites
 //    and history store it that way;
 //  - the detail readers (series info with its seasons, movie info, account) run on any
-//    object answer.
+//    object answer, and its server's zone is a valid one within 14 hours of UTC.
 
 #include "fuzz_support.h"
 #include "season_checks.h"
@@ -21,6 +21,7 @@
 #include "api/account_info.h"
 #include "api/answer.h"
 #include "api/models.h"
+#include "api/server_clock.h"
 #include "core/json.h"
 #include "core/json_scanner.h"
 #include "core/raw_json.h"
@@ -270,6 +271,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)vod;
     const AccountInfo account = AccountInfo::fromJson(json::objectOr(json::member(object, "user_info")));
     FUZZ_CHECK(!account.expDate || account.expDate->isValid());
+    const QTimeZone zone = serverZoneOf(json::objectOr(json::member(object, "server_info")));
+    FUZZ_CHECK(zone.isValid() && std::abs(zone.offsetFromUtc(QDateTime::currentDateTimeUtc())) <= 14 * 3600);
     (void)Category::fromJson(object);
     (void)LiveStream::fromJson(object);
     (void)VodStream::fromJson(object);

@@ -1,5 +1,7 @@
 #include "epg.h"
 
+#include "server_clock.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -16,14 +18,7 @@ std::optional<QDateTime> fromTimestamp(const JsonObject &item, std::string_view 
 
 std::optional<QDateTime> fromText(const JsonObject &item, std::string_view key, const QTimeZone &zone)
 {
-    const QString text = str(item, key).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!local.isValid())
-        return std::nullopt;
-    local.setTimeZone(zone.isValid() ? zone : QTimeZone::utc());
-    return local.toUTC();
+    return serverTime(str(item, key).trimmed(), zone);
 }
 
 std::optional<QDateTime> timeOf(const JsonObject &item, std::string_view stamp,

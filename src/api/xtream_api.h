@@ -62,7 +62,7 @@ public:
     const Credentials &credentials() const { return credentials_; }
     // Container of live streams: "ts", or "m3u8" when the account offers only that.
     const QString &format() const { return format_; }
-    // The zone the server gives its times in (server_info.timezone); UTC when it names none.
+    // The zone the server gives its times in, as its sign-in told it (serverZoneOf).
     const QTimeZone &serverZone() const { return serverZone_; }
 
     // --- request layer

@@ -2,6 +2,7 @@
 #include "xtream_api.h"
 
 #include "api/network_util.h"
+#include "api/server_clock.h"
 #include "core/logging.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -132,12 +133,7 @@ QCoro::Task<AccountInfo> XtreamApi::login()
     AccountInfo account = AccountInfo::fromJson(user);
 
     // The guide's text times are in the server's zone.
-    if (const JsonValue *serverInfo = json::member(answer->value.get_object(), "server_info");
-        serverInfo && serverInfo->is_object()) {
-        const QTimeZone zone(str(serverInfo->get_object(), "timezone").trimmed().toUtf8());
-        if (zone.isValid())
-            serverZone_ = zone;
-    }
+    serverZone_ = serverZoneOf(json::objectOr(json::member(answer->value.get_object(), "server_info")));
 
     if (const JsonValue *formats = json::member(user, "allowed_output_formats"); formats && formats->is_array()) {
         QStringList offered;

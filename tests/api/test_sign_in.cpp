@@ -1,10 +1,14 @@
-// Short links, the sign-in request and its checks, the account status, connect.
+// Short links, the sign-in request and its checks, the account status, the server's zone,
+// connect.
+#include "api/server_clock.h"
 #include "api/xtream_api.h"
 #include "support/await_task.h"
 #include "support/json_fixture.h"
 #include "support/test_server.h"
 
 #include <QTest>
+
+#include <ctime>
 
 using namespace std::chrono_literals;
 
@@ -56,6 +60,15 @@ std::string userInfoAnswer(const std::string &userInfoMembers)
     return j("{'user_info':{") + userInfoMembers + j("},'server_info':{'url':'x'}}");
 }
 
+// 2026-12-16 17:00:00 UTC, the server's Unix clock in the zone cases.
+const std::string now = "1797440400";
+
+QDateTime utc(const char *text)
+{
+    return QDateTime(QDate::fromString(QString::fromLatin1(text).left(10), "yyyy-MM-dd"),
+                     QTime::fromString(QString::fromLatin1(text).mid(11), "HH:mm"), QTimeZone::utc());
+}
+
 } // namespace
 
 class TestSignIn : public QObject
@@ -63,6 +76,15 @@ class TestSignIn : public QObject
     Q_OBJECT
 
 private slots:
+    // The viewer is in another zone than any server here, so that times read on the
+    // viewer's clock show.
+    void initTestCase()
+    {
+        qputenv("TZ", "America/New_York");
+        tzset();
+        QCOMPARE(QDateTime(QDate(2026, 12, 16), QTime(12, 0)).offsetFromUtc(), -5 * 3600);
+    }
+
     void cleanup() { XtreamApi::setDurationsForTesting(XtreamDurations()); }
 
     void resolveLink_data()
@@ -248,6 +270,118 @@ private slots:
         QCOMPARE(info.username, "ali");
         QCOMPARE(info.status, "Active");
         QCOMPARE(AccountInfo::fromJson(JsonObject()).username, QString());
+    }
+
+    void serverZone_data()
+    {
+        QTest::addColumn<QByteArray>("serverInfo");
+        QTest::addColumn<QByteArray>("named"); // the zone's name, or empty for a fixed offset
+        QTest::addColumn<int>("offset");       // seconds east of UTC on 16 December 2026
+        const auto row = [](const char *name, const std::string &members, const char *named, int offset) {
+            QTest::newRow(name) << QByteArray::fromStdString(j("{") + j(members) + "}") << QByteArray(named)
+                                << offset;
+        };
+        const auto clock = [](const char *wall, const std::string &stamp) {
+            return "'time_now':'" + std::string(wall) + "','timestamp_now':" + stamp;
+        };
+        row("named zone wins over the clocks", "'timezone':'Europe/Istanbul'," + clock("2026-12-16 12:00:00", now),
+            "Europe/Istanbul", 3 * 3600);
+        row("named zone with summer time", "'timezone':' Europe/Berlin '", "Europe/Berlin", 3600);
+        row("zone missing, clocks +03:00", clock("2026-12-16 20:00:04", now), "", 3 * 3600);
+        row("zone empty, clocks +05:30", "'timezone':''," + clock("2026-12-16 22:29:58", now), "", 19800);
+        row("zone blank, clocks +00:00", "'timezone':'  '," + clock("2026-12-16 17:00:00", now), "", 0);
+        row("zone unknown, clocks -05:00", "'timezone':'Mars/Olympus'," + clock("2026-12-16 12:00:03", now), "",
+            -5 * 3600);
+        row("clocks -03:30", clock("2026-12-16 13:30:00", now), "", -12600);
+        row("clocks +05:45", clock("2026-12-16 22:45:00", now), "", 20700);
+        row("clocks +14:00, the widest", clock("2026-12-17 07:00:00", now), "", 14 * 3600);
+        row("clocks read 7 minutes apart", clock("2026-12-16 20:07:00", now), "", 3 * 3600);
+        row("timestamp as text", clock("2026-12-16 20:00:01", "'" + now + "'"), "", 3 * 3600);
+        row("timestamp as decimal text", clock("2026-12-16 20:00:00", "'" + now + ".0'"), "", 3 * 3600);
+        row("nothing at all", "", "", 0);
+        row("zone unknown, no clocks", "'timezone':'Mars/Olympus'", "", 0);
+        row("only the wall clock", "'time_now':'2026-12-16 20:00:00'", "", 0);
+        row("only the timestamp", "'timestamp_now':" + now, "", 0);
+        row("wall clock junk", clock("dün akşam", now), "", 0);
+        row("wall clock with no seconds", clock("2026-12-16 20:00", now), "", 0);
+        row("timestamp junk", clock("2026-12-16 20:00:00", "'abc'"), "", 0);
+        row("timestamp zero", clock("1970-01-01 03:00:00", "0"), "", 0);
+        row("timestamp far off", clock("2026-12-16 20:00:00", "9223372036854775807"), "", 0);
+        row("offset beyond 14 h", clock("2026-12-17 08:00:00", now), "", 0);
+        row("offset beyond -14 h", clock("2026-12-16 02:45:00", now), "", 0);
+    }
+    void serverZone()
+    {
+        QFETCH(QByteArray, serverInfo);
+        QFETCH(QByteArray, named);
+        QFETCH(int, offset);
+        const auto object = json::parseObject(serverInfo.toStdString());
+        QVERIFY(object);
+        const QTimeZone zone = serverZoneOf(*object);
+        QVERIFY(zone.isValid());
+        QCOMPARE(zone.id(), named.isEmpty() ? QTimeZone(offset).id() : named);
+        QCOMPARE(zone.offsetFromUtc(utc("2026-12-16 17:00")), offset);
+        if (named.isEmpty()) // the same all year round
+            QCOMPARE(zone.offsetFromUtc(utc("2026-07-01 12:00")), offset);
+    }
+
+    // Through the real sign-in: the guide's text times and a timeshift address's start are
+    // in the zone the server's answer gives, never in the viewer's.
+    void serverZoneReachesGuideAndTimeshift_data()
+    {
+        QTest::addColumn<QByteArray>("serverInfo");
+        QTest::addColumn<QDateTime>("morning"); // "2026-03-08 02:30:00" on the server's clock
+        QTest::addColumn<QDateTime>("evening"); // "2026-12-16 20:00:00" on the server's clock
+        QTest::addColumn<QString>("span");      // of 17:00–18:00 UTC on 16 December
+        const auto clock = [](const char *wall) {
+            return QByteArray::fromStdString(j("'time_now':'") + wall + j("','timestamp_now':") + now);
+        };
+        QTest::newRow("named zone") << "\"timezone\":\"Europe/Istanbul\"," + clock("2026-12-16 12:00:00")
+                                    << utc("2026-03-07 23:30") << utc("2026-12-16 17:00") << "60/2026-12-16:20-00";
+        QTest::newRow("zone missing, clocks +03:00") << clock("2026-12-16 20:00:02") << utc("2026-03-07 23:30")
+                                                     << utc("2026-12-16 17:00") << "60/2026-12-16:20-00";
+        QTest::newRow("zone empty, clocks +05:30") << "\"timezone\":\"\"," + clock("2026-12-16 22:30:00")
+                                                   << utc("2026-03-07 21:00") << utc("2026-12-16 14:30")
+                                                   << "60/2026-12-16:22-30";
+        QTest::newRow("zone unknown, clocks -05:00")
+            << "\"timezone\":\"Mars/Olympus\"," + clock("2026-12-16 11:59:59") << utc("2026-03-08 07:30")
+            << utc("2026-12-17 01:00") << "60/2026-12-16:12-00";
+        QTest::newRow("nothing usable") << QByteArray("\"timezone\":\"\"") << utc("2026-03-08 02:30")
+                                        << utc("2026-12-16 20:00") << "60/2026-12-16:17-00";
+    }
+    void serverZoneReachesGuideAndTimeshift()
+    {
+        QFETCH(QByteArray, serverInfo);
+        QFETCH(QDateTime, morning);
+        QFETCH(QDateTime, evening);
+        QFETCH(QString, span);
+        TestServer server;
+        const std::string signIn = j("{'user_info':{'auth':1,'status':'Active'},'server_info':{")
+                                   + serverInfo.toStdString() + "}}";
+        // 02:30 on 8 March is no time on the viewer's clock: New York skips that hour.
+        const std::string guide = j("{'epg_listings':["
+                                    "{'title':'Sabah','start':'2026-03-08 02:30:00','end':'2026-03-08 03:30:00'},"
+                                    "{'title':'Akşam','start':'2026-12-16 20:00:00','end':'2026-12-16 21:00:00'},"
+                                    "{'title':'Arşiv','start_timestamp':'")
+                                  + now + j("','stop_timestamp':'1797444000','has_archive':1}]}");
+        server.handle(api, [&](const SeenRequest &request) {
+            return ScriptedReply::json(request.hasQuery("action") ? guide : signIn);
+        });
+        const auto connection = awaitTask(XtreamApi::connect(Credentials(server.base(), server.base(), "u", "p")));
+        QVERIFY2(connection.ok(), qPrintable(connection.error.value_or("?")));
+        XtreamApi &client = *connection.value->api;
+
+        const auto programmes = awaitTask(client.archiveGuide("7"));
+        QVERIFY(programmes.ok());
+        QHash<QString, Programme> byTitle;
+        for (const Programme &programme : *programmes.value)
+            byTitle.insert(programme.title, programme);
+        QVERIFY(byTitle.contains("Akşam") && byTitle.contains("Arşiv"));
+        QCOMPARE(byTitle["Akşam"].start, evening);
+        QCOMPARE(client.timeshiftUrl("7", byTitle["Arşiv"]), server.base() + "/timeshift/u/p/" + span + "/7.ts");
+        QVERIFY(byTitle.contains("Sabah"));
+        QCOMPARE(byTitle["Sabah"].start, morning);
+        QCOMPARE(byTitle["Sabah"].end, morning.addSecs(3600));
     }
 
     void connectThroughShortLink()
