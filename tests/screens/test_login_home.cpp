@@ -476,6 +476,24 @@ private slots:
         QCOMPARE(Storage::savedCredentials()->password(), "gizli & şifre");
     }
 
+    // A remote's user types the link key by key: nothing starts halfway (the password
+    // would be cut), and Enter signs in with the account it carries.
+    void aTypedPlaylistLinkSignsInOnEnter()
+    {
+        reopenLogin(false);
+        QTRY_VERIFY(w_.shown("loginForm"));
+        const QString link = w_.server() + "/get.php?username=misafir+kullan%C4%B1c%C4%B1&password=gizli+%26+%C5%9Fifre";
+        w_.type("serverField", link);
+        QTest::qWait(100);
+        QVERIFY(!login()->busy());
+        QVERIFY(!onHome());
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(onHome());
+        QCOMPARE(w_.text("userLine"), "Giriş Yapan Kullanıcı: misafir kullanıcı");
+        QCOMPARE(homeController()->api()->credentials().server(), w_.server());
+        QCOMPARE(homeController()->api()->credentials().password(), "gizli & şifre");
+    }
+
     void cleanupTestCase() { w_.stop(); }
 };
 
