@@ -705,7 +705,8 @@ private slots:
     {
         const CatchUp catchUp{"42", "Ulusal 1", "http://x/l.png",
                               Programme{"Ana Haber", "Günün özeti", local(2026, 12, 15, 20).toUTC(),
-                                        local(2026, 12, 15, 21).toUTC(), true}};
+                                        local(2026, 12, 15, 21).toUTC(), true},
+                              "7"};
         const JsonObject saved = catchUp.toJson();
         QVERIFY(!QString::fromStdString(json::serialize(saved)).contains("http://tv"));
         const std::optional<CatchUp> back = CatchUp::fromJson(saved);
@@ -713,6 +714,7 @@ private slots:
         QCOMPARE(back->streamId, "42");
         QCOMPARE(back->channel, "Ulusal 1");
         QCOMPARE(back->icon, "http://x/l.png");
+        QCOMPARE(back->categoryId, "7"); // the parental lock judges it by its channel's category
         QCOMPARE(back->programme, catchUp.programme);
         QCOMPARE(back->title(), "Ulusal 1 · Ana Haber");
         QCOMPARE(back->historyId(), catchUp.historyId());

@@ -194,3 +194,37 @@ void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, Accoun
     QQmlEngine::setObjectOwnership(controller->api(), QQmlEngine::CppOwnership);
     navigator.replaceAll(QStringLiteral("HomeScreen"), {{QStringLiteral("home"), QVariant::fromValue(controller)}});
 }
+
+namespace {
+
+QCoro::Task<QString> rememberAccount(Credentials credentials, bool keepSignIn)
+{
+    try {
+        co_await Storage::saveLastLogin(credentials);
+        co_await Storage::addAccount(credentials);
+        if (keepSignIn)
+            co_await Storage::saveCredentials(credentials);
+        else
+            co_await Storage::clearCredentials();
+    } catch (...) {
+        co_return QStringLiteral("Giriş yapıldı, ancak hesap hatırlanamadı. ")
+            + failureMessage(std::current_exception());
+    }
+    co_return QString();
+}
+
+} // namespace
+
+QCoro::Task<> enterHome(ScreenController *from, XtreamApi::Connection connection, bool keepSignIn)
+{
+    const ScreenController::StillShown shown(from);
+    const QPointer<Navigator> navigator = from ? from->navigator() : nullptr;
+    const QPointer<Prompts> prompts = from ? from->prompts() : nullptr;
+    // The client's credentials carry the server a short link resolved to.
+    const QString notKept = co_await rememberAccount(connection.api->credentials(), keepSignIn);
+    if (!shown || !navigator)
+        co_return;
+    openHomeScreen(*navigator, std::move(connection.api), std::move(connection.account));
+    if (!notKept.isEmpty() && prompts)
+        prompts->error(notKept);
+}

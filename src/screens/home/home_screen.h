@@ -4,6 +4,7 @@
 // HomeScreen.qml only draws it.
 
 #include "api/account_info.h"
+#include "api/xtream_api.h"
 
 #include "ui/screen_controller.h"
 
@@ -94,3 +95,9 @@ private:
 
 // Replaces the whole navigation stack with a new home screen that takes over the client.
 void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, AccountInfo account);
+
+// The end of every sign-in: remembers the account (the last login, the list of accounts,
+// and the automatic sign-in kept or cleared), then opens its home screen unless `from` has
+// closed meanwhile. A full disk or a read-only data folder must not keep the user out: the
+// home screen opens and they are told once that the account will not be remembered.
+QCoro::Task<> enterHome(ScreenController *from, XtreamApi::Connection connection, bool keepSignIn);

@@ -285,24 +285,6 @@ void LoginController::setKeyringWait(const QString &text)
     emit keyringWaitChanged();
 }
 
-QCoro::Task<QString> LoginController::rememberAccount_(Credentials credentials, bool keepSignIn)
-{
-    // A full disk or a read-only data folder must not keep the user out: the sign-in goes
-    // on and they are told once that the account will not be remembered.
-    try {
-        co_await Storage::saveLastLogin(credentials);
-        co_await Storage::addAccount(credentials);
-        if (keepSignIn)
-            co_await Storage::saveCredentials(credentials);
-        else
-            co_await Storage::clearCredentials();
-    } catch (...) {
-        co_return QStringLiteral("Giriş yapıldı, ancak hesap hatırlanamadı. ")
-            + failureMessage(std::current_exception());
-    }
-    co_return QString();
-}
-
 QCoro::QmlTask LoginController::login()
 {
     if (!busy_)
@@ -328,22 +310,14 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
         ? *fromSaved
         : Credentials(server_.trimmed(), server_.trimmed(), user_.trimmed(), password_); // a password is as typed
     const bool remember = remember_;
-    const QPointer<Navigator> navigator = this->navigator();
     const StillShown shown(this);
 
     QString failure;
     try {
         XtreamApi::Connection connection = co_await XtreamApi::connect(credentials);
         co_await awaitKeys_(); // the account's password is stored sealed
-        // The client's credentials carry the server a short link resolved to.
-        const Credentials c = connection.api->credentials();
-        const QPointer<Prompts> prompts = this->prompts();
-        const QString notKept = co_await rememberAccount_(c, fromSaved || remember);
-        if (!shown || !navigator)
-            co_return;
-        openHomeScreen(*navigator, std::move(connection.api), std::move(connection.account));
-        if (!notKept.isEmpty() && prompts)
-            prompts->error(notKept);
+        // Remembered even when the screen has closed meanwhile; the home screen then stays shut.
+        co_await enterHome(this, std::move(connection), fromSaved || remember);
         co_return;
     } catch (...) {
         failure = failureMessage(std::current_exception());

@@ -128,9 +128,6 @@ protected:
 private:
     // Signs in with the form (no credentials given) or with remembered credentials.
     QCoro::Task<> login_(std::optional<Credentials> fromSaved = {});
-    // Keeps the account, the last login and (when asked) the sign-in; the user's message
-    // when that failed, else empty.
-    static QCoro::Task<QString> rememberAccount_(Credentials credentials, bool keepSignIn);
     void setField(Field field, const QString &text);
     // A playlist link in the server field: its account fills the form (only the plain
     // server stays in the field, and is stored). False when the field holds none.

@@ -121,21 +121,13 @@ QCoro::Task<> UsersController::login_(QString accountKey)
     }
     setPendingKey(key(*c));
     const StillShown shown(this);
-    const QPointer<Navigator> navigator = this->navigator();
     const QPointer<Prompts> prompts = this->prompts();
 
     QString failure;
     try {
         XtreamApi::Connection connection = co_await XtreamApi::connect(*c);
-        // The client's credentials carry the server a short link resolved to.
-        const Credentials signedIn = connection.api->credentials();
         // A switch always becomes the account that signs in by itself next time.
-        co_await Storage::saveCredentials(signedIn);
-        co_await Storage::saveLastLogin(signedIn);
-        co_await Storage::addAccount(signedIn);
-        if (!shown || !navigator)
-            co_return;
-        openHomeScreen(*navigator, std::move(connection.api), std::move(connection.account));
+        co_await enterHome(this, std::move(connection), true);
         co_return;
     } catch (...) {
         failure = failureMessage(std::current_exception());
