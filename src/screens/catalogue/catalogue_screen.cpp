@@ -60,7 +60,7 @@ void CatalogueScreenController::setSortMode(int mode)
     sortMode_ = allSortModes[size_t(mode)];
     emit sortModeChanged();
     // While a list loads, its arrangement takes the new order when it is ready.
-    if (loaded_)
+    if (state_.loaded())
         arrange_(nullptr);
 }
 
@@ -83,13 +83,12 @@ QCoro::Task<> CatalogueScreenController::load_()
 {
     if (!isShown())
         co_return;
-    // Only the newest load may write its outcome.
-    const int round = ++loadRound_;
+    const int round = state_.begin();
     ++arrangeRound_; // an order still being computed belongs to the old list
     model_.clear();
-    setState(false, QString());
+    emit stateChanged();
     const StillShown shown(this);
-    QString failure;
+    std::exception_ptr failure;
     try {
         // A list of one category was opened past the lock; one that mixes them leaves
         // out what the lock guards.
@@ -97,7 +96,7 @@ QCoro::Task<> CatalogueScreenController::load_()
         if (category_.isAll() || category_.isRecent() || showsFavorites()) {
             const QStringList kinds{kind()}; // g++ 12 fails on braced lists inside co_await
             ParentalFilter filter = co_await ParentalFilter::current(api_, kinds);
-            if (!shown || round != loadRound_)
+            if (!shown || !state_.isLatest(round))
                 co_return;
             parental_ = std::move(filter);
         }
@@ -108,20 +107,22 @@ QCoro::Task<> CatalogueScreenController::load_()
         else
             throw XtreamException(QStringLiteral("Bilinmeyen hata"));
     } catch (...) {
-        failure = failureMessage(std::current_exception());
+        failure = std::current_exception();
     }
-    if (!shown || round != loadRound_)
+    if (!shown || !state_.isLatest(round))
         co_return;
-    if (!failure.isEmpty()) {
-        setState(false, failure);
+    if (failure) {
+        state_.fail(failureMessage(failure), QStringLiteral("Bilinmeyen hata"));
+        emit stateChanged();
         co_return;
     }
     adoptPending();
     readFavoriteIds();
     const bool arranged = co_await arrange_(entryMaker());
-    if (!arranged || !shown || round != loadRound_)
+    if (!arranged || !shown || !state_.isLatest(round))
         co_return;
-    setState(true, QString());
+    state_.succeed();
+    emit stateChanged();
 }
 
 QCoro::Task<bool> CatalogueScreenController::arrange_(EntryMaker makeEntries)
@@ -168,11 +169,4 @@ QCoro::Task<> CatalogueScreenController::activate_(int row)
 void CatalogueScreenController::readFavoriteIds()
 {
     model_.setFavoriteIds(Storage::favoriteIds(kind()));
-}
-
-void CatalogueScreenController::setState(bool loaded, const QString &error)
-{
-    loaded_ = loaded;
-    error_ = error;
-    emit stateChanged();
 }

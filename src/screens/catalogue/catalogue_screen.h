@@ -6,6 +6,7 @@
 
 #include "api/models.h"
 #include "screens/parental_filter.h"
+#include "ui/load_state.h"
 #include "ui/screen_controller.h"
 #include "views/catalogue_model.h"
 
@@ -57,9 +58,9 @@ public:
     void setQuery(const QString &query);
     int sortMode() const { return int(sortMode_); }
     void setSortMode(int mode);
-    bool loading() const { return error_.isEmpty() && !loaded_; }
-    bool loaded() const { return loaded_; }
-    const QString &error() const { return error_; }
+    bool loading() const { return state_.loading(); }
+    bool loaded() const { return state_.loaded(); }
+    const QString &error() const { return state_.error(); }
     CatalogueModel *model() { return &model_; }
     int count() const { return model_.rowCount(); }
     virtual QString emptyText() const = 0;
@@ -105,16 +106,13 @@ private:
     // order; making, folding and sorting run on a worker thread. False when something newer replaced it.
     QCoro::Task<bool> arrange_(EntryMaker makeEntries);
     QCoro::Task<> activate_(int row);
-    void setState(bool loaded, const QString &error);
     void readFavoriteIds();
 
     QPointer<XtreamApi> api_;
     Category category_;
     ParentalFilter parental_;
     QString query_;
-    bool loaded_ = false;
-    QString error_;
-    int loadRound_ = 0;
+    LoadState state_;
     int arrangeRound_ = 0;
     SortMode sortMode_ = SortMode::original; // chosen; the model follows when sorted
     CatalogueModel model_;

@@ -236,15 +236,6 @@ QCoro::QmlTask CategoryPageController::choose(int row)
     return choose_(row);
 }
 
-void CategoryPageController::setState(bool loaded, const QString &error)
-{
-    if (loaded == loaded_ && error == error_)
-        return;
-    loaded_ = loaded;
-    error_ = error;
-    emit stateChanged();
-}
-
 QCoro::Task<QList<Category>> CategoryPageController::fetch()
 {
     XtreamApi *api = api_.data();
@@ -263,10 +254,12 @@ QCoro::Task<QList<Category>> CategoryPageController::fetch()
 
 QCoro::Task<> CategoryPageController::load_()
 {
-    const int round = ++loadRound_;
+    const bool wasLoading = state_.loading();
+    const int round = state_.begin();
     const int before = count();
     model_.clear();
-    setState(false, QString());
+    if (!wasLoading)
+        emit stateChanged();
     if (before != 0)
         emit countChanged();
 
@@ -280,17 +273,18 @@ QCoro::Task<> CategoryPageController::load_()
         failure = std::current_exception();
     }
     // A later load (retry) has taken over, or the page is gone.
-    if (!shown || round != loadRound_)
+    if (!shown || !state_.isLatest(round))
         co_return;
     if (failure) {
-        const QString text = failureMessage(failure);
-        setState(false, text.isEmpty() ? QStringLiteral("Bilinmeyen hata") : text);
+        state_.fail(failureMessage(failure), QStringLiteral("Bilinmeyen hata"));
+        emit stateChanged();
         co_return;
     }
     QList<Category> fixed{wholeSection()};
     fixed.append(setupFor(section_).extraEntries);
     model_.setEntries(std::move(fixed), std::move(categories));
-    setState(true, QString());
+    state_.succeed();
+    emit stateChanged();
     emit countChanged();
 }
 

@@ -6,6 +6,7 @@
 
 #include "api/models.h"
 
+#include "ui/load_state.h"
 #include "ui/screen_controller.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -114,9 +115,9 @@ public:
 
     const QString &query() const { return query_; }
     void setQuery(const QString &query);
-    bool loading() const { return error_.isEmpty() && !loaded_; }
-    bool loaded() const { return loaded_; }
-    const QString &error() const { return error_; }
+    bool loading() const { return state_.loading(); }
+    bool loaded() const { return state_.loaded(); }
+    const QString &error() const { return state_.error(); }
     CategoryListModel *model() { return &model_; }
     int count() const { return model_.rowCount(); }
 
@@ -142,13 +143,10 @@ private:
     QCoro::Task<> choose_(int row);
     QCoro::Task<QList<Category>> fetch();
     void openCategory(const Category &category);
-    void setState(bool loaded, const QString &error);
 
     QPointer<XtreamApi> api_;
     Section section_ = Section::Live;
     QString query_;
-    bool loaded_ = false;
-    QString error_;
-    int loadRound_ = 0;
+    LoadState state_;
     CategoryListModel model_;
 };

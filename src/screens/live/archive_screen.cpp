@@ -125,32 +125,28 @@ QCoro::Task<> ArchiveScreenController::load_()
 {
     if (!isShown())
         co_return;
-    const int round = ++loadRound_;
-    loaded_ = false;
-    error_.clear();
+    const int round = state_.begin();
     emit stateChanged();
     const StillShown shown(this);
     QList<Programme> guide;
-    QString failure;
+    std::exception_ptr failure;
     try {
         if (!api_)
             throw XtreamException(failedText);
         guide = co_await api_->archiveGuide(streamId_);
     } catch (...) {
-        failure = failureMessage(std::current_exception());
-        if (failure.isEmpty())
-            failure = failedText;
+        failure = std::current_exception();
     }
-    if (!shown || round != loadRound_)
+    if (!shown || !state_.isLatest(round))
         co_return;
-    if (!failure.isEmpty()) {
-        error_ = failure;
+    if (failure) {
+        state_.fail(failureMessage(failure), failedText);
         emit stateChanged();
         co_return;
     }
     days_ = groupByDay(guide, QDateTime::currentDateTimeUtc(), daysBack_);
     day_ = days_.isEmpty() ? -1 : 0;
-    loaded_ = true;
+    state_.succeed();
     emit stateChanged();
     emit dayChanged();
 }

@@ -4,6 +4,7 @@
 // server's archive, seekable like a movie, and goes to the top of the history.
 
 #include "screens/live/catch_up.h"
+#include "ui/load_state.h"
 #include "ui/screen_controller.h"
 
 #include <QCoro/QCoroQmlTask>
@@ -53,9 +54,9 @@ public:
     void setChannel(const QVariantMap &channel);
     const QString &title() const { return name_; }
 
-    bool loading() const { return !loaded_ && error_.isEmpty(); }
-    bool loaded() const { return loaded_; }
-    const QString &error() const { return error_; }
+    bool loading() const { return state_.loading(); }
+    bool loaded() const { return state_.loaded(); }
+    const QString &error() const { return state_.error(); }
     const QList<ArchiveDay> &archiveDays() const { return days_; }
     QVariantList dayRows() const;
     int day() const { return day_; }
@@ -89,9 +90,7 @@ private:
     QString icon_;
     QString categoryId_;
     int daysBack_ = 0;
-    bool loaded_ = false;
-    QString error_;
+    LoadState state_;
     QList<ArchiveDay> days_;
     int day_ = -1;
-    int loadRound_ = 0;
 };

@@ -175,8 +175,7 @@ QCoro::Task<> SeriesDetailController::load_()
 {
     if (!isShown())
         co_return;
-    const int round = ++loadRound_;
-    error_.clear();
+    const int round = state_.begin();
     emit infoChanged();
     const StillShown shown(this);
     std::optional<SeriesInfo> info;
@@ -188,14 +187,15 @@ QCoro::Task<> SeriesDetailController::load_()
     } catch (...) {
         failure = failureMessage(std::current_exception());
     }
-    if (!shown || round != loadRound_)
+    if (!shown || !state_.isLatest(round))
         co_return;
     if (!info) {
-        error_ = failure.isEmpty() ? QStringLiteral("Dizi bilgisi alınamadı.") : failure;
+        state_.fail(failure, QStringLiteral("Dizi bilgisi alınamadı."));
         emit infoChanged();
         co_return;
     }
     info_ = std::move(info);
+    state_.succeed();
     season_.reset();
     if (!info_->seasons.empty())
         season_ = info_->seasons.begin()->first;

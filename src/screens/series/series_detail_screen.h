@@ -6,6 +6,7 @@
 
 #include "api/models.h"
 #include "screens/player/play_item.h"
+#include "ui/load_state.h"
 #include "ui/screen_controller.h"
 
 #include <QCoro/QCoroQmlTask>
@@ -59,9 +60,9 @@ public:
     QString cover() const;
     QString genre() const { return info_ ? info_->genre : QString(); }
     QString plot() const;
-    bool loading() const { return !info_ && error_.isEmpty(); }
-    bool loaded() const { return info_.has_value(); }
-    const QString &error() const { return error_; }
+    bool loading() const { return state_.loading(); }
+    bool loaded() const { return state_.loaded(); }
+    const QString &error() const { return state_.error(); }
     QVariantList seasons() const;
     int season() const { return season_ ? int(*season_) : -1; }
     void setSeason(int season);
@@ -111,11 +112,10 @@ private:
 
     QPointer<XtreamApi> api_;
     SeriesItem series_;
-    std::optional<SeriesInfo> info_;
-    QString error_;
+    std::optional<SeriesInfo> info_; // while loaded
+    LoadState state_;
     std::optional<qint64> season_;
     QString query_;
     QList<Episode> filtered_;
-    int loadRound_ = 0;
     mutable std::optional<bool> favorite_; // read from the store when first needed
 };
