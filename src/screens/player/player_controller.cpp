@@ -4,7 +4,7 @@
 
 #include "player/mpv_engine.h"
 #include "player/mpv_names.h"
-#include "screens/favorite_toggle.h"
+#include "screens/favorite_flag.h"
 #include "screens/player/player_controls.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"

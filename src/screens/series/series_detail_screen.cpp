@@ -4,7 +4,7 @@
 #include "api/xtream_exception.h"
 #include "core/json.h"
 #include "screens/player/player_controller.h"
-#include "screens/favorite_toggle.h"
+#include "screens/favorite_flag.h"
 #include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
@@ -36,7 +36,7 @@ void SeriesDetailController::setSeries(const QVariant &series)
     if (!isUnopened() || !series.canConvert<SeriesItem>())
         return;
     series_ = series.value<SeriesItem>();
-    favorite_.reset();
+    favorite_.setItem(QStringLiteral("series"), series_.seriesId);
     emit seriesChanged();
     emit favoriteChanged();
 }
@@ -122,9 +122,7 @@ QVariantList SeriesDetailController::episodeRows() const
 
 bool SeriesDetailController::favorite() const
 {
-    if (!favorite_)
-        favorite_ = Storage::isFavorite(QStringLiteral("series"), series_.seriesId);
-    return *favorite_;
+    return favorite_.isOn();
 }
 
 QString SeriesDetailController::cardTitle(const Episode &episode)
@@ -238,7 +236,7 @@ QCoro::Task<> SeriesDetailController::play_(int row)
     if (!shown)
         co_return;
     // The player's own heart may have changed it.
-    favorite_.reset();
+    favorite_.forget();
     emit favoriteChanged();
 }
 
@@ -262,11 +260,9 @@ QCoro::Task<> SeriesDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const std::optional<bool> on = co_await toggleFavoriteFor(this, QStringLiteral("series"), series_.seriesId,
-                                                              series_.raw.object());
+    const std::optional<bool> on = co_await favorite_.toggle(this, series_.raw.object());
     if (!on)
         co_return;
-    favorite_ = *on;
     emit favoriteChanged();
     if (prompts())
         prompts()->notice(*on ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));

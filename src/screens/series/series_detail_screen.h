@@ -6,6 +6,7 @@
 
 #include "api/models.h"
 #include "screens/player/play_item.h"
+#include "screens/favorite_flag.h"
 #include "ui/load_state.h"
 #include "ui/screen_controller.h"
 
@@ -117,5 +118,5 @@ private:
     std::optional<qint64> season_;
     QString query_;
     QList<Episode> filtered_;
-    mutable std::optional<bool> favorite_; // read from the store when first needed
+    FavoriteFlag favorite_;
 };

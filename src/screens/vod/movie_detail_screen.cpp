@@ -3,7 +3,7 @@
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
 #include "screens/vod/vod_screen.h"
-#include "screens/favorite_toggle.h"
+#include "screens/favorite_flag.h"
 #include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
@@ -35,7 +35,7 @@ void MovieDetailController::setMovie(const QVariant &movie)
     if (!isUnopened() || !movie.canConvert<VodStream>())
         return;
     movie_ = movie.value<VodStream>();
-    favorite_.reset();
+    favorite_.setItem(QStringLiteral("vod"), movie_.streamId);
     emit movieChanged();
     emit infoChanged();
     emit favoriteChanged();
@@ -62,9 +62,7 @@ QVariantList MovieDetailController::infoRows() const
 
 bool MovieDetailController::favorite() const
 {
-    if (!favorite_)
-        favorite_ = Storage::isFavorite(QStringLiteral("vod"), movie_.streamId);
-    return *favorite_;
+    return favorite_.isOn();
 }
 
 QString MovieDetailController::ratingText(std::optional<double> rating)
@@ -132,7 +130,7 @@ QCoro::Task<> MovieDetailController::play_()
     if (!shown)
         co_return;
     // The player's own heart may have changed it.
-    favorite_.reset();
+    favorite_.forget();
     emit favoriteChanged();
 }
 
@@ -145,10 +143,7 @@ QCoro::Task<> MovieDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const std::optional<bool> on = co_await toggleFavoriteFor(this, QStringLiteral("vod"), movie_.streamId,
-                                                              movie_.raw.object());
-    if (!on)
-        co_return;
-    favorite_ = *on;
-    emit favoriteChanged();
+    const std::optional<bool> on = co_await favorite_.toggle(this, movie_.raw.object());
+    if (on)
+        emit favoriteChanged();
 }

@@ -4,6 +4,7 @@
 // broken details are silent: the page shows what the list gave and playing still works.
 
 #include "api/models.h"
+#include "screens/favorite_flag.h"
 #include "ui/screen_controller.h"
 
 #include <QCoro/QCoroQmlTask>
@@ -82,5 +83,5 @@ private:
     VodStream movie_;
     std::optional<VodInfo> info_;
     bool loading_ = true;
-    mutable std::optional<bool> favorite_; // read from the store when first needed
+    FavoriteFlag favorite_;
 };

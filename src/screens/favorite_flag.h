@@ -1,6 +1,6 @@
 #pragma once
-// Marking or unmarking a favourite from a detail page: a failed write is told to the user
-// instead of passing unnoticed.
+// Marking or unmarking a favourite from a detail page or the player: a failed write is
+// told to the user instead of passing unnoticed.
 
 #include "core/json.h"
 #include "storage/preference_store.h"
@@ -43,3 +43,36 @@ inline QCoro::Task<std::optional<bool>> toggleFavoriteFor(ScreenController *scre
         co_return std::nullopt;
     co_return on;
 }
+
+// Whether one item is a favourite, as a page shows it: read from the store when first
+// needed, forgotten when something else (the player's own heart) may have changed it.
+class FavoriteFlag
+{
+public:
+    void setItem(QString kind, QString id)
+    {
+        kind_ = std::move(kind);
+        id_ = std::move(id);
+        on_.reset();
+    }
+    bool isOn() const
+    {
+        if (!on_)
+            on_ = !kind_.isEmpty() && Storage::isFavorite(kind_, id_);
+        return *on_;
+    }
+    void forget() { on_.reset(); }
+    // The new state, or nothing when the write failed or `screen` closed meanwhile.
+    QCoro::Task<std::optional<bool>> toggle(ScreenController *screen, JsonObject record)
+    {
+        const std::optional<bool> on = co_await toggleFavoriteFor(screen, kind_, id_, std::move(record));
+        if (on)
+            on_ = on;
+        co_return on;
+    }
+
+private:
+    QString kind_;
+    QString id_;
+    mutable std::optional<bool> on_;
+};
