@@ -17,7 +17,8 @@ namespace {
 
 // A plain-text reason of more lines than this is a page, not a reason.
 constexpr int maxLines = 3;
-// Enough for a status line's reason; a longer body is no reason anyway.
+// Enough for a refusal's reason; a stream that answers passes it at once and is cut off
+// there. No Range is asked for: some servers cut their refusal's text to it as well.
 constexpr qint64 probeCeiling = 4096;
 constexpr std::chrono::milliseconds probeDeadline = 5s;
 
@@ -90,7 +91,6 @@ QCoro::Task<std::optional<QString>> streamRefusal(QString address)
         co_return std::nullopt;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setRawHeader("Range", "bytes=0-0");
     const std::shared_ptr<TransferThread> transfers = TransferThread::shared();
     QFuture<Exchange> ending = transfers->get(request, probeDeadline, probeCeiling).result();
     const Exchange exchange = co_await ending;

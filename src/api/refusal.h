@@ -24,7 +24,7 @@ QString reasonIn(const QByteArray &body, const QStringList &secrets = {});
 // "Sunucu erişimi reddetti: <reason>".
 QString refusedText(const QString &reason);
 
-// Asks a stream address for its first byte, once, bounded in time and size. The message
+// Asks a stream address once for its first bytes, bounded in time and size. The message
 // for a server that refuses it (an HTTP status of 400 or more), with its reason when it
 // gives one; none when the stream answers or the server cannot be reached.
 QCoro::Task<std::optional<QString>> streamRefusal(QString address);
