@@ -323,13 +323,14 @@ QCoro::Task<> PlayerController::askWhyRefused_()
     asked_ = asking_ = true;
     const int opening = opening_;
     const StillShown shown(this);
-    const std::optional<QString> refusal = co_await refusal::streamRefusal(url());
+    const QString address = url();
+    const std::optional<QString> refused = co_await refusal::streamRefusal(address);
     if (!shown || opening != opening_)
         co_return;
     asking_ = false;
     // A server that refuses refuses again: no reconnects, not even for a channel.
-    if (refusal)
-        giveUp_(refusedText.arg(*refusal));
+    if (refused)
+        giveUp_(refusedText.arg(*refused));
     else
         reconnectOrGiveUp();
 }
