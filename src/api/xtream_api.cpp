@@ -1,6 +1,7 @@
 #include "xtream_api.h"
 
 #include "api/network_util.h"
+#include "api/refusal.h"
 #include "api/url_encoding.h"
 #include "core/logging.h"
 #include "core/release_later.h"
@@ -96,12 +97,18 @@ void logFailedExchange(const QString &address, const QString &fault, const QStri
                                << logsafe::redacted(fault, secrets);
 }
 
-void throwIfStatusFails(int status)
+void throwIfStatusFails(int status, const QByteArray &body, const QStringList &secrets)
 {
     if (status == 200)
         return;
-    if (status == 401 || status == 403)
+    if (status == 401 || status == 403) {
+        // A server that says why (a blocked address, too many connections) is believed;
+        // one that says nothing most likely did not know the user.
+        const QString reason = refusal::reasonIn(body, secrets);
+        if (!reason.isEmpty())
+            throw XtreamException(refusal::refusedText(reason));
         throw XtreamException(QStringLiteral("Kullanıcı adı veya şifre hatalı."));
+    }
     throw XtreamException(QStringLiteral("Sunucu hatası (%1).").arg(status));
 }
 
@@ -189,6 +196,8 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
     }
     // Copied: the log lines after the exchange may outlive this object.
     const QStringList secrets{credentials_.username(), credentials_.password()};
+    // A server's own words may quote its address too: that never reaches the screen.
+    const QStringList shownSecrets = secrets + QStringList{credentials_.server()};
     if (closed_) {
         qCDebug(lcApi).noquote() << "request after the client closed:" << logsafe::redacted(address, secrets);
         failWithClientError(closedDescription(), secrets);
@@ -221,7 +230,7 @@ QCoro::Task<Answer> XtreamApi::get_(std::optional<QString> action, bool cache, Q
         throwIfExchangeFailed(exchange, answerKind, secrets);
         if (!exchange.status.isValid())
             failWithClientError(exchange.errorString, secrets);
-        throwIfStatusFails(exchange.status.toInt());
+        throwIfStatusFails(exchange.status.toInt(), exchange.body, shownSecrets);
     } catch (const XtreamException &) {
         if (exchange.aborted) // closed by us
             qCDebug(lcApi).noquote() << "request cancelled:" << logsafe::redacted(address, secrets);

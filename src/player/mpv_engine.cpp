@@ -425,6 +425,15 @@ void MpvEngine::handle(const mpv_event &event)
         awaitingStart_ = false;
         publishCompleted(false);
         break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // The first frames after a load (and after every seek): a load that fails never
+        // gets here.
+        if (!started_ && everOpened_ && !awaitingStart_) {
+            started_ = true;
+            if (!released_)
+                emit started();
+        }
+        break;
     case MPV_EVENT_FILE_LOADED:
         // A reopened file may have the same duration and tracks as the one before; the
         // engine would not report them again, but the new item needs them.
@@ -583,6 +592,7 @@ void MpvEngine::resetForOpen()
 {
     everOpened_ = true;
     awaitingStart_ = true;
+    started_ = false;
     selectedAudio_ = selectedSub_ = QStringLiteral("auto");
     publishPosition(Micros(0));
     publishDuration(Micros(0));

@@ -1,9 +1,9 @@
 #pragma once
 // One libmpv instance. It is configured once, reports what the player reacts to
-// (position, duration, completed, tracks, error) only when a value changes, and carries
-// out open, seek, track selection and release one at a time in the order they were
-// asked for, each after the engine has gone idle once and after a bound video view has
-// set up its output. Everything here runs on the UI thread; libmpv's threads only wake
+// (position, duration, completed, tracks, error, the start of playback) only when a
+// value changes, and carries out open, seek, track selection and release one at a time
+// in the order they were asked for, each after the engine has gone idle once and after
+// a bound video view has set up its output. Everything here runs on the UI thread; libmpv's threads only wake
 // it up.
 
 #include "handle_reaper.h"
@@ -58,6 +58,8 @@ public:
     Micros positionNow() const { return position_; }
     Micros durationNow() const { return duration_; }
     bool completedNow() const { return completed_; }
+    // Whether the item opened last has begun to play (its load did not fail).
+    bool startedNow() const { return started_; }
     const TrackLists &trackLists() const { return tracks_; }
     QString selectedAudio() const { return selectedAudio_; }
     QString selectedSubtitle() const { return selectedSub_; }
@@ -98,12 +100,14 @@ public:
     int openCount() const { return openCount_; }
 
 signals:
-    // The five reports.
+    // The reports.
     void position(MpvEngine::Micros value);
     void duration(MpvEngine::Micros value);
     void completed(bool value);
     void tracks(const TrackLists &lists);
     void error(const QString &message);
+    // The item opened last plays for the first time: once per open.
+    void started();
 
     void pausedChanged();
     void volumeChanged();
@@ -196,6 +200,7 @@ private:
     Micros position_{0};
     Micros duration_{0};
     bool completed_ = false;
+    bool started_ = false;
     TrackLists tracks_ = TrackLists::empty();
     QString selectedAudio_ = QStringLiteral("auto");
     QString selectedSub_ = QStringLiteral("auto");

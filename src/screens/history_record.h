@@ -4,6 +4,7 @@
 // being kept without a message at every zap.
 
 #include "core/json.h"
+#include "screens/player/play_item.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "ui/prompts.h"
@@ -11,14 +12,13 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
-inline QCoro::Task<> recordInHistory(QPointer<Prompts> prompts, QString kind, QString id, QString title,
-                                     QString image, JsonObject raw)
+inline QCoro::Task<> recordInHistory(QPointer<Prompts> prompts, HistoryEntry entry)
 {
     static bool told = false;
     QString reason;
     try {
-        co_await Storage::addHistory(std::move(kind), std::move(id), std::move(title), std::move(image),
-                                     std::move(raw));
+        co_await Storage::addHistory(std::move(entry.kind), std::move(entry.id), std::move(entry.title),
+                                     std::move(entry.image), std::move(entry.raw));
         co_return;
     } catch (const StoreError &error) {
         reason = error.reason();

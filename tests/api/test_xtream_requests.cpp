@@ -135,7 +135,8 @@ private slots:
         QTest::newRow("204") << 204 << QByteArray() << "Sunucu hatası (204).";
         QTest::newRow("201") << 201 << QByteArray::fromStdString(j("{'s':'ok'}")) << "Sunucu hatası (201).";
         QTest::newRow("401") << 401 << QByteArray() << "Kullanıcı adı veya şifre hatalı.";
-        QTest::newRow("403") << 403 << QByteArray("denied") << "Kullanıcı adı veya şifre hatalı.";
+        QTest::newRow("403") << 403 << QByteArray("<p>denied</p>") << "Kullanıcı adı veya şifre hatalı.";
+        QTest::newRow("403 saying why") << 403 << QByteArray("denied") << "Sunucu erişimi reddetti: denied";
     }
     void status()
     {

@@ -32,6 +32,11 @@ QString MediaServer::droppingUrl(const QString &file, long bytes) const
     return QStringLiteral("http://127.0.0.1:%1/drop/%2/%3").arg(port_).arg(bytes).arg(file);
 }
 
+QString MediaServer::refusingUrl(const QString &name) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/full/%2").arg(port_).arg(name);
+}
+
 void MediaServer::start(bool anyPort)
 {
     cutting_ = false;
@@ -85,6 +90,11 @@ void MediaServer::start(bool anyPort)
             std::this_thread::sleep_for(pause);
             return !cutting_ && sink.write(buffer, size_t(in.gcount()));
         });
+    });
+    server_->Get("/full/(.+)", [this](const httplib::Request &, httplib::Response &response) {
+        ++refusals_;
+        response.status = 403;
+        response.set_content(refusalText, "text/plain");
     });
     if (anyPort) {
         port_ = server_->bind_to_any_port("127.0.0.1");

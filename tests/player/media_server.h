@@ -2,7 +2,8 @@
 // A loopback HTTP server for the player tests: files of a folder with Range support,
 // and the same files under /live/ sent at a few times their playing speed so that a
 // live connection stays open. It can refuse (nothing listens on its port any more,
-// open connections are cut) and accept again on the same port.
+// open connections are cut) and accept again on the same port, and it has an address
+// that a server at its connection limit answers.
 
 #include <QString>
 
@@ -29,6 +30,11 @@ public:
     // with the connection dropped after `bytes`; every new connection starts again from
     // the beginning.
     QString droppingUrl(const QString &file, long bytes) const;
+    // Answered with 403 and the plain text `refusalText`, as a server at its connection
+    // limit does; every request to it is counted.
+    QString refusingUrl(const QString &name) const;
+    static constexpr const char *refusalText = "Max connections reached";
+    int refusals() const { return refusals_; }
 
     // Cuts every open connection and stops listening: new connections are refused.
     void refuse();
@@ -45,6 +51,7 @@ private:
     int port_ = 0;
     std::atomic<bool> cutting_{false};
     std::atomic<long> liveRate_{400000};
+    std::atomic<int> refusals_{0};
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
 };

@@ -508,6 +508,43 @@ private slots:
         QCOMPARE(app_->navigator().depth(), 1);
     }
 
+    // A stream its server refuses: the reason stays on screen with "Geri", which keys reach
+    // as the mouse does; the item never goes into the history.
+    void refusedStreamLeadsBack_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QList<int>>("keys"); // none: a click on "Geri"
+        QTest::newRow("channel, Enter") << true << QList<int>{Qt::Key_Return};
+        QTest::newRow("movie, an arrow and Enter") << false << QList<int>{Qt::Key_Right, Qt::Key_Enter};
+        QTest::newRow("movie, Escape") << false << QList<int>{Qt::Key_Escape};
+        QTest::newRow("channel, Back") << true << QList<int>{Qt::Key_Back};
+        QTest::newRow("movie, the mouse") << false << QList<int>{};
+    }
+    void refusedStreamLeadsBack()
+    {
+        QFETCH(bool, live);
+        QFETCH(QList<int>, keys);
+        QCoro::waitFor(Storage::clearHistory());
+        PlayItem refused = playItem("Dolu Kanal", server().refusingUrl("kanal.ts"), live ? "live" : "vod", "9");
+        refused.history = {refused.kind, "9", refused.title, "", {}};
+        PlayerController *session = open({refused}, 0, live, false);
+        QVERIFY(session);
+        QTRY_VERIFY_WITH_TIMEOUT(shown("playerFailure"), engineWaitMs);
+        QCOMPARE(text("playerFailureText"), "Yayın açılamadı. Sunucu erişimi reddetti: Max connections reached");
+        QVERIFY(item("playerFailureBack")->hasActiveFocus());
+        QVERIFY(session->toast().isEmpty());
+        if (keys.isEmpty()) {
+            click("playerFailureBack");
+        } else {
+            for (const int key : keys)
+                remoteKey(key);
+        }
+        waitForStack();
+        QTRY_VERIFY(!item("playerScreen"));
+        QCOMPARE(app_->navigator().depth(), 1);
+        QVERIFY(Storage::history().isEmpty());
+    }
+
     void favouriteToggles()
     {
         PlayerController *session = open({playItem("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false, false);

@@ -170,8 +170,8 @@ private slots:
         Session session({playItem("Kanal 1", url, "live", "1"), playItem("Kanal 2", url + "?2", "live", "2")}, 0, true, true,
                         quick);
         QSignalSpy errors(session.engine(), &MpvEngine::error);
-        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 40000);
-        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), failedText, 40000);
+        QCOMPARE(session.toasts, QStringList({reconnectText(1), reconnectText(2), reconnectText(3)}));
         QVERIFY2(errors.isEmpty(), "the file plays to its end without an error");
         QCOMPARE(session.engine()->openCount(), 4);
         QCOMPARE(session.screen->index(), 0);
@@ -187,8 +187,8 @@ private slots:
         const QString url = gone.url(TestMedia::channel);
         gone.refuse();
         Session session({playItem("Kanal", url, "live")}, 0, true);
-        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 30000);
-        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), failedText, 30000);
+        QCOMPARE(session.toasts, QStringList({reconnectText(1), reconnectText(2), reconnectText(3)}));
         // Three reopenings were made after the first open, none after.
         QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
     }
@@ -202,8 +202,8 @@ private slots:
         quick.reconnectDelay = 300ms;
         const QString url = server().droppingUrl(TestMedia::channel, 188 * 640);
         Session session({playItem("Kanal", url, "live")}, 0, true, true, quick);
-        QTRY_VERIFY_WITH_TIMEOUT(session.toasts.size() >= 4, 30000);
-        QCOMPARE(session.toasts.mid(0, 4), QStringList({reconnectText(1), reconnectText(2), reconnectText(3), failedText}));
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), failedText, 30000);
+        QCOMPARE(session.toasts, QStringList({reconnectText(1), reconnectText(2), reconnectText(3)}));
         QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
         QCOMPARE(session.screen->index(), 0);
         QVERIFY(session.moves.isEmpty());
@@ -235,6 +235,64 @@ private slots:
         session.engine()->open(url);
         QTRY_VERIFY_WITH_TIMEOUT(!session.toasts.isEmpty(), 20000);
         QCOMPARE(session.toasts[0], reconnectText(1));
+    }
+
+    // A stream its server refuses is asked about once and given up at once, a channel too:
+    // the lasting message quotes the server, and the item is not in the history.
+    void refusedStreamIsNotRetried_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("channel") << true;
+        QTest::newRow("movie") << false;
+    }
+    void refusedStreamIsNotRetried()
+    {
+        QFETCH(bool, live);
+        PlayerController::Timings quick;
+        quick.reconnectDelay = 100ms;
+        const int before = server().refusals();
+        PlayItem item = playItem("Dolu", server().refusingUrl(live ? "kanal.ts" : "film.mkv"), live ? "live" : "vod");
+        item.history = {item.kind, item.id, item.title, "", {}};
+        Session session({item}, 0, live, true, quick);
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(),
+                                  QStringLiteral("Yayın açılamadı. Sunucu erişimi reddetti: Max connections reached"),
+                                  engineWaitMs);
+        const int asked = server().refusals() - before;
+        QVERIFY2(asked >= 2, "libmpv and the player's own question");
+        QTest::qWait(1000); // ten reconnect delays: none may come
+        QCOMPARE(session.engine()->openCount(), 1);
+        QCOMPARE(server().refusals() - before, asked);
+        QCOMPARE(session.reconnects(), 0);
+        QVERIFY(session.screen->toast().isEmpty());
+        QVERIFY(Storage::history().isEmpty());
+    }
+
+    // What starts playing goes to the top of the history once, with the entry its screen
+    // made: a seek does not record it again; an item moved to that is refused is not kept.
+    void historyFollowsWhatPlays()
+    {
+        QList<PlayItem> items = {playItem("Film", server().url(TestMedia::movie), "vod", "1"),
+                                 playItem("Dolu", server().refusingUrl("film.mkv"), "vod", "2"),
+                                 playItem("Bölüm", server().url(TestMedia::episode1), "series", "7")};
+        for (PlayItem &item : items)
+            item.history = {item.kind == "series" ? "episode" : item.kind, item.id, item.title, "img", {}};
+        Session session(items, 0, false);
+        QTRY_COMPARE_WITH_TIMEOUT(Storage::history().size(), 1, engineWaitMs);
+        const JsonObject first = Storage::history().value(0);
+        QCOMPARE(str(first, "id"), "1");
+        QCOMPARE(str(first, "title"), "Film");
+        QCOMPARE(str(first, "image"), "img");
+        session.engine()->seek(30s);
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->positionNow() >= 30s, engineWaitMs);
+        session.screen->next();
+        QTRY_VERIFY_WITH_TIMEOUT(!session.screen->failure().isEmpty(), engineWaitMs);
+        QCOMPARE(Storage::history().size(), 1);
+        QVERIFY(Storage::history().value(0) == first); // the same time: written once
+        session.screen->next();
+        QTRY_COMPARE_WITH_TIMEOUT(Storage::history().size(), 2, engineWaitMs);
+        QVERIFY(session.screen->failure().isEmpty());
+        QCOMPARE(str(Storage::history().value(0), "kind"), "episode");
+        QCOMPARE(str(Storage::history().value(0), "id"), "7");
     }
 
     void trackPreferences_data()

@@ -97,7 +97,8 @@ private slots:
         const int zapTo = hits.size() > 2 ? 2 : 0;
         w_.key(Qt::Key_PageDown);
         QTRY_COMPARE(w_.player()->index(), zapTo);
-        QTRY_COMPARE(str(Storage::history().value(0), "title"), hits[zapTo]);
+        // Each channel once it plays.
+        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "title"), hits[zapTo], 30000);
         QCOMPARE(str(Storage::history().value(1), "title"), hits[1]);
         QCOMPARE(str(Storage::history().value(0), "kind"), "live");
 
@@ -278,7 +279,7 @@ private slots:
         QTRY_COMPARE(focusedName(), "playButton");
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.player());
-        QCOMPARE(str(Storage::history().value(0), "id"), movieId); // recorded before playing
+        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "id"), movieId, 30000); // once it plays
         QCOMPARE(w_.player()->titles(), QStringList{expected[0]});
         QVERIFY(!w_.player()->live());
         w_.waitForFrames();

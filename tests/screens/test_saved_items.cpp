@@ -207,8 +207,9 @@ private slots:
     }
 
     // What reopening opens. `item` is the player's one entry: title, address, kind, id;
-    // for a series page, the series' name and id. `historyTop` is the history's first
-    // entry after, where "vod/earlier" means it did not change.
+    // for a series page, the series' name and id; `history` what the player records once
+    // the item plays (kind and id). Opening alone records nothing: the history's first
+    // entry stays "vod/earlier".
     void openSavedItem_data()
     {
         QTest::addColumn<QString>("kind");
@@ -217,7 +218,7 @@ private slots:
         QTest::addColumn<QStringList>("item");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("live");
-        QTest::addColumn<QString>("historyTop");
+        QTest::addColumn<QString>("history");
         const QByteArray channel = "{\"stream_id\": 42, \"name\": \"TRT Haber\", \"stream_icon\": \"http://x/l.png\", "
                                    "\"__fid\": \"42\", \"__ts\": 1}";
         QTest::newRow("live: a list of one channel")
@@ -232,23 +233,23 @@ private slots:
         const QByteArray series = "{\"series_id\": 5, \"name\": \"Dizi\", \"cover\": \"c\"}";
         QTest::newRow("series: its page")
             << "series" << series << "SeriesDetailScreen" << QStringList{"Dizi", "", "", "5"} << QByteArray() << false
-            << "vod/earlier";
+            << "";
         QTest::newRow("episode of a series")
             << "episode"
             << "{\"url\": \"http://tv/series/a/b/901.mp4\", \"title\": \"S01E02 - Yol\", \"series\": " + series + "}"
             << "PlayerScreen" << QStringList{"S01E02 - Yol", "http://tv/series/a/b/901.mp4", "series", "5"} << series
-            << false << "vod/earlier";
+            << false << "";
         QTest::newRow("episode without a title: the series' name")
             << "episode" << "{\"url\": \"u\", \"title\": \"\", \"series\": " + series + "}" << "PlayerScreen"
-            << QStringList{"Dizi", "u", "series", "5"} << series << false << "vod/earlier";
+            << QStringList{"Dizi", "u", "series", "5"} << series << false << "";
         QTest::newRow("episode without its series")
             << "episode" << QByteArray("{\"url\": \"u\", \"title\": \"Bölüm\", \"series\": \"5\"}") << "PlayerScreen"
-            << QStringList{"Bölüm", "u", "", ""} << QByteArray("{}") << false << "vod/earlier";
+            << QStringList{"Bölüm", "u", "", ""} << QByteArray("{}") << false << "";
         QTest::newRow("episode of nothing")
             << "episode" << QByteArray("{\"url\": 3}") << "PlayerScreen" << QStringList{"", "3", "", ""}
-            << QByteArray("{}") << false << "vod/earlier";
+            << QByteArray("{}") << false << "";
         QTest::newRow("unknown kind") << "radio" << channel << "" << QStringList{} << QByteArray() << false
-                                      << "vod/earlier";
+                                      << "";
     }
     void openSavedItem()
     {
@@ -258,7 +259,7 @@ private slots:
         QFETCH(QStringList, item);
         QFETCH(QByteArray, data);
         QFETCH(bool, live);
-        QFETCH(QString, historyTop);
+        QFETCH(QString, history);
         QCoro::waitFor(Storage::addHistory("vod", "earlier", "Önceki", "", {}));
         Stack stack;
         ScreenController caller;
@@ -271,7 +272,7 @@ private slots:
             QTest::qWait(50);
             QVERIFY(done);
             QCOMPARE(pushes.count(), 0);
-            QCOMPARE(::historyTop(), historyTop);
+            QCOMPARE(::historyTop(), "vod/earlier");
             return;
         }
         QTRY_COMPARE(pushes.count(), 1);
@@ -288,8 +289,11 @@ private slots:
             QCOMPARE((QStringList{player.title(), player.url(), player.kind(), player.item()->id}), item);
             QVERIFY2(player.item()->data == object(data), json::serialize(player.item()->data).c_str());
             QCOMPARE(player.live(), live);
-            // Only a channel follows zapping, which this list of one cannot do anyway.
-            QCOMPARE(properties.contains("indexCallback"), kind == "live");
+            const HistoryEntry &entry = player.item()->history;
+            QCOMPARE(entry.kind.isEmpty() ? QString() : entry.kind + '/' + entry.id, history);
+            if (!entry.kind.isEmpty())
+                QVERIFY2(entry.raw == object(data), json::serialize(entry.raw).c_str());
+            QVERIFY(!properties.contains("indexCallback"));
         } else {
             QCOMPARE(properties.value("client").value<XtreamApi *>(), &client_);
             const QVariant value = properties.value("series");
@@ -302,7 +306,7 @@ private slots:
         QVERIFY(!done); // until what it opened closes
         stack.navigator.pop();
         QTRY_VERIFY(done);
-        QTRY_COMPARE(::historyTop(), historyTop);
+        QCOMPARE(::historyTop(), "vod/earlier"); // nothing played
     }
 
     // Without a client only an episode, which needs none, opens.
@@ -412,6 +416,8 @@ private slots:
         QCOMPARE(pushes.count(), 1);
         history.activate(0); // one at a time
         QCOMPARE(pushes.count(), 1);
+        // What the player records once the channel plays.
+        QCoro::waitFor(Storage::addHistory("live", "3", "Kanal", "", object("{\"stream_id\": 3, \"name\": \"Kanal\"}")));
         stack.navigator.pop();
         QTRY_COMPARE(focus.count(), 1);
         QCOMPARE(shownRows(history), (QStringList{"live:Kanal", "vod:Film"}));

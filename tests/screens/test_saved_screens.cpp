@@ -117,8 +117,8 @@ private slots:
         w_.waitForStack();
         QCOMPARE(w_.player()->titles(), QStringList{movie_.name});
         QVERIFY(!w_.player()->live());
-        QCOMPARE(str(Storage::history().value(0), "id"), movie_.streamId);
         w_.waitForFrames();
+        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "id"), movie_.streamId, 30000); // once it plays
 
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());

@@ -143,12 +143,12 @@ private slots:
         QCOMPARE(w_.player()->index(), 1);
         QCOMPARE(w_.player()->titles().value(1), title);
         QCOMPARE(w_.player()->kind(), "series");
-        QTRY_COMPARE(str(Storage::history().value(0), "title"), title);
+        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "title"), title, 30000); // once it plays
         QCOMPARE(str(Storage::history().value(0), "kind"), "episode");
 
         // The short episode ends and the player goes on with the third.
         QTRY_COMPARE_WITH_TIMEOUT(w_.player()->index(), 2, 30000);
-        QTRY_COMPARE(str(Storage::history().value(0), "title"), w_.player()->titles().value(2));
+        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "title"), w_.player()->titles().value(2), 30000);
         QCOMPARE(str(Storage::history().value(1), "title"), title);
 
         w_.key(Qt::Key_Escape);

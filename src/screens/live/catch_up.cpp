@@ -2,7 +2,6 @@
 
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
-#include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -52,10 +51,11 @@ QCoro::Task<> CatchUp::play(ScreenController *caller, const XtreamApi *client, C
     Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client)
         co_return;
-    recordInHistory(caller->prompts(), QString::fromLatin1(historyKind), catchUp.historyId(), catchUp.title(),
-                    catchUp.icon, catchUp.toJson());
-    // No favourite kind: a past programme is no channel to keep.
+    // No favourite kind: a past programme is no channel to keep. It is kept in the history
+    // once it plays.
+    const HistoryEntry history{QString::fromLatin1(historyKind), catchUp.historyId(), catchUp.title(), catchUp.icon,
+                               catchUp.toJson()};
     const QList<PlayItem> items{PlayItem{catchUp.title(), client->timeshiftUrl(catchUp.streamId, catchUp.programme),
-                                         QString(), QString(), {}}};
+                                         QString(), QString(), {}, history}};
     co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), PlayerController::parameters(items, 0, false));
 }

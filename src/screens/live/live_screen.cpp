@@ -3,21 +3,9 @@
 #include "api/channel_guide.h"
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
-#include "screens/history_record.h"
 #include "screens/parental_filter.h"
+#include "storage/storage.h"
 #include "ui/navigator.h"
-
-#include <QPointer>
-
-namespace {
-
-void recordChannel(const QPointer<Prompts> &prompts, const LiveStream &channel)
-{
-    recordInHistory(prompts, QStringLiteral("live"), channel.streamId, channel.name, channel.icon,
-                    channel.raw.object());
-}
-
-} // namespace
 
 QString LiveScreenController::emptyText() const
 {
@@ -28,7 +16,9 @@ QString LiveScreenController::emptyText() const
 PlayItem LiveScreenController::liveItem(const XtreamApi &client, const LiveStream &channel)
 {
     return PlayItem{channel.name, client.liveUrl(channel.streamId), QStringLiteral("live"), channel.streamId,
-                    channel.raw.object()};
+                    channel.raw.object(),
+                    HistoryEntry{QStringLiteral("live"), channel.streamId, channel.name, channel.icon,
+                                 channel.raw.object()}};
 }
 
 QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi *client,
@@ -37,17 +27,12 @@ QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi
     Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client || index < 0 || index >= channels.size())
         co_return;
-    const QPointer<Prompts> prompts = caller->prompts();
-    recordChannel(prompts, channels[index]);
     QList<PlayItem> items;
     items.reserve(channels.size());
     for (const LiveStream &channel : channels)
         items.append(liveItem(*client, channel));
-    auto zapped = [channels, prompts](int at) {
-        if (at >= 0 && at < channels.size())
-            recordChannel(prompts, channels[at]);
-    };
-    QVariantMap parameters = PlayerController::parameters(items, index, true, zapped);
+    // Each channel goes into the history once it plays, also one zapped to.
+    QVariantMap parameters = PlayerController::parameters(items, index, true);
     parameters.insert(QStringLiteral("guide"), QVariant::fromValue(client->guide()));
     co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
 }

@@ -390,6 +390,49 @@ Screen {
         }
     }
 
+    // An item that cannot be played: why, until the viewer leaves or moves on, and the way
+    // back, which takes the keys while it shows.
+    Rectangle {
+        id: failurePanel
+        objectName: "playerFailure"
+        visible: session.failure !== ""
+        anchors.centerIn: parent
+        width: Math.min(Math.max(failureText.implicitWidth, failureBack.implicitWidth) + 48, root.width - 48)
+        height: failureColumn.implicitHeight + 40
+        radius: 12
+        color: ColorTokens.toast
+        onVisibleChanged: {
+            if (visible)
+                failureBack.forceActiveFocus(Qt.TabFocusReason)
+            else if (failureBack.activeFocus)
+                controlBar.forceActiveFocus()
+        }
+        Column {
+            id: failureColumn
+            anchors.centerIn: parent
+            width: parent.width - 48
+            spacing: 16
+            Label {
+                id: failureText
+                objectName: "playerFailureText"
+                width: parent.width
+                text: session.failure
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                color: ColorTokens.onToast
+                font.pixelSize: 16
+            }
+            FilledButton {
+                id: failureBack
+                objectName: "playerFailureBack"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Geri"
+                onClicked: root.controls.leave()
+            }
+        }
+    }
+
     Component { id: playlistDialog; PlaylistDialog {} }
     Component { id: tracksDialog; TracksDialog {} }
 }

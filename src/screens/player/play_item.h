@@ -5,6 +5,16 @@
 
 #include <QString>
 
+// What the watch history keeps of an item once it has started playing.
+struct HistoryEntry
+{
+    QString kind; // "live", "vod", "episode", ...; empty: the item is not kept
+    QString id;
+    QString title;
+    QString image;
+    JsonObject raw;
+};
+
 struct PlayItem
 {
     QString title;
@@ -12,4 +22,5 @@ struct PlayItem
     QString kind; // favourites kind: "live", "vod", "series", or empty when it cannot be one
     QString id;   // id within that kind
     JsonObject data; // what is stored when the item is made a favourite
+    HistoryEntry history = {};
 };

@@ -1,10 +1,13 @@
 #include "screens/player/player_controller.h"
 
 #include "api/channel_guide.h"
+#include "api/refusal.h"
 
 #include "player/mpv_engine.h"
+#include "player/engine_options.h"
 #include "player/mpv_names.h"
 #include "screens/favorite_flag.h"
+#include "screens/history_record.h"
 #include "screens/player/player_controls.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
@@ -21,6 +24,7 @@ namespace {
 
 const QString reconnectText = QStringLiteral("Bağlantı koptu, yeniden bağlanılıyor... (%1/3)");
 const QString failedText = QStringLiteral("Yayın açılamadı veya bağlantı kesildi.");
+const QString refusedText = QStringLiteral("Yayın açılamadı. %1");
 const QString noLibraryText = QStringLiteral("Oynatıcı bileşeni (libmpv) yüklenemedi.");
 const QString resumeText = QStringLiteral("Kaldığınız yerden devam ediliyor");
 constexpr int maxRetries = 3;
@@ -180,6 +184,7 @@ void PlayerController::onOpened(QQuickItem *view)
     MpvEngine *engine = player();
     subs_ = {
         connect(engine, &MpvEngine::error, this, &PlayerController::onError),
+        connect(engine, &MpvEngine::started, this, &PlayerController::onStarted),
         connect(engine, &MpvEngine::position, this, &PlayerController::onPosition),
         connect(engine, &MpvEngine::completed, this, &PlayerController::onCompleted),
         connect(engine, &MpvEngine::duration, this, &PlayerController::onDuration),
@@ -290,6 +295,7 @@ QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
     setRetries(0);
     resumed_ = false;
     prefsApplied_ = false;
+    forgetItem_();
     emit indexChanged();
     emit favChanged();
     const StillShown shown(this);
@@ -304,13 +310,81 @@ void PlayerController::onError(const QString &message)
 {
     if (!isShown() || message.isEmpty())
         return;
+    // mpv tells a refused stream only as a failed load: its server, asked once, says why.
+    if (!asked_ && !player()->startedNow() && isNetworkAddress(url())) {
+        askWhyRefused_();
+        return;
+    }
     reconnectOrGiveUp();
+}
+
+QCoro::Task<> PlayerController::askWhyRefused_()
+{
+    asked_ = asking_ = true;
+    const int opening = opening_;
+    const StillShown shown(this);
+    const QString address = url();
+    const std::optional<QString> refused = co_await refusal::streamRefusal(address);
+    if (!shown || opening != opening_)
+        co_return;
+    asking_ = false;
+    // A server that refuses refuses again: no reconnects, not even for a channel.
+    if (refused)
+        giveUp_(refusedText.arg(*refused));
+    else
+        reconnectOrGiveUp();
+}
+
+void PlayerController::onStarted()
+{
+    if (!isShown())
+        return;
+    setFailure_(QString()); // a reconnect that plays again
+    const PlayItem *current = item();
+    if (recorded_ || !current || current->history.kind.isEmpty())
+        return;
+    recorded_ = true;
+    recordInHistory(prompts(), current->history);
+}
+
+void PlayerController::giveUp_(const QString &text)
+{
+    // A movie that played on after an error still shows its picture: a message is enough.
+    if (!live_ && player()->startedNow()) {
+        toast_(text);
+        return;
+    }
+    setFailure_(text);
+}
+
+void PlayerController::setFailure_(const QString &text)
+{
+    if (failure_ == text)
+        return;
+    failure_ = text;
+    if (!failure_.isEmpty() && !toastText_.isEmpty()) {
+        // The lasting message says it all; a reconnect count under it would contradict it.
+        toastTimer_.stop();
+        toastText_.clear();
+        emit toastChanged();
+    }
+    emit failureChanged();
+}
+
+void PlayerController::forgetItem_()
+{
+    ++opening_;
+    recorded_ = asked_ = asking_ = false;
+    setFailure_(QString());
 }
 
 void PlayerController::reconnectOrGiveUp()
 {
+    // While its server is asked, or once given up, the item's failure is already handled.
+    if (asking_ || !failure_.isEmpty())
+        return;
     if (!live_ || retries_ >= maxRetries) {
-        toast_(failedText);
+        giveUp_(failedText);
         return;
     }
     setRetries(retries_ + 1);

@@ -1,8 +1,8 @@
 #pragma once
 // The player behind the full-window player screen: one engine for the screen's whole
 // life, the current item of a list, and the reactions to the engine's reports (resume,
-// moving on to the next episode, reconnecting live channels, language preferences,
-// position saving). The view binds to the properties and invokables here; everything it
+// moving on to the next episode, reconnecting live channels, an item that cannot be
+// played, the history, language preferences, position saving). The view binds to the properties and invokables here; everything it
 // does not draw is decided here so it can be tested without a window.
 
 #include "screens/player/play_item.h"
@@ -56,6 +56,9 @@ class PlayerController : public ScreenController
     Q_PROPERTY(int fit READ fit NOTIFY fitChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(int retries READ retries NOTIFY retriesChanged)
+    // Why the current item cannot be played, shown until the viewer leaves or moves on;
+    // "" while it plays or may still.
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -115,6 +118,7 @@ public:
     int fit() const { return fit_; }
     QString toast() const { return toastText_; }
     int retries() const { return retries_; }
+    QString failure() const { return failure_; }
 
     // The controls.
     Q_INVOKABLE QCoro::QmlTask openIndex(int index);
@@ -141,6 +145,7 @@ signals:
     void toastChanged();
     void toastShown(const QString &text); // every message, also one that repeats
     void retriesChanged();
+    void failureChanged();
 
 protected:
     // The view's controls take the window; then subscribe, start saving, start playing.
@@ -160,7 +165,14 @@ private:
     void applyTrackPrefs_(const TrackLists &lists);
     void toast_(const QString &text);
     void onError(const QString &message);
+    void onStarted();
+    // Asks the server of an item that failed to load whether it refused it, and why.
+    QCoro::Task<> askWhyRefused_();
     void reconnectOrGiveUp();
+    void giveUp_(const QString &text);
+    void setFailure_(const QString &text);
+    // The next item starts with no failure, not yet asked about and not yet in the history.
+    void forgetItem_();
     void onPosition(Micros position);
     void onCompleted(bool completed);
     void onDuration(Micros duration);
@@ -183,6 +195,11 @@ private:
     int pendingReopens_ = 0;
     bool resumed_ = false;
     bool prefsApplied_ = false;
+    bool recorded_ = false; // the item is in the history
+    bool asked_ = false;    // its server was asked why it failed
+    bool asking_ = false;
+    int opening_ = 0;       // counts the items opened, so that a late answer finds its own
+    QString failure_;
     QList<QMetaObject::Connection> subs_;
     QTimer *saveTimer_ = nullptr;
     int fit_ = 0;

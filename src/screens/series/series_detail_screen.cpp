@@ -5,7 +5,6 @@
 #include "core/json.h"
 #include "screens/player/player_controller.h"
 #include "screens/favorite_flag.h"
-#include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
@@ -153,9 +152,16 @@ QList<PlayItem> SeriesDetailController::seasonItems(const XtreamApi &client, con
 {
     QList<PlayItem> items;
     items.reserve(episodes.size());
-    for (const Episode &episode : episodes)
-        items.append(PlayItem{epTitle(episode, series.name), client.episodeUrl(episode.id, episode.containerExtension),
-                              QStringLiteral("series"), series.seriesId, series.raw.object()});
+    for (const Episode &episode : episodes) {
+        const QString url = client.episodeUrl(episode.id, episode.containerExtension);
+        const QString title = epTitle(episode, series.name);
+        JsonObject raw;
+        raw["url"] = json::utf8(url);
+        raw["series"] = series.raw.object();
+        items.append(PlayItem{title, url, QStringLiteral("series"), series.seriesId, series.raw.object(),
+                              HistoryEntry{QStringLiteral("episode"), episode.id, title,
+                                           episode.image.isEmpty() ? series.cover : episode.image, std::move(raw)}});
+    }
     return items;
 }
 
@@ -223,32 +229,15 @@ QCoro::Task<> SeriesDetailController::play_(int row)
             break;
         }
     }
-    saveHistory_(season.value(start));
-    const QPointer<SeriesDetailController> self(this);
-    auto moved = [self, season](int at) {
-        if (self && at >= 0 && at < season.size())
-            self->saveHistory_(season[at]);
-    };
+    // Each episode goes into the history once it plays, also the next one played on.
     const StillShown shown(this);
-    const QVariantMap parameters =
-        PlayerController::parameters(seasonItems(*api_, series_, season), start, false, moved);
+    const QVariantMap parameters = PlayerController::parameters(seasonItems(*api_, series_, season), start, false);
     co_await navigator()->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
     if (!shown)
         co_return;
     // The player's own heart may have changed it.
     favorite_.forget();
     emit favoriteChanged();
-}
-
-void SeriesDetailController::saveHistory_(const Episode &episode) const
-{
-    if (!api_)
-        return;
-    JsonObject raw;
-    raw["url"] = json::utf8(api_->episodeUrl(episode.id, episode.containerExtension));
-    raw["series"] = series_.raw.object();
-    recordInHistory(prompts(), QStringLiteral("episode"), episode.id, epTitle(episode, series_.name),
-                    episode.image.isEmpty() ? series_.cover : episode.image, std::move(raw));
 }
 
 QCoro::QmlTask SeriesDetailController::toggleFavorite()

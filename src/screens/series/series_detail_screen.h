@@ -106,8 +106,6 @@ private:
     QCoro::Task<> load_();
     QCoro::Task<> play_(int row);
     QCoro::Task<> toggleFavorite_();
-    // Records the episode at the top of the history; not awaited by playback.
-    void saveHistory_(const Episode &episode) const;
     const QList<Episode> &seasonEpisodes() const;
     void refilter();
 

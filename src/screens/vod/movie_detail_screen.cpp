@@ -4,7 +4,6 @@
 #include "screens/player/player_controller.h"
 #include "screens/vod/vod_screen.h"
 #include "screens/favorite_flag.h"
-#include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -104,12 +103,8 @@ QCoro::Task<> MovieDetailController::loadInfo_()
 
 QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamApi *client, VodStream movie)
 {
-    if (!caller || !client)
-        co_return;
-    const ScreenController::StillShown shown(caller);
-    co_await recordInHistory(caller->prompts(), QStringLiteral("vod"), movie.streamId, movie.name, movie.icon,
-                             movie.raw.object());
-    if (!shown || !caller->navigator())
+    // The player puts the movie into the history once it plays.
+    if (!caller || !client || !caller->navigator())
         co_return;
     const QList<PlayItem> items{VodScreenController::movieItem(*client, movie)};
     co_await caller->navigator()->pushAndWait(QStringLiteral("PlayerScreen"),

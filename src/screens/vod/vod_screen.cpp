@@ -18,7 +18,8 @@ QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
 PlayItem VodScreenController::movieItem(const XtreamApi &client, const VodStream &movie)
 {
     return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension), QStringLiteral("vod"),
-                    movie.streamId, movie.raw.object()};
+                    movie.streamId, movie.raw.object(),
+                    HistoryEntry{QStringLiteral("vod"), movie.streamId, movie.name, movie.icon, movie.raw.object()}};
 }
 
 QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie)
