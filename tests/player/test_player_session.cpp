@@ -382,12 +382,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(engine->completedNow(), engineWaitMs);
 
         session.toasts.clear();
-        QVERIFY(!session.screen->isFav());
-        QCoro::waitFor(session.screen->toggleFav_());
-        QVERIFY(session.screen->isFav());
+        QVERIFY(!session.screen->favorite());
+        QCoro::waitFor(session.screen->toggleFavorite_());
+        QVERIFY(session.screen->favorite());
         QVERIFY(Storage::isFavorite("vod", "42"));
-        QCoro::waitFor(session.screen->toggleFav_());
-        QVERIFY(!session.screen->isFav());
+        QCoro::waitFor(session.screen->toggleFavorite_());
+        QVERIFY(!session.screen->favorite());
         QCOMPARE(session.toasts, QStringList({"Favorilere eklendi", "Favorilerden çıkarıldı"}));
     }
 
@@ -405,9 +405,9 @@ private slots:
     void noFavouriteWithoutKind()
     {
         Session session({playItem("Bölüm", server().url(TestMedia::episode1), "", "")}, 0, false);
-        QCoro::waitFor(session.screen->toggleFav_());
+        QCoro::waitFor(session.screen->toggleFavorite_());
         QVERIFY(session.toasts.isEmpty());
-        QVERIFY(!session.screen->isFav());
+        QVERIFY(!session.screen->favorite());
     }
 };
 

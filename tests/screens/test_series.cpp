@@ -263,7 +263,7 @@ private slots:
         w_.waitForStack();
         QCOMPARE(w_.player()->titles(), QStringList{latest});
         QCOMPARE(w_.player()->kind(), "series");
-        QVERIFY(w_.player()->isFav()); // the series was made a favourite above
+        QVERIFY(w_.player()->favorite()); // the series was made a favourite above
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());
         w_.waitForStack();

@@ -336,9 +336,9 @@ Screen {
                 BarButton {
                     objectName: "favButton"
                     visible: root.has("favourite")
-                    glyph: session.isFav ? "favorite" : "favorite_border"
-                    glyphColor: session.isFav ? ColorTokens.favoriteOn : ColorTokens.foreground
-                    onClicked: session.toggleFav()
+                    glyph: session.favorite ? "favorite" : "favorite_border"
+                    glyphColor: session.favorite ? ColorTokens.favoriteOn : ColorTokens.foreground
+                    onClicked: session.toggleFavorite()
                 }
                 BarButton {
                     objectName: "tracksButton"

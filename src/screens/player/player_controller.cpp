@@ -249,10 +249,9 @@ QStringList PlayerController::titles() const
     return list;
 }
 
-bool PlayerController::isFav() const
+bool PlayerController::favorite() const
 {
-    const PlayItem *current = item();
-    return current && !current->kind.isEmpty() && Storage::isFavorite(current->kind, current->id);
+    return favorite_.isOn();
 }
 
 // Playing ---------------------------------------------------------------------------
@@ -262,9 +261,9 @@ QCoro::QmlTask PlayerController::openIndex(int index)
     return openIndex_(index, true);
 }
 
-QCoro::QmlTask PlayerController::toggleFav()
+QCoro::QmlTask PlayerController::toggleFavorite()
 {
-    return toggleFav_();
+    return toggleFavorite_();
 }
 
 QCoro::Task<> PlayerController::start_()
@@ -296,8 +295,9 @@ QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
     resumed_ = false;
     prefsApplied_ = false;
     forgetItem_();
+    favorite_.setItem(items_[index].kind, items_[index].id);
     emit indexChanged();
-    emit favChanged();
+    emit favoriteChanged();
     const StillShown shown(this);
     co_await player()->open(items_[index].url);
     if (!shown)
@@ -569,25 +569,19 @@ QVariantMap PlayerController::trackSnapshot()
             {"sub", rows(lists.sub, engine->selectedSubtitle(), true)}};
 }
 
-QCoro::Task<> PlayerController::toggleFav_()
+QCoro::Task<> PlayerController::toggleFavorite_()
 {
     const PlayItem *current = item();
-    if (!current || current->kind.isEmpty())
+    if (!current || !favorite_.canBeFavorite())
         co_return;
     const StillShown shown(this);
-    std::optional<bool> added;
-    QString failure;
-    try {
-        added = co_await Storage::toggleFavorite(current->kind, current->id, current->data);
-    } catch (...) {
-        failure = favoriteFailureText(std::current_exception());
-    }
+    const FavoriteFlag::Outcome outcome = co_await favorite_.toggle(current->data);
     if (!shown)
         co_return;
-    emit favChanged();
-    if (!added) {
-        toast_(failure);
+    emit favoriteChanged();
+    if (!outcome.on) {
+        toast_(outcome.failure);
         co_return;
     }
-    toast_(*added ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));
+    toast_(*outcome.on ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));
 }

@@ -5,6 +5,7 @@
 // played, the history, language preferences, position saving). The view binds to the properties and invokables here; everything it
 // does not draw is decided here so it can be tested without a window.
 
+#include "screens/favorite_flag.h"
 #include "screens/player/play_item.h"
 #include "screens/player/player_controls.h"
 #include "player/mpv_engine.h"
@@ -52,7 +53,7 @@ class PlayerController : public ScreenController
     // "20:00 Ana Haber → 21:00 Spor" for a live channel with a guide; "" otherwise.
     Q_PROPERTY(QString guideText READ guideText NOTIFY guideTextChanged)
     Q_PROPERTY(QStringList titles READ titles NOTIFY itemsChanged)
-    Q_PROPERTY(bool isFav READ isFav NOTIFY favChanged)
+    Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
     Q_PROPERTY(int fit READ fit NOTIFY fitChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(int retries READ retries NOTIFY retriesChanged)
@@ -114,7 +115,7 @@ public:
     QString kind() const;
     QString guideText() const;
     QStringList titles() const;
-    bool isFav() const;
+    bool favorite() const;
     int fit() const { return fit_; }
     QString toast() const { return toastText_; }
     int retries() const { return retries_; }
@@ -134,13 +135,13 @@ public:
     // The track dialog's rows, taken once when it opens: {audio: [...], sub: [...]}, each
     // row {id, label, selected}. Audio leaves out "no": sound cannot be switched off there.
     Q_INVOKABLE QVariantMap trackSnapshot();
-    Q_INVOKABLE QCoro::QmlTask toggleFav();
+    Q_INVOKABLE QCoro::QmlTask toggleFavorite();
 
 signals:
     void itemsChanged();
     void indexChanged();
     void guideTextChanged();
-    void favChanged();
+    void favoriteChanged();
     void fitChanged();
     void toastChanged();
     void toastShown(const QString &text); // every message, also one that repeats
@@ -160,7 +161,7 @@ private:
 
     QCoro::Task<> start_();
     QCoro::Task<> openIndex_(int index, bool notify = true);
-    QCoro::Task<> toggleFav_();
+    QCoro::Task<> toggleFavorite_();
     void savePosition_(bool finished = false);
     void applyTrackPrefs_(const TrackLists &lists);
     void toast_(const QString &text);
@@ -181,6 +182,7 @@ private:
     bool settable() const { return isUnopened(); }
 
     QList<PlayItem> items_;
+    FavoriteFlag favorite_; // of the item shown
     int startIndex_ = 0;
     bool live_ = false;
     IndexCallback onIndexChanged_;

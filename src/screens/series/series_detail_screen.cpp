@@ -249,10 +249,16 @@ QCoro::Task<> SeriesDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const std::optional<bool> on = co_await favorite_.toggle(this, series_.raw.object());
-    if (!on)
+    const StillShown shown(this);
+    const FavoriteFlag::Outcome outcome = co_await favorite_.toggle(series_.raw.object());
+    if (!shown)
         co_return;
+    if (!outcome.on) {
+        if (prompts())
+            prompts()->error(outcome.failure);
+        co_return;
+    }
     emit favoriteChanged();
     if (prompts())
-        prompts()->notice(*on ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));
+        prompts()->notice(*outcome.on ? QStringLiteral("Favorilere eklendi") : QStringLiteral("Favorilerden çıkarıldı"));
 }

@@ -138,7 +138,12 @@ QCoro::Task<> MovieDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const std::optional<bool> on = co_await favorite_.toggle(this, movie_.raw.object());
-    if (on)
+    const StillShown shown(this);
+    const FavoriteFlag::Outcome outcome = co_await favorite_.toggle(movie_.raw.object());
+    if (!shown)
+        co_return;
+    if (outcome.on)
         emit favoriteChanged();
+    else if (prompts())
+        prompts()->error(outcome.failure);
 }
