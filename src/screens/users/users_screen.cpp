@@ -51,7 +51,7 @@ void UsersController::setClient(XtreamApi *client)
 
 bool UsersController::isCurrent(const Credentials &c) const
 {
-    return Storage::same_(c, current_);
+    return Storage::sameAccount(c, current_);
 }
 
 QVariantList UsersController::accounts() const
