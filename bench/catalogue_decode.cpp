@@ -124,7 +124,7 @@ Figures measure(const std::string &body, int count)
     clock.start();
     qint64 finishedAt = 0;
     long faultsAtFinish = 0;
-    XtreamApi::setFinishedProbeForTesting([&] {
+    XtreamRequests::setFinishedProbeForTesting([&] {
         finishedAt = clock.nsecsElapsed();
         faultsAtFinish = minorFaults();
     });
@@ -140,7 +140,7 @@ Figures measure(const std::string &body, int count)
             faults.push_back(double(minorFaults() - faultsAtFinish));
         }
     }
-    XtreamApi::setFinishedProbeForTesting(nullptr);
+    XtreamRequests::setFinishedProbeForTesting(nullptr);
     figures.lastByteMs = median(samples);
     figures.faults = median(faults);
     return figures;

@@ -311,7 +311,7 @@ int main(int argc, char **argv)
 
     // The moment the answer's last byte is in (the list is then decoded, adopted and folded).
     std::optional<Time> lastByteAt;
-    XtreamApi::setFinishedProbeForTesting([&] { lastByteAt = Clock::now(); });
+    XtreamRequests::setFinishedProbeForTesting([&] { lastByteAt = Clock::now(); });
     XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("bench"), QStringLiteral("bench")));
     ZarvioApp root;
     // Posters that fail are normal here (GRID_POSTERS=404): counted, not printed, as
@@ -538,7 +538,7 @@ int main(int argc, char **argv)
         std::printf("poster requests answered 404: %d\n", posterErrors);
     if (droppedReplyWarnings > 0)
         std::printf("Qt warnings about failed poster replies, not printed: %d\n", droppedReplyWarnings);
-    XtreamApi::setFinishedProbeForTesting(nullptr);
+    XtreamRequests::setFinishedProbeForTesting(nullptr);
     phaseRow("keys", keysPhase);
     phaseRow("flicks", flicksPhase);
     phaseRow("top to bottom", bottomPhase);

@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     server.reply("/player_api.php", ScriptedReply::json(answer));
 
     std::optional<Time> endedAt;
-    XtreamApi::setFinishedProbeForTesting([&] { endedAt = Clock::now(); });
+    XtreamRequests::setFinishedProbeForTesting([&] { endedAt = Clock::now(); });
     XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("bench"), QStringLiteral("bench")));
     ZarvioApp root;
     GapRecorder gaps;
@@ -243,7 +243,7 @@ int main(int argc, char **argv)
         }
     }
     gaps.stop();
-    XtreamApi::setFinishedProbeForTesting(nullptr);
+    XtreamRequests::setFinishedProbeForTesting(nullptr);
 
     std::printf("worst over %d rounds, gap / busy: download %.1f / %.1f ms, after %.1f / %.1f ms, idle window "
                 "%.1f / %.1f ms (goal: the UI thread never busy > %.0f ms at a stretch)\n",

@@ -13,7 +13,7 @@ QCoro::Task<QList<Record>> XtreamApi::records_(QString action, std::optional<QSt
     QueryParams extra;
     if (categoryId)
         extra.append({QStringLiteral("category_id"), *categoryId});
-    const Answer answer = co_await get_(action, true, extra);
+    const Answer answer = co_await requests_.get(action, Cache::Use, extra);
     if (!answer->isArray)
         co_return QList<Record>();
     // Lists are built while the answer is decoded; sharing them costs nothing.
@@ -23,6 +23,16 @@ QCoro::Task<QList<Record>> XtreamApi::records_(QString action, std::optional<QSt
     for (const RawJson &raw : answer->objectElements())
         records.append(Record::fromRaw(raw));
     co_return records;
+}
+
+QCoro::Task<QList<Category>> XtreamApi::categories_(QString action)
+{
+    const QList<RawJson> objects = co_await requests_.objects(action);
+    QList<Category> categories;
+    categories.reserve(objects.size());
+    for (const RawJson &raw : objects)
+        categories.append(Category::fromRaw(raw));
+    co_return categories;
 }
 
 QCoro::Task<QList<Category>> XtreamApi::liveCategories()
@@ -59,7 +69,7 @@ QCoro::Task<SeriesInfo> XtreamApi::seriesInfo(QString seriesId)
 {
     // Built beforehand: g++ 12 fails on braced lists inside co_await expressions.
     const QueryParams extra{{QStringLiteral("series_id"), seriesId}};
-    const Answer answer = co_await get_(QStringLiteral("get_series_info"), true, extra);
+    const Answer answer = co_await requests_.get(QStringLiteral("get_series_info"), Cache::Use, extra);
     if (answer->isArray || !answer->value.is_object()) {
         qCWarning(lcApi) << "get_series_info: the answer for series" << seriesId << "is no object";
         throw XtreamException(QStringLiteral("Dizi bilgisi alınamadı."));
@@ -72,7 +82,7 @@ QCoro::Task<std::optional<VodInfo>> XtreamApi::vodInfo(QString vodId)
     const QueryParams extra{{QStringLiteral("vod_id"), vodId}};
     Answer answer;
     try {
-        answer = co_await get_(QStringLiteral("get_vod_info"), true, extra);
+        answer = co_await requests_.get(QStringLiteral("get_vod_info"), Cache::Use, extra);
     } catch (...) {
         // The detail page works without the extra information.
         co_return std::nullopt;
@@ -85,8 +95,9 @@ QCoro::Task<std::optional<VodInfo>> XtreamApi::vodInfo(QString vodId)
 QString XtreamApi::streamUrl(const char *kind, const QString &id, const QString &extension) const
 {
     // Some panels pad ids and extensions with spaces (" 304 ", " mkv ").
-    return credentials_.server() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/') + u_()
-           + QLatin1Char('/') + p_() + QLatin1Char('/') + id.trimmed() + QLatin1Char('.') + extension.trimmed();
+    return credentials().server() + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/')
+           + requests_.encodedUsername() + QLatin1Char('/') + requests_.encodedPassword() + QLatin1Char('/')
+           + id.trimmed() + QLatin1Char('.') + extension.trimmed();
 }
 
 QString XtreamApi::liveUrl(const QString &streamId) const
@@ -114,7 +125,7 @@ QCoro::Task<QList<Programme>> XtreamApi::shortEpg(QString streamId, int limit)
 {
     // Kept out of the co_await expression (g++ 12 and braced lists there).
     const QueryParams query{{QStringLiteral("stream_id"), streamId}, {QStringLiteral("limit"), QString::number(limit)}};
-    const Answer answer = co_await get_(QStringLiteral("get_short_epg"), false, query);
+    const Answer answer = co_await requests_.get(QStringLiteral("get_short_epg"), Cache::Bypass, query);
     if (answer->isArray)
         co_return QList<Programme>();
     // Some servers ignore the limit and send the whole guide: the window starts at what is on
@@ -137,6 +148,6 @@ ChannelGuide *XtreamApi::guide()
 QCoro::Task<QList<Programme>> XtreamApi::archiveGuide(QString streamId)
 {
     const QueryParams query{{QStringLiteral("stream_id"), streamId}};
-    const Answer answer = co_await get_(QStringLiteral("get_simple_data_table"), false, query);
+    const Answer answer = co_await requests_.get(QStringLiteral("get_simple_data_table"), Cache::Bypass, query);
     co_return answer->isArray ? QList<Programme>() : programmesFrom(answer->value, serverZone_);
 }

@@ -66,7 +66,7 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
                              });
         // The reply outlives this hop's locals (it is deleted later) and may still signal.
         const auto unhook = qScopeGuard([&headers] { QObject::disconnect(headers); });
-        deadline.start(durations().linkHeaders);
+        deadline.start(XtreamRequests::durations().linkHeaders);
         co_await reply.get();
         deadline.stop();
 
@@ -114,9 +114,10 @@ QCoro::Task<QString> XtreamApi::resolveLink(QString link)
 
 QCoro::Task<AccountInfo> XtreamApi::login()
 {
-    const Answer answer = co_await get_(std::nullopt, false);
+    const Answer answer = co_await requests_.get(std::nullopt, Cache::Bypass);
     // Only the server: neither the user name nor the password goes into the log.
-    const QString server = logsafe::redacted(credentials_.server(), {credentials_.username(), credentials_.password()});
+    const QString server =
+        logsafe::redacted(credentials().server(), {credentials().username(), credentials().password()});
     const JsonValue *userInfo = nullptr;
     if (!answer->isArray && answer->value.is_object())
         userInfo = json::member(answer->value.get_object(), "user_info");

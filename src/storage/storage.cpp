@@ -30,7 +30,7 @@ PreferenceStore &store()
 
 QString favKey(const QString &kind)
 {
-    return Storage::k_(QLatin1String("fav_") + kind);
+    return Storage::accountKey(QLatin1String("fav_") + kind);
 }
 
 // Unreadable entries are skipped silently; the next write of the list drops them.
@@ -152,7 +152,7 @@ QString Storage::namespaceFor(const Credentials &credentials)
     return QString::fromLatin1(id.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QString Storage::k_(const QString &name)
+QString Storage::accountKey(const QString &name)
 {
     return currentNamespace + QLatin1Char('_') + name;
 }
@@ -178,7 +178,7 @@ QCoro::Task<> Storage::setAccount(Credentials credentials)
     }
 }
 
-bool Storage::same_(const Credentials &a, const Credentials &b)
+bool Storage::sameAccount(const Credentials &a, const Credentials &b)
 {
     return a.link() == b.link() && a.username() == b.username();
 }
@@ -195,7 +195,7 @@ QList<Credentials> Storage::accounts()
 bool Storage::needsPassword(const Credentials &credentials)
 {
     for (const StoredAccount &account : storedAccounts())
-        if (account.credentials && same_(*account.credentials, credentials))
+        if (account.credentials && sameAccount(*account.credentials, credentials))
             return account.passwordLost;
     return false;
 }
@@ -205,7 +205,7 @@ QCoro::Task<> Storage::addAccount(Credentials credentials)
     co_await SecretBox::prepareToSeal();
     QList<StoredAccount> list = storedAccounts();
     const auto it = std::find_if(list.begin(), list.end(), [&](const StoredAccount &account) {
-        return account.credentials && same_(*account.credentials, credentials);
+        return account.credentials && sameAccount(*account.credentials, credentials);
     });
     if (it != list.end())
         *it = StoredAccount{QString(), credentials, false};
@@ -219,11 +219,11 @@ QCoro::Task<> Storage::removeAccount(Credentials credentials)
     co_await SecretBox::prepareToSeal();
     QList<StoredAccount> list = storedAccounts();
     list.removeIf([&](const StoredAccount &account) {
-        return account.credentials && same_(*account.credentials, credentials);
+        return account.credentials && sameAccount(*account.credentials, credentials);
     });
     co_await awaitWrite(store().setStringList(accountsKey, textsOf(list)), "the account list");
     const auto saved = savedCredentials();
-    if (saved && same_(*saved, credentials))
+    if (saved && sameAccount(*saved, credentials))
         co_await clearCredentials();
 }
 
@@ -345,7 +345,7 @@ QCoro::Task<bool> Storage::toggleFavorite(QString kind, QString fid, JsonObject 
 
 QList<JsonObject> Storage::history()
 {
-    QList<JsonObject> list = readObjectList(k_(historyName));
+    QList<JsonObject> list = readObjectList(accountKey(historyName));
     for (JsonObject &entry : list)
         setProtectedUrl(entry, false);
     return list;
@@ -369,20 +369,20 @@ QCoro::Task<> Storage::addHistory(QString kind, QString id, QString title, QStri
     // Never kept with its addresses in the clear: no key, no write (protect throws).
     for (JsonObject &e : list)
         setProtectedUrl(e, true);
-    co_await writeObjectList(k_(historyName), std::move(list), "the watch history");
+    co_await writeObjectList(accountKey(historyName), std::move(list), "the watch history");
 }
 
 QCoro::Task<> Storage::removeHistory(QString kind, QString id)
 {
     co_await SecretBox::prepareToSeal();
-    QList<JsonObject> list = readObjectList(k_(historyName));
+    QList<JsonObject> list = readObjectList(accountKey(historyName));
     list.removeIf([&](const JsonObject &entry) { return isEntry(entry, kind, id); });
     for (JsonObject &e : list)
         setProtectedUrl(e, true);
-    co_await writeObjectList(k_(historyName), std::move(list), "the watch history");
+    co_await writeObjectList(accountKey(historyName), std::move(list), "the watch history");
 }
 
 QCoro::Task<> Storage::clearHistory()
 {
-    co_await awaitWrite(store().remove(k_(historyName)), "clearing the watch history");
+    co_await awaitWrite(store().remove(accountKey(historyName)), "clearing the watch history");
 }

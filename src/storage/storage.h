@@ -32,13 +32,14 @@ public:
     // Account namespace and the one-time move of lists kept by earlier builds.
     static QCoro::Task<> setAccount(Credentials credentials);
     static QString namespaceFor(const Credentials &credentials);
-    static QString k_(const QString &name); // the current account's key for a name
+    static QString accountKey(const QString &name); // the current account's key for a name
 
     // Account registry.
     static QList<Credentials> accounts();
     static QCoro::Task<> addAccount(Credentials credentials);
     static QCoro::Task<> removeAccount(Credentials credentials);
-    static bool same_(const Credentials &a, const Credentials &b);
+    // One account: the same link and user name (the password may differ).
+    static bool sameAccount(const Credentials &a, const Credentials &b);
     // The account's stored password cannot be opened (made under another key): it must be
     // typed again. The stored value stays as it is until then.
     static bool needsPassword(const Credentials &credentials);

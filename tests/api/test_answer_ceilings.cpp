@@ -33,10 +33,10 @@ Kind kindFor(const QString &request)
 {
     if (request == "sign-in")
         return {R"({"user_info":{"auth":1,"status":"Active"},"server_info":{"timezone":"UTC"})", "}",
-                XtreamApi::smallCeiling};
+                XtreamRequests::smallCeiling};
     if (request == "series info")
-        return {R"({"info":{"name":"Gece Yarısı"},"episodes":{})", "}", XtreamApi::infoCeiling};
-    return {R"([{"stream_id":1,"name":"Anadolu TV","category_id":"3"})", "]", XtreamApi::listCeiling};
+        return {R"({"info":{"name":"Gece Yarısı"},"episodes":{})", "}", XtreamRequests::infoCeiling};
+    return {R"([{"stream_id":1,"name":"Anadolu TV","category_id":"3"})", "]", XtreamRequests::listCeiling};
 }
 
 // What the request brought: a count of what it found, or the failure's message.
@@ -84,16 +84,16 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(int, kind);
-        QCOMPARE(int(XtreamApi::answerKindFor(action.isEmpty() ? std::nullopt : std::optional(action))), kind);
+        QCOMPARE(int(XtreamRequests::answerKindFor(action.isEmpty() ? std::nullopt : std::optional(action))), kind);
     }
 
     // 2,000,000 list records as long as generated ones (~460 bytes) still fit.
     void listCeilingHoldsTwoMillionRecords()
     {
-        QVERIFY(XtreamApi::listCeiling >= qint64(2'000'000) * 460);
-        QCOMPARE(XtreamApi::ceilingFor(AnswerKind::Small), XtreamApi::smallCeiling);
-        QCOMPARE(XtreamApi::ceilingFor(AnswerKind::Info), XtreamApi::infoCeiling);
-        QCOMPARE(XtreamApi::ceilingFor(AnswerKind::List), XtreamApi::listCeiling);
+        QVERIFY(XtreamRequests::listCeiling >= qint64(2'000'000) * 460);
+        QCOMPARE(XtreamRequests::ceilingFor(AnswerKind::Small), XtreamRequests::smallCeiling);
+        QCOMPARE(XtreamRequests::ceilingFor(AnswerKind::Info), XtreamRequests::infoCeiling);
+        QCOMPARE(XtreamRequests::ceilingFor(AnswerKind::List), XtreamRequests::listCeiling);
     }
 
     // `extra` is what the answer brings beyond its kind's ceiling (negative: less); `told`
@@ -109,9 +109,9 @@ private slots:
         QTest::addColumn<QString>("cut");
         const qint64 none = -1;
         const qint64 huge = qint64(1) << 40;
-        const qint64 small = XtreamApi::smallCeiling;
-        const qint64 info = XtreamApi::infoCeiling;
-        const qint64 list = XtreamApi::listCeiling;
+        const qint64 small = XtreamRequests::smallCeiling;
+        const qint64 info = XtreamRequests::infoCeiling;
+        const qint64 list = XtreamRequests::listCeiling;
         const qint64 more = qint64(endless);
         QTest::newRow("sign-in: exactly the ceiling, chunked") << "sign-in" << qint64(0) << none << QString() << "";
         QTest::newRow("sign-in: one byte more, chunked") << "sign-in" << qint64(1) << none << answerTooLarge << "";

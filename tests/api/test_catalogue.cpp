@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(awaitTask(client.vodStreams()).value->size(), 1);
         QCOMPARE(server.hits(api), 1);
         // A generic list of the same address is served from the same decoded answer.
-        const auto generic = awaitTask(client.list_("get_vod_streams"));
+        const auto generic = awaitTask(client.requests().objects("get_vod_streams"));
         QCOMPARE(generic.value->size(), 1);
         QCOMPARE(str(generic.value->at(0).object(), "name"), "a");
         QCOMPARE(server.hits(api), 1);
@@ -445,7 +445,7 @@ private slots:
         QCOMPARE(client.liveUrl("55"), "http://tv.example:8080/live/" + encoded + "/55.ts");
         QCOMPARE(client.movieUrl("66", "mkv"), "http://tv.example:8080/movie/" + encoded + "/66.mkv");
         QCOMPARE(client.episodeUrl("77", "mp4"), "http://tv.example:8080/series/" + encoded + "/77.mp4");
-        QCOMPARE(client.u_() + "/" + client.p_(), encoded);
+        QCOMPARE(client.requests().encodedUsername() + "/" + client.requests().encodedPassword(), encoded);
         const Programme yesterday{"Ana Haber", "", QDateTime(QDate(2026, 12, 15), QTime(17, 0), QTimeZone::utc()),
                                   QDateTime(QDate(2026, 12, 15), QTime(18, 0), QTimeZone::utc()), true};
         // Without a zone from the server, its times are UTC.

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(QDateTime(QDate(2026, 12, 16), QTime(12, 0)).offsetFromUtc(), -5 * 3600);
     }
 
-    void cleanup() { XtreamApi::setDurationsForTesting(XtreamDurations()); }
+    void cleanup() { XtreamRequests::setDurationsForTesting(XtreamDurations()); }
 
     void resolveLink_data()
     {
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(QString, failure);
         QFETCH(QString, firstPath);
-        XtreamApi::setDurationsForTesting({90s, 30s, 300ms});
+        XtreamRequests::setDurationsForTesting({90s, 30s, 300ms});
         TestServer a;
         TestServer b;
         const Places places{a, b, TestServer::closedPort()};

@@ -2,6 +2,7 @@
 // cache, redirects, time-outs and every kind of failure.
 #include "api/answer.h"
 #include "api/xtream_api.h"
+#include "api/xtream_requests.h"
 #include "support/await_task.h"
 #include "support/json_fixture.h"
 #include "support/test_server.h"
@@ -55,7 +56,7 @@ class TestXtreamRequests : public QObject
 private slots:
     void cleanup()
     {
-        XtreamApi::setDurationsForTesting(XtreamDurations());
+        XtreamRequests::setDurationsForTesting(XtreamDurations());
         setDecodeProbeForTesting(nullptr);
     }
 
@@ -94,14 +95,14 @@ private slots:
         QFETCH(QString, query);
         TestServer server;
         server.reply(api, ScriptedReply::json("{}"));
-        XtreamApi client(credentialsFor(server.base(), user, password));
+        XtreamRequests client(credentialsFor(server.base(), user, password));
         const std::optional<QString> maybeAction = action.isNull() ? std::nullopt : std::optional(action);
 
-        const QString address = client.uri_(maybeAction, extra);
+        const QString address = client.addressFor(maybeAction, extra);
         QCOMPARE(address, server.base() + "/player_api.php?" + query);
 
         // The same text travels unchanged, with the program's own user agent.
-        QVERIFY(awaitTask(client.get_(maybeAction, false, extra)).ok());
+        QVERIFY(awaitTask(client.get(maybeAction, Cache::Bypass, extra)).ok());
         const auto seen = server.requests();
         QCOMPARE(seen.size(), size_t(1));
         QCOMPARE(QString::fromStdString(seen[0].target), "/player_api.php?" + query);
@@ -112,8 +113,8 @@ private slots:
     {
         TestServer server;
         server.reply(api, ScriptedReply::json("{}"));
-        XtreamApi client(credentialsFor(server.base(), "John Doe", "a&b=c+d%"));
-        QVERIFY(awaitTask(client.get_(QString("get_vod_categories"))).ok());
+        XtreamRequests client(credentialsFor(server.base(), "John Doe", "a&b=c+d%"));
+        QVERIFY(awaitTask(client.get(QString("get_vod_categories"))).ok());
         const auto seen = server.requests().at(0);
         QCOMPARE(seen.query("username"), std::string("John Doe"));
         QCOMPARE(seen.query("password"), std::string("a&b=c+d%"));
@@ -145,8 +146,8 @@ private slots:
         QFETCH(QString, failure);
         TestServer server;
         server.reply(api, ScriptedReply::json(body.toStdString(), status));
-        XtreamApi client(credentialsFor(server.base()));
-        const auto outcome = awaitTask(client.get_(QString("get_vod_info")));
+        XtreamRequests client(credentialsFor(server.base()));
+        const auto outcome = awaitTask(client.get(QString("get_vod_info")));
         if (failure.isEmpty()) {
             QVERIFY(outcome.ok());
             QCOMPARE(firstString(*outcome.value), "ok");
@@ -170,11 +171,11 @@ private slots:
         QFETCH(bool, onWorker);
         TestServer server;
         server.reply(api, ScriptedReply::json(arrayOfSize(size_t(size))));
-        XtreamApi client(credentialsFor(server.base()));
+        XtreamRequests client(credentialsFor(server.base()));
         std::atomic<QThread *> decodedOn = nullptr;
         setDecodeProbeForTesting([&decodedOn](QThread *thread) { decodedOn = thread; });
 
-        const auto outcome = awaitTask(client.get_(QString("get_vod_categories")));
+        const auto outcome = awaitTask(client.get(QString("get_vod_categories")));
         QVERIFY(outcome.ok());
         QCOMPARE((*outcome.value)->bytes.size(), qsizetype(size));
         QCOMPARE(firstString(*outcome.value), QString(size - 4, 'x'));
@@ -200,8 +201,8 @@ private slots:
         QFETCH(QString, expected);
         TestServer server;
         server.reply(api, ScriptedReply::json(body.toStdString()));
-        XtreamApi client(credentialsFor(server.base()));
-        const auto outcome = awaitTask(client.get_(QString("get_vod_info")));
+        XtreamRequests client(credentialsFor(server.base()));
+        const auto outcome = awaitTask(client.get(QString("get_vod_info")));
         QVERIFY(outcome.ok());
         QCOMPARE(firstString(*outcome.value), expected);
     }
@@ -226,8 +227,8 @@ private slots:
             server.reply(from, ScriptedReply::redirect(to + "?x=1", i % 2 ? 301 : 302));
         }
         server.reply("/final", ScriptedReply::json(j("{'s':'ok'}")));
-        XtreamApi client(credentialsFor(server.base()));
-        const auto outcome = awaitTask(client.get_(QString("get_vod_info")));
+        XtreamRequests client(credentialsFor(server.base()));
+        const auto outcome = awaitTask(client.get(QString("get_vod_info")));
         if (succeeds) {
             QVERIFY(outcome.ok());
             QCOMPARE(firstString(*outcome.value), "ok");
@@ -243,30 +244,30 @@ private slots:
     {
         TestServer server;
         server.reply(api, ScriptedReply::json(j("[{'category_id':1}]")));
-        XtreamApi client(credentialsFor(server.base()));
+        XtreamRequests client(credentialsFor(server.base()));
         const QString action = QStringLiteral("get_live_categories");
 
-        const auto first = awaitTask(client.get_(action));
+        const auto first = awaitTask(client.get(action));
         QVERIFY(first.ok());
         QCOMPARE(server.hits(api), 1);
-        const auto second = awaitTask(client.get_(action));
+        const auto second = awaitTask(client.get(action));
         QCOMPARE(server.hits(api), 1);
         QCOMPARE(second.value->get(), first.value->get()); // the same shared value
 
         // Another address is another entry.
-        QVERIFY(awaitTask(client.get_(action, true, {{"category_id", "2"}})).ok());
+        QVERIFY(awaitTask(client.get(action, Cache::Use, {{"category_id", "2"}})).ok());
         QCOMPARE(server.hits(api), 2);
 
         client.clearCache();
-        QVERIFY(awaitTask(client.get_(action)).ok());
+        QVERIFY(awaitTask(client.get(action)).ok());
         QCOMPARE(server.hits(api), 3);
 
         // Cache off: not answered from the cache, and not stored into it.
         const QString other = QStringLiteral("get_vod_categories");
-        QVERIFY(awaitTask(client.get_(action, false)).ok());
+        QVERIFY(awaitTask(client.get(action, Cache::Bypass)).ok());
         QCOMPARE(server.hits(api), 4);
-        QVERIFY(awaitTask(client.get_(other, false)).ok());
-        QVERIFY(awaitTask(client.get_(other)).ok());
+        QVERIFY(awaitTask(client.get(other, Cache::Bypass)).ok());
+        QVERIFY(awaitTask(client.get(other)).ok());
         QCOMPARE(server.hits(api), 6);
     }
 
@@ -274,10 +275,10 @@ private slots:
     {
         TestServer server;
         server.reply(api, ScriptedReply::json("<html>", 200));
-        XtreamApi client(credentialsFor(server.base()));
-        QCOMPARE(awaitTask(client.get_(QString("get_vod_info"))).error, invalidAnswer);
+        XtreamRequests client(credentialsFor(server.base()));
+        QCOMPARE(awaitTask(client.get(QString("get_vod_info"))).error, invalidAnswer);
         server.reply(api, ScriptedReply::json(j("{'s':'ok'}")));
-        QVERIFY(awaitTask(client.get_(QString("get_vod_info"))).ok());
+        QVERIFY(awaitTask(client.get(QString("get_vod_info"))).ok());
         QCOMPARE(server.hits(api), 2);
     }
 
@@ -299,7 +300,7 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QString, message);
         // Short deadlines; the trickle sends a byte every 40 ms, never silent for long.
-        XtreamApi::setDurationsForTesting({400ms, 400ms, 400ms});
+        XtreamRequests::setDurationsForTesting({400ms, 400ms, 400ms});
         TestServer server(fault == "tls" ? TestServer::Scheme::Https : TestServer::Scheme::Http);
         ScriptedReply reply = ScriptedReply::json(j("{'s':'ok','pad':'") + std::string(2000, 'p') + "\"}");
         if (fault == "cut")
@@ -314,10 +315,10 @@ private slots:
 
         const QString base = fault == "refused" ? QStringLiteral("http://127.0.0.1:%1").arg(TestServer::closedPort())
                                                 : server.base();
-        XtreamApi client(credentialsFor(base));
+        XtreamRequests client(credentialsFor(base));
         if (fault == "disposed")
             client.dispose();
-        const auto outcome = awaitTask(client.get_(QString("get_vod_info")));
+        const auto outcome = awaitTask(client.get(QString("get_vod_info")));
         QVERIFY(!outcome.ok());
         QVERIFY(outcome.error);
         if (message.endsWith(QChar(u'…'))) {
@@ -334,8 +335,8 @@ private slots:
         ScriptedReply slow = ScriptedReply::json("{}");
         slow.delay = 60s;
         server.reply(api, slow);
-        XtreamApi client(credentialsFor(server.base()));
-        auto pending = client.get_(QString("get_vod_info"));
+        XtreamRequests client(credentialsFor(server.base()));
+        auto pending = client.get(QString("get_vod_info"));
         QTimer::singleShot(50, &client, [&client] { client.dispose(); });
         const auto outcome = awaitTask(std::move(pending));
         QVERIFY(outcome.error);
@@ -350,10 +351,10 @@ private slots:
         ScriptedReply slow = ScriptedReply::json("{\"kept\":true}");
         slow.delay = 300ms;
         server.reply(api, slow);
-        XtreamApi closed(credentialsFor(server.base()));
-        XtreamApi kept(credentialsFor(server.base()));
-        auto ended = closed.get_(QString("get_vod_info"));
-        auto answered = kept.get_(QString("get_vod_info"));
+        XtreamRequests closed(credentialsFor(server.base()));
+        XtreamRequests kept(credentialsFor(server.base()));
+        auto ended = closed.get(QString("get_vod_info"));
+        auto answered = kept.get(QString("get_vod_info"));
         QTimer::singleShot(50, &closed, [&closed] { closed.dispose(); });
         QVERIFY(!awaitTask(std::move(ended)).ok());
         const auto outcome = awaitTask(std::move(answered));
@@ -367,8 +368,8 @@ private slots:
         ScriptedReply slow = ScriptedReply::json("{}");
         slow.delay = 200ms;
         server.reply(api, slow);
-        auto client = std::make_unique<XtreamApi>(credentialsFor(server.base()));
-        auto pending = client->get_(QString("get_vod_info"));
+        auto client = std::make_unique<XtreamRequests>(credentialsFor(server.base()));
+        auto pending = client->get(QString("get_vod_info"));
         client.reset();
         const auto outcome = awaitTask(std::move(pending));
         QVERIFY(!outcome.ok()); // it ends, and touches nothing of the gone client
@@ -395,16 +396,16 @@ private slots:
         QFETCH(QString, action);
         QFETCH(bool, bulk);
         const std::optional<QString> maybeAction = action.isNull() ? std::nullopt : std::optional(action);
-        QCOMPARE(XtreamApi::timeoutFor(maybeAction), bulk ? 90'000ms : 30'000ms);
+        QCOMPARE(XtreamRequests::timeoutFor(maybeAction), bulk ? 90'000ms : 30'000ms);
 
         // The chosen deadline is the one that holds: a 400 ms answer fits only the long one.
-        XtreamApi::setDurationsForTesting({8000ms, 100ms, 100ms});
+        XtreamRequests::setDurationsForTesting({8000ms, 100ms, 100ms});
         TestServer server;
         ScriptedReply late = ScriptedReply::json("[]");
         late.delay = 400ms;
         server.reply(api, late);
-        XtreamApi client(credentialsFor(server.base()));
-        const auto outcome = awaitTask(client.get_(maybeAction, false));
+        XtreamRequests client(credentialsFor(server.base()));
+        const auto outcome = awaitTask(client.get(maybeAction, Cache::Bypass));
         if (bulk)
             QVERIFY(outcome.ok());
         else
@@ -428,14 +429,15 @@ private slots:
         QFETCH(QStringList, names);
         TestServer server;
         server.reply(api, ScriptedReply::json(body.toStdString()));
-        XtreamApi client(credentialsFor(server.base()));
-        const auto outcome = awaitTask(client.list_("get_live_streams", QString("12")));
+        XtreamRequests client(credentialsFor(server.base()));
+        const auto outcome = awaitTask(client.objects("get_live_streams"));
         QVERIFY(outcome.ok());
         QStringList got;
         for (const RawJson &raw : *outcome.value)
             got << str(raw.object(), "n");
         QCOMPARE(got, names);
-        QCOMPARE(server.requests().at(0).query("category_id"), std::string("12"));
+        QCOMPARE(server.requests().at(0).query("action"), std::string("get_live_streams"));
+        QVERIFY(!server.requests().at(0).hasQuery("category_id"));
     }
 
     void categories()
@@ -458,8 +460,8 @@ private slots:
     // Qt's description of a bad address quotes it whole; the message shown keeps no secret.
     void malformedServerAddress()
     {
-        XtreamApi client(credentialsFor(QStringLiteral("http://exa mple.com:99999"), "ayse.k", "Gizli%Parola"));
-        const auto outcome = awaitTask(client.get_(QString("get_vod_info")));
+        XtreamRequests client(credentialsFor(QStringLiteral("http://exa mple.com:99999"), "ayse.k", "Gizli%Parola"));
+        const auto outcome = awaitTask(client.get(QString("get_vod_info")));
         QVERIFY(!outcome.ok());
         QVERIFY(outcome.error);
         QVERIFY2(outcome.error->startsWith(clientFailurePrefix), qPrintable(*outcome.error));

@@ -66,7 +66,7 @@ private slots:
         qInfo("%s: %lld bytes sent, the program's peak %lld MiB", QTest::currentDataTag(), qlonglong(flood.sent),
               qlonglong(peak >> 20));
         QVERIFY(flood.cutByClient);
-        QVERIFY2(qint64(flood.sent) < XtreamApi::smallCeiling + inFlight, qPrintable(QString::number(flood.sent)));
+        QVERIFY2(qint64(flood.sent) < XtreamRequests::smallCeiling + inFlight, qPrintable(QString::number(flood.sent)));
         QVERIFY(peak > 0);
         if (peakmemory::bounded)
             QVERIFY2(peak < peakBound, qPrintable(QStringLiteral("peak %1 MiB").arg(peak >> 20)));

@@ -32,7 +32,7 @@ public:
         XtreamDurations durations;
         durations.request = std::chrono::seconds(10);
         durations.linkHeaders = std::chrono::seconds(10);
-        XtreamApi::setDurationsForTesting(durations);
+        XtreamRequests::setDurationsForTesting(durations);
 
         ZarvioApp::prepareGraphics();
         QCoro::waitFor(Storage::init());

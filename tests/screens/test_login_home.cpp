@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(Storage::accounts().size(), 1);
         QVERIFY(Storage::savedCredentials());
         QCOMPARE(Storage::savedCredentials()->password(), "demo");
-        QCOMPARE(Storage::k_("history"), Storage::namespaceFor(home->api()->credentials()) + "_history");
+        QCOMPARE(Storage::accountKey("history"), Storage::namespaceFor(home->api()->credentials()) + "_history");
     }
 
     void restartSignsInByItself()

@@ -139,7 +139,7 @@ private slots:
     {
         lock(false);
         for (const QString &kind : FavoritesController::kinds)
-            finished(PreferenceStore::shared().setStringList(Storage::k_(QStringLiteral("fav_") + kind), {}));
+            finished(PreferenceStore::shared().setStringList(Storage::accountKey(QStringLiteral("fav_") + kind), {}));
         QCoro::waitFor(Storage::clearHistory());
     }
 

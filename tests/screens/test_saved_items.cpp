@@ -27,7 +27,7 @@ JsonObject object(const QByteArray &text)
 // Stores the favourites of a kind exactly as given, "__ts" included.
 void storeFavorites(const QString &kind, const QStringList &records)
 {
-    finished(PreferenceStore::shared().setStringList(Storage::k_(QStringLiteral("fav_") + kind), records));
+    finished(PreferenceStore::shared().setStringList(Storage::accountKey(QStringLiteral("fav_") + kind), records));
 }
 
 QString historyTop()
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QByteArray, entry);
         QFETCH(QVariantMap, shown);
         QFETCH(QByteArray, opened);
-        finished(PreferenceStore::shared().setStringList(Storage::k_("history"), {QString::fromUtf8(entry)}));
+        finished(PreferenceStore::shared().setStringList(Storage::accountKey("history"), {QString::fromUtf8(entry)}));
         HistoryController history;
         history.open(nullptr, nullptr, nullptr);
         QCOMPARE(history.count(), 1);

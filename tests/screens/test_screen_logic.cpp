@@ -143,7 +143,7 @@ private slots:
         home.setClockIntervalForTesting(std::chrono::milliseconds(30));
         QSignalSpy ticks(&home, &HomeController::nowChanged);
         home.open(nullptr, nullptr, nullptr);
-        QCOMPARE(Storage::k_("history"), Storage::namespaceFor(credentials) + "_history");
+        QCOMPARE(Storage::accountKey("history"), Storage::namespaceFor(credentials) + "_history");
         QTRY_VERIFY(ticks.count() >= 3);
         QCOMPARE(home.clockText(), HomeController::clockText(home.now()));
         home.close();

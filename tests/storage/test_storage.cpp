@@ -259,7 +259,7 @@ private slots:
         QFETCH(QString, ns);
         const Credentials c("http://h", link, user, "p");
         QCoro::waitFor(Storage::setAccount(c));
-        QCOMPARE(Storage::k_("history"), ns + "_history");
+        QCOMPARE(Storage::accountKey("history"), ns + "_history");
     }
 
     void legacyListsMoveOnceIntoTheFirstAccount()
@@ -296,13 +296,13 @@ private slots:
     void toggleFavoriteAddsThenRemoves()
     {
         QCoro::waitFor(Storage::toggleFavorite("live", "7", object("{\"stream_id\":6,\"name\":\"A\"}")));
-        const QStringList before = *store().getStringList(Storage::k_("fav_live"));
+        const QStringList before = *store().getStringList(Storage::accountKey("fav_live"));
         QCOMPARE(QCoro::waitFor(Storage::toggleFavorite("live", "9", object("{\"stream_id\":9}"))), true);
         QVERIFY(Storage::isFavorite("live", "9"));
         QCOMPARE(Storage::favoriteIds("live"), QSet<QString>({"7", "9"}));
         QCOMPARE(QCoro::waitFor(Storage::toggleFavorite("live", "9", object("{\"stream_id\":9}"))), false);
         QVERIFY(!Storage::isFavorite("live", "9"));
-        QCOMPARE(*store().getStringList(Storage::k_("fav_live")), before);
+        QCOMPARE(*store().getStringList(Storage::accountKey("fav_live")), before);
     }
 
     // A mark the disk refused is undone at once, adding as well as removing: it would be
@@ -317,7 +317,7 @@ private slots:
         QCoro::waitFor(Storage::toggleFavorite("vod", "5", object("{\"stream_id\":5}")));
         QCoro::waitFor(Storage::toggleFavorite("vod", "7", object("{\"stream_id\":7}")));
         QCoro::waitFor(Storage::toggleFavorite("vod", "8", object("{\"stream_id\":8}")));
-        const QStringList before = *store().getStringList(Storage::k_("fav_vod"));
+        const QStringList before = *store().getStringList(Storage::accountKey("fav_vod"));
         disk.fill();
 
         const QString refused = QStringLiteral("Değişiklik kaydedilemedi: disk dolu.");
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(!Storage::isFavorite("vod", "9"));
         QCOMPARE(awaitTask(Storage::toggleFavorite("vod", "7", object("{}"))).other, refused);
         QVERIFY(Storage::isFavorite("vod", "7"));
-        QCOMPARE(*store().getStringList(Storage::k_("fav_vod")), before); // the middle one back in its place
+        QCOMPARE(*store().getStringList(Storage::accountKey("fav_vod")), before); // the middle one back in its place
 
         reopen();
         QCoro::waitFor(Storage::setAccount(alice));
@@ -367,7 +367,7 @@ private slots:
 
     void unreadableEntriesAreSkippedAndGoneAfterTheNextChange()
     {
-        const QString key = Storage::k_("fav_live");
+        const QString key = Storage::accountKey("fav_live");
         finished(store().setStringList(key, {"{oops", "{\"__fid\":\"1\"}", "[]", "\"text\""}));
         QCOMPARE(Storage::favorites("live").size(), 1);
         QCOMPARE(store().getStringList(key)->size(), 4); // reading rewrites nothing
@@ -408,16 +408,16 @@ private slots:
         QCoro::waitFor(Storage::addHistory("live", "1", "A", "", {}));
         QCoro::waitFor(Storage::addHistory("episode", "1", "B", "", {}));
         // An entry of an earlier build whose id is a number is a different entry.
-        QStringList stored = *store().getStringList(Storage::k_("history"));
+        QStringList stored = *store().getStringList(Storage::accountKey("history"));
         stored.append("{\"kind\":\"live\",\"id\":1,\"title\":\"C\",\"image\":\"\",\"raw\":{},\"ts\":1}");
-        finished(store().setStringList(Storage::k_("history"), stored));
+        finished(store().setStringList(Storage::accountKey("history"), stored));
         QCoro::waitFor(Storage::removeHistory("live", "1"));
         QStringList left;
         for (const JsonObject &entry : Storage::history())
             left << str(entry, "title");
         QCOMPARE(left, QStringList({"B", "C"}));
         QCoro::waitFor(Storage::clearHistory());
-        QVERIFY(!store().contains(Storage::k_("history")));
+        QVERIFY(!store().contains(Storage::accountKey("history")));
     }
 
     void episodeAddressesAreProtectedAtRest()
@@ -428,16 +428,16 @@ private slots:
         raw["series"] = object("{\"series_id\":3,\"name\":\"Dizi\"}");
         QCoro::waitFor(Storage::addHistory("episode", "77", "S1 B1", "", raw));
         // An address an earlier build stored in the clear still reads back.
-        QStringList stored = *store().getStringList(Storage::k_("history"));
+        QStringList stored = *store().getStringList(Storage::accountKey("history"));
         QVERIFY(!stored.join("").contains("pw%20a"));
         stored.append("{\"kind\":\"episode\",\"id\":\"78\",\"title\":\"\",\"image\":\"\",\"raw\":{\"url\":\"http://x/series/u/old/78.mp4\"},\"ts\":1}");
-        finished(store().setStringList(Storage::k_("history"), stored));
+        finished(store().setStringList(Storage::accountKey("history"), stored));
         QList<JsonObject> history = Storage::history();
         QCOMPARE(str(json::objectOr(json::member(history[0], "raw")), "url"), url);
         QCOMPARE(str(json::objectOr(json::member(history[1], "raw")), "url"), "http://x/series/u/old/78.mp4");
 
         QCoro::waitFor(Storage::addHistory("live", "1", "A", "", {}));
-        const QString text = store().getStringList(Storage::k_("history"))->join("\n");
+        const QString text = store().getStringList(Storage::accountKey("history"))->join("\n");
         QVERIFY(!text.contains("pw%20a"));
         QVERIFY(!text.contains("/old/")); // the clear one was protected at this write
         history = Storage::history();
@@ -460,9 +460,9 @@ private slots:
         QVERIFY(!SecretBox::open(sealed));
         const QString entry = "{\"kind\":\"episode\",\"id\":\"9\",\"title\":\"\",\"image\":\"\",\"raw\":{\"url\":\""
             + sealed + "\"},\"ts\":1}";
-        finished(store().setStringList(Storage::k_("history"), {entry}));
+        finished(store().setStringList(Storage::accountKey("history"), {entry}));
         QCoro::waitFor(Storage::addHistory("live", "1", "A", "", {}));
-        const QStringList stored = *store().getStringList(Storage::k_("history"));
+        const QStringList stored = *store().getStringList(Storage::accountKey("history"));
         QCOMPARE(stored.size(), 2);
         QVERIFY2(stored[1].contains(sealed), qPrintable(stored[1]));
         QCOMPARE(stored.join("").count("zdp1:") + stored.join("").count("zsb1:"), 1);

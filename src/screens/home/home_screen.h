@@ -98,6 +98,6 @@ void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, Accoun
 
 // The end of every sign-in: remembers the account (the last login, the list of accounts,
 // and the automatic sign-in kept or cleared), then opens its home screen unless `from` has
-// closed meanwhile. A full disk or a read-only data folder must not keep the user out: the
+// closed meanwhile (or is null: it had closed, or gone, before). A full disk or a read-only data folder must not keep the user out: the
 // home screen opens and they are told once that the account will not be remembered.
 QCoro::Task<> enterHome(ScreenController *from, XtreamApi::Connection connection, bool keepSignIn);

@@ -317,7 +317,7 @@ QCoro::Task<> LoginController::login_(std::optional<Credentials> fromSaved)
         XtreamApi::Connection connection = co_await XtreamApi::connect(credentials);
         co_await awaitKeys_(); // the account's password is stored sealed
         // Remembered even when the screen has closed meanwhile; the home screen then stays shut.
-        co_await enterHome(this, std::move(connection), fromSaved || remember);
+        co_await enterHome(shown ? this : nullptr, std::move(connection), fromSaved || remember);
         co_return;
     } catch (...) {
         failure = failureMessage(std::current_exception());

@@ -51,7 +51,7 @@ void UsersController::setClient(XtreamApi *client)
 
 bool UsersController::isCurrent(const Credentials &c) const
 {
-    return Storage::same_(c, current_);
+    return Storage::sameAccount(c, current_);
 }
 
 QVariantList UsersController::accounts() const
@@ -127,7 +127,7 @@ QCoro::Task<> UsersController::login_(QString accountKey)
     try {
         XtreamApi::Connection connection = co_await XtreamApi::connect(*c);
         // A switch always becomes the account that signs in by itself next time.
-        co_await enterHome(this, std::move(connection), true);
+        co_await enterHome(shown ? this : nullptr, std::move(connection), true);
         co_return;
     } catch (...) {
         failure = failureMessage(std::current_exception());
