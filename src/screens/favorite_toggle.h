@@ -28,13 +28,13 @@ inline QString favoriteFailureText(const std::exception_ptr &failure)
 
 // The new state (true: now a favourite), or nothing when the write failed or `screen`
 // closed meanwhile.
-inline QCoro::Task<std::optional<bool>> toggleFavoriteFor(ScreenController *screen, QString kind, QString id,
+inline QCoro::Task<std::optional<bool>> toggleFavoriteFor(ScreenController *screen, ContentKind kind, QString id,
                                                           JsonObject record)
 {
     const ScreenController::StillShown shown(screen);
     std::optional<bool> on;
     try {
-        on = co_await Storage::toggleFavorite(std::move(kind), std::move(id), std::move(record));
+        on = co_await Storage::toggleFavorite(kind, std::move(id), std::move(record));
     } catch (...) {
         if (shown && screen->prompts())
             screen->prompts()->error(favoriteFailureText(std::current_exception()));

@@ -327,7 +327,7 @@ private slots:
         QVERIFY(!session.screen->isFav());
         QCoro::waitFor(session.screen->toggleFav_());
         QVERIFY(session.screen->isFav());
-        QVERIFY(Storage::isFavorite("vod", "42"));
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, "42"));
         QCoro::waitFor(session.screen->toggleFav_());
         QVERIFY(!session.screen->isFav());
         QCOMPARE(session.toasts, QStringList({"Favorilere eklendi", "Favorilerden çıkarıldı"}));

@@ -272,7 +272,7 @@ private slots:
         w_.item("favoriteButton")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(w_.item("favoriteButton")->property("text").toString(), "FAVORİDE");
-        QVERIFY(Storage::isFavorite("vod", movieId));
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, movieId));
 
         w_.key(Qt::Key_Left); // to "OYNAT"
         QTRY_COMPARE(focusedName(), "playButton");

@@ -138,8 +138,8 @@ private slots:
     void init()
     {
         lock(false);
-        for (const QString &kind : FavoritesController::kinds)
-            finished(PreferenceStore::shared().setStringList(Storage::k_(QStringLiteral("fav_") + kind), {}));
+        for (ContentKind kind : contentKinds)
+            finished(PreferenceStore::shared().setStringList(Storage::k_(QStringLiteral("fav_") + contentKindName(kind)), {}));
         QCoro::waitFor(Storage::clearHistory());
     }
 
@@ -177,9 +177,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QByteArray, record);
         QFETCH(bool, hidden);
-        QHash<QString, QSet<QString>> adult;
+        QMap<ContentKind, QSet<QString>> adult;
         if (categoriesKnown)
-            adult = {{"live", {"7"}}, {"vod", {"18"}}, {"series", {"9"}}};
+            adult = {{ContentKind::Live, {"7"}}, {ContentKind::Vod, {"18"}}, {ContentKind::Series, {"9"}}};
         const ParentalFilter filter = ParentalFilter::of(adult);
         const JsonObject saved = object(record.constData());
         QCOMPARE(filter.hidesSaved(kind, saved), hidden);
@@ -241,8 +241,8 @@ private slots:
     // The Favoriler entry of a section mixes its categories too.
     void favouritesEntry()
     {
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", "100", object(R"({"stream_id":100,"name":"Film 0","category_id":"2"})"))));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", "200", object(R"({"stream_id":200,"name":"Gizli Film 0","category_id":"18"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "100", object(R"({"stream_id":100,"name":"Film 0","category_id":"2"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "200", object(R"({"stream_id":200,"name":"Gizli Film 0","category_id":"18"})"))));
         for (const bool locked : {false, true}) {
             lock(locked);
             VodScreenController movies;
@@ -258,9 +258,9 @@ private slots:
 
     void savedScreens()
     {
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "1", object(R"({"stream_id":1,"name":"Haber Bir","category_id":"1"})"))));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "2", object(R"({"stream_id":2,"name":"Gece Kanalı","category_id":"7"})"))));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("series", "2", object(R"({"series_id":2,"name":"Gizli Dizi","category_id":"9"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "1", object(R"({"stream_id":1,"name":"Haber Bir","category_id":"1"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "2", object(R"({"stream_id":2,"name":"Gece Kanalı","category_id":"7"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Series, "2", object(R"({"series_id":2,"name":"Gizli Dizi","category_id":"9"})"))));
         QCoro::waitFor(Storage::addHistory("live", "2", "Gece Kanalı", "", object(R"({"stream_id":2,"name":"Gece Kanalı","category_id":"7"})")));
         QCoro::waitFor(Storage::addHistory("vod", "100", "Film 0", "", object(R"({"stream_id":100,"name":"Film 0","category_id":"2"})")));
         QCoro::waitFor(Storage::addHistory("episode", "e1", "Gizli Dizi · Bölüm 1", "",

@@ -27,8 +27,8 @@ QString LiveScreenController::emptyText() const
 
 PlayItem LiveScreenController::liveItem(const XtreamApi &client, const LiveStream &channel)
 {
-    return PlayItem{channel.name, client.liveUrl(channel.streamId), QStringLiteral("live"), channel.streamId,
-                    channel.raw.object()};
+    return PlayItem{channel.name, client.liveUrl(channel.streamId), contentKindName(ContentKind::Live),
+                    channel.streamId, channel.raw.object()};
 }
 
 QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi *client,
@@ -71,7 +71,7 @@ void LiveScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        if (!parentalFilter().hidesSaved(kind(), saved))
+        if (!parentalFilter().hidesSaved(contentKindName(kind()), saved))
             pending_.append(LiveStream::fromJson(saved));
 }
 

@@ -247,7 +247,8 @@ QStringList PlayerController::titles() const
 bool PlayerController::isFav() const
 {
     const PlayItem *current = item();
-    return current && !current->kind.isEmpty() && Storage::isFavorite(current->kind, current->id);
+    const std::optional<ContentKind> kind = current ? parseContentKind(current->kind) : std::nullopt;
+    return kind && Storage::isFavorite(*kind, current->id);
 }
 
 // Playing ---------------------------------------------------------------------------
@@ -498,13 +499,14 @@ QVariantMap PlayerController::trackSnapshot()
 QCoro::Task<> PlayerController::toggleFav_()
 {
     const PlayItem *current = item();
-    if (!current || current->kind.isEmpty())
+    const std::optional<ContentKind> kind = current ? parseContentKind(current->kind) : std::nullopt;
+    if (!kind)
         co_return;
     const StillShown shown(this);
     std::optional<bool> added;
     QString failure;
     try {
-        added = co_await Storage::toggleFavorite(current->kind, current->id, current->data);
+        added = co_await Storage::toggleFavorite(*kind, current->id, current->data);
     } catch (...) {
         failure = favoriteFailureText(std::current_exception());
     }

@@ -33,7 +33,7 @@ PlayItem episodeItem(const JsonObject &saved)
         title = series->name;
     PlayItem item{title, str(saved, "url"), QString(), QString(), {}};
     if (series) {
-        item.kind = QStringLiteral("series");
+        item.kind = contentKindName(ContentKind::Series);
         item.id = series->seriesId;
         item.data = series->raw.object();
     }

@@ -123,7 +123,7 @@ QVariantList SeriesDetailController::episodeRows() const
 bool SeriesDetailController::favorite() const
 {
     if (!favorite_)
-        favorite_ = Storage::isFavorite(QStringLiteral("series"), series_.seriesId);
+        favorite_ = Storage::isFavorite(ContentKind::Series, series_.seriesId);
     return *favorite_;
 }
 
@@ -157,7 +157,7 @@ QList<PlayItem> SeriesDetailController::seasonItems(const XtreamApi &client, con
     items.reserve(episodes.size());
     for (const Episode &episode : episodes)
         items.append(PlayItem{epTitle(episode, series.name), client.episodeUrl(episode.id, episode.containerExtension),
-                              QStringLiteral("series"), series.seriesId, series.raw.object()});
+                              contentKindName(ContentKind::Series), series.seriesId, series.raw.object()});
     return items;
 }
 
@@ -262,7 +262,7 @@ QCoro::Task<> SeriesDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const std::optional<bool> on = co_await toggleFavoriteFor(this, QStringLiteral("series"), series_.seriesId,
+    const std::optional<bool> on = co_await toggleFavoriteFor(this, ContentKind::Series, series_.seriesId,
                                                               series_.raw.object());
     if (!on)
         co_return;

@@ -63,7 +63,7 @@ QVariantList MovieDetailController::infoRows() const
 bool MovieDetailController::favorite() const
 {
     if (!favorite_)
-        favorite_ = Storage::isFavorite(QStringLiteral("vod"), movie_.streamId);
+        favorite_ = Storage::isFavorite(ContentKind::Vod, movie_.streamId);
     return *favorite_;
 }
 
@@ -145,7 +145,7 @@ QCoro::Task<> MovieDetailController::toggleFavorite_()
 {
     if (!isShown())
         co_return;
-    const std::optional<bool> on = co_await toggleFavoriteFor(this, QStringLiteral("vod"), movie_.streamId,
+    const std::optional<bool> on = co_await toggleFavoriteFor(this, ContentKind::Vod, movie_.streamId,
                                                               movie_.raw.object());
     if (!on)
         co_return;

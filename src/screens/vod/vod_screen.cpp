@@ -17,8 +17,8 @@ QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
 
 PlayItem VodScreenController::movieItem(const XtreamApi &client, const VodStream &movie)
 {
-    return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension), QStringLiteral("vod"),
-                    movie.streamId, movie.raw.object()};
+    return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension),
+                    contentKindName(ContentKind::Vod), movie.streamId, movie.raw.object()};
 }
 
 QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie)
@@ -51,7 +51,7 @@ void VodScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        if (!parentalFilter().hidesSaved(kind(), saved))
+        if (!parentalFilter().hidesSaved(contentKindName(kind()), saved))
             pending_.append(VodStream::fromJson(saved));
 }
 
