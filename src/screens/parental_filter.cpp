@@ -2,7 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "core/logging.h"
-#include "screens/live/catch_up.h"
+#include "screens/history_kinds.h"
 #include "settings/app_settings.h"
 #include "views/norm.h"
 
@@ -72,7 +72,7 @@ bool ParentalFilter::hidesSaved(const QString &kind, const JsonObject &record) c
     if (!active_)
         return false;
     // An episode belongs where its series does.
-    const bool episode = kind == QLatin1String("episode");
+    const bool episode = kind == QLatin1String(HistoryKind::episode);
     const JsonObject &item = episode ? json::objectOr(json::member(record, "series")) : record;
     const QString name = str(item, "name");
     const QString categoryId = str(item, "category_id");
@@ -82,7 +82,7 @@ bool ParentalFilter::hidesSaved(const QString &kind, const JsonObject &record) c
     std::optional<ContentKind> section = parseContentKind(kind);
     if (episode)
         section = ContentKind::Series;
-    else if (kind == QLatin1String(CatchUp::historyKind)) // a past programme goes with its channel
+    else if (kind == QLatin1String(HistoryKind::catchUp)) // a past programme goes with its channel
         section = ContentKind::Live;
     return section ? hides(*section, categoryId, name) : looksAdult(name);
 }

@@ -5,6 +5,7 @@
 // PIN asked before a saved adult item opens.
 
 #include "api/xtream_api.h"
+#include "screens/history_kinds.h"
 #include "screens/live/catch_up.h"
 #include "screens/live/live_screen.h"
 #include "screens/parental_filter.h"
@@ -138,8 +139,10 @@ private slots:
     void init()
     {
         lock(false);
-        for (ContentKind kind : contentKinds)
-            finished(PreferenceStore::shared().setStringList(Storage::k_(QStringLiteral("fav_") + contentKindName(kind)), {}));
+        for (ContentKind kind : contentKinds) {
+            const QString key = Storage::k_(QStringLiteral("fav_") + contentKindName(kind));
+            finished(PreferenceStore::shared().setStringList(key, {}));
+        }
         QCoro::waitFor(Storage::clearHistory());
     }
 
@@ -165,7 +168,7 @@ private slots:
         both("episode of an adult series", "episode",
              R"({"title":"Bölüm 1","series":{"name":"Dizi","category_id":"9"}})", true, false);
         both("episode kept without its series", "episode", R"({"title":"Yetişkin Bölüm","url":"u"})", true, true);
-        both("past programme of an adult channel", CatchUp::historyKind, R"({"name":"Gece","category_id":"7"})",
+        both("past programme of an adult channel", HistoryKind::catchUp, R"({"name":"Gece","category_id":"7"})",
              true, false);
         // Kept by an earlier version, before categories were kept: judged by the name.
         both("old record, adult name", "live", R"({"name":"Kırmızı Oda 18+"})", true, true);
@@ -267,7 +270,7 @@ private slots:
                                            object(R"({"title":"Gizli Dizi · Bölüm 1","url":"u","series":{"series_id":2,"name":"Gizli Dizi","category_id":"9"}})")));
         const CatchUp past{"2", "Gece Kanalı", "", Programme{"Gece Yarısı", "", QDateTime::fromSecsSinceEpoch(1000),
                                                            QDateTime::fromSecsSinceEpoch(2000), true}, "7"};
-        QCoro::waitFor(Storage::addHistory(CatchUp::historyKind, past.historyId(), past.title(), "", past.toJson()));
+        QCoro::waitFor(Storage::addHistory(HistoryKind::catchUp, past.historyId(), past.title(), "", past.toJson()));
 
         for (const bool locked : {false, true}) {
             lock(locked);

@@ -2,6 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
+#include "screens/history_kinds.h"
 #include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
@@ -52,8 +53,8 @@ QCoro::Task<> CatchUp::play(ScreenController *caller, const XtreamApi *client, C
     Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client)
         co_return;
-    recordInHistory(caller->prompts(), QString::fromLatin1(historyKind), catchUp.historyId(), catchUp.title(),
-                    catchUp.icon, catchUp.toJson());
+    recordInHistory(caller->prompts(), QString::fromLatin1(HistoryKind::catchUp), catchUp.historyId(),
+                    catchUp.title(), catchUp.icon, catchUp.toJson());
     // No favourite kind: a past programme is no channel to keep.
     const QList<PlayItem> items{PlayItem{catchUp.title(), client->timeshiftUrl(catchUp.streamId, catchUp.programme),
                                          QString(), QString(), {}}};

@@ -13,7 +13,7 @@ namespace {
 
 void recordChannel(const QPointer<Prompts> &prompts, const LiveStream &channel)
 {
-    recordInHistory(prompts, QStringLiteral("live"), channel.streamId, channel.name, channel.icon,
+    recordInHistory(prompts, contentKindName(ContentKind::Live), channel.streamId, channel.name, channel.icon,
                     channel.raw.object());
 }
 

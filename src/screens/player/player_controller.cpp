@@ -1,6 +1,7 @@
 #include "screens/player/player_controller.h"
 
 #include "api/channel_guide.h"
+#include "api/content_kind.h"
 
 #include "player/mpv_engine.h"
 #include "player/mpv_names.h"
@@ -132,7 +133,7 @@ void PlayerController::setGuide(ChannelGuide *guide)
 QString PlayerController::guideText() const
 {
     const PlayItem *current = item();
-    if (!live_ || !guide_ || !current || current->kind != QLatin1String("live"))
+    if (!live_ || !guide_ || !current || current->kind != contentKindName(ContentKind::Live))
         return {};
     return guide_->chipText(current->id);
 }

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "screens/player/player_controller.h"
 #include "screens/favorite_toggle.h"
+#include "screens/history_kinds.h"
 #include "screens/history_record.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
@@ -249,7 +250,7 @@ void SeriesDetailController::saveHistory_(const Episode &episode) const
     JsonObject raw;
     raw["url"] = json::utf8(api_->episodeUrl(episode.id, episode.containerExtension));
     raw["series"] = series_.raw.object();
-    recordInHistory(prompts(), QStringLiteral("episode"), episode.id, epTitle(episode, series_.name),
+    recordInHistory(prompts(), QString::fromLatin1(HistoryKind::episode), episode.id, epTitle(episode, series_.name),
                     episode.image.isEmpty() ? series_.cover : episode.image, std::move(raw));
 }
 

@@ -109,7 +109,7 @@ QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamA
     if (!caller || !client)
         co_return;
     const ScreenController::StillShown shown(caller);
-    co_await recordInHistory(caller->prompts(), QStringLiteral("vod"), movie.streamId, movie.name, movie.icon,
+    co_await recordInHistory(caller->prompts(), contentKindName(ContentKind::Vod), movie.streamId, movie.name, movie.icon,
                              movie.raw.object());
     if (!shown || !caller->navigator())
         co_return;
