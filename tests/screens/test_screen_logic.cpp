@@ -705,7 +705,8 @@ private slots:
     {
         const CatchUp catchUp{"42", "Ulusal 1", "http://x/l.png",
                               Programme{"Ana Haber", "Günün özeti", local(2026, 12, 15, 20).toUTC(),
-                                        local(2026, 12, 15, 21).toUTC(), true}};
+                                        local(2026, 12, 15, 21).toUTC(), true},
+                              {}};
         const JsonObject saved = catchUp.toJson();
         QVERIFY(!QString::fromStdString(json::serialize(saved)).contains("http://tv"));
         const std::optional<CatchUp> back = CatchUp::fromJson(saved);
