@@ -102,12 +102,12 @@ Figures measure(const std::string &body, int count)
     }
 
     figures.decodeMs = timeMs([&] {
-        if (!decodeAnswer(bytes, RecordKind::VodStreams))
+        if (!decodeAnswer(bytes, ContentKind::Vod))
             qFatal("the answer did not decode");
     });
     {
         const size_t before = heapInUse();
-        QList<VodStream> list = std::get<QList<VodStream>>(decodeAnswer(bytes, RecordKind::VodStreams)->records);
+        QList<VodStream> list = std::get<QList<VodStream>>(decodeAnswer(bytes, ContentKind::Vod)->records);
         const size_t grown = heapInUse() - before;
         // The list keeps the answer's bytes (its raw objects are slices of them), so they count too.
         const bool sharesBytes = !list.isEmpty() && list.front().raw.text().data() >= bytes.constData()

@@ -229,9 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NoElements none;
     FUZZ_CHECK(scanner.topArray(none) == (tree && tree->is_array()));
 
-    static constexpr RecordKind kinds[] = {RecordKind::LiveStreams, RecordKind::VodStreams, RecordKind::Series};
-    const RecordKind kind = kinds[size % 3];
-    const Answer plain = decodeAnswer(body, RecordKind::None);
+    const ContentKind kind = contentKinds[size % contentKinds.size()];
+    const Answer plain = decodeAnswer(body, std::nullopt);
     const Answer typed = decodeAnswer(body, kind);
     FUZZ_CHECK(bool(plain) == bool(tree));
     FUZZ_CHECK(bool(typed) == bool(tree));
@@ -252,10 +251,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             checkElement(objects[i], *treeObjects[i]);
         FUZZ_CHECK(typed->objectElements() == objects);
         switch (kind) {
-        case RecordKind::LiveStreams: checkRecords<LiveStream>(*typed, objects); break;
-        case RecordKind::VodStreams: checkRecords<VodStream>(*typed, objects); break;
-        case RecordKind::Series: checkRecords<SeriesItem>(*typed, objects); break;
-        case RecordKind::None: break;
+        case ContentKind::Live: checkRecords<LiveStream>(*typed, objects); break;
+        case ContentKind::Vod: checkRecords<VodStream>(*typed, objects); break;
+        case ContentKind::Series: checkRecords<SeriesItem>(*typed, objects); break;
         }
         for (const RawJson &raw : objects)
             (void)Category::fromRaw(raw);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const Answer answer = decodeAnswer(fuzz::bytes(data, size), RecordKind::None);
+    const Answer answer = decodeAnswer(fuzz::bytes(data, size), std::nullopt);
     if (!answer || answer->isArray || !answer->value.is_object())
         return 0;
     const JsonObject &object = answer->value.get_object();

@@ -103,17 +103,17 @@ bool scanRecords(json::Scanner &scanner, DecodedAnswer &answer)
     return true;
 }
 
-bool scanArray(json::Scanner &scanner, DecodedAnswer &answer, RecordKind kind)
+bool scanArray(json::Scanner &scanner, DecodedAnswer &answer, std::optional<ContentKind> listed)
 {
-    switch (kind) {
-    case RecordKind::LiveStreams:
-        return scanRecords<LiveStream>(scanner, answer);
-    case RecordKind::VodStreams:
-        return scanRecords<VodStream>(scanner, answer);
-    case RecordKind::Series:
-        return scanRecords<SeriesItem>(scanner, answer);
-    case RecordKind::None:
-        break;
+    if (listed) {
+        switch (*listed) {
+        case ContentKind::Live:
+            return scanRecords<LiveStream>(scanner, answer);
+        case ContentKind::Vod:
+            return scanRecords<VodStream>(scanner, answer);
+        case ContentKind::Series:
+            return scanRecords<SeriesItem>(scanner, answer);
+        }
     }
     ObjectCollector collector{answer.bytes, answer.objects, {}};
     return scanner.topArray(collector);
@@ -131,17 +131,17 @@ QList<Record> recordsOf(const QList<RawJson> &objects)
 
 } // namespace
 
-RecordKind recordKindFor(const std::optional<QString> &action)
+std::optional<ContentKind> listedKind(const std::optional<QString> &action)
 {
     if (!action)
-        return RecordKind::None;
+        return std::nullopt;
     if (*action == QLatin1String("get_live_streams"))
-        return RecordKind::LiveStreams;
+        return ContentKind::Live;
     if (*action == QLatin1String("get_vod_streams"))
-        return RecordKind::VodStreams;
+        return ContentKind::Vod;
     if (*action == QLatin1String("get_series"))
-        return RecordKind::Series;
-    return RecordKind::None;
+        return ContentKind::Series;
+    return std::nullopt;
 }
 
 QList<RawJson> DecodedAnswer::objectElements() const
@@ -195,7 +195,7 @@ QByteArray lenientUtf8(const QByteArray &bytes)
 namespace {
 
 // Reads answer.bytes; false when they are no JSON text.
-bool decodeText(DecodedAnswer &answer, RecordKind kind)
+bool decodeText(DecodedAnswer &answer, std::optional<ContentKind> listed)
 {
     // Some servers put a byte order mark before the text, as editors do.
     const std::string_view text = json::withoutByteOrderMark(
@@ -204,7 +204,7 @@ bool decodeText(DecodedAnswer &answer, RecordKind kind)
     if (first < text.data() + text.size() && *first == '[') {
         answer.isArray = true;
         json::Scanner scanner(text.data(), text.data() + text.size());
-        if (scanArray(scanner, answer, kind))
+        if (scanArray(scanner, answer, listed))
             return true;
         answer.objects.clear();
     }
@@ -224,18 +224,19 @@ bool decodeText(DecodedAnswer &answer, RecordKind kind)
         if (element.is_object())
             objects.append(RawJson::fromObject(element.get_object()));
     }
-    switch (kind) {
-    case RecordKind::LiveStreams:
+    if (!listed) {
+        answer.objects = std::move(objects);
+        return true;
+    }
+    switch (*listed) {
+    case ContentKind::Live:
         answer.records = recordsOf<LiveStream>(objects);
         break;
-    case RecordKind::VodStreams:
+    case ContentKind::Vod:
         answer.records = recordsOf<VodStream>(objects);
         break;
-    case RecordKind::Series:
+    case ContentKind::Series:
         answer.records = recordsOf<SeriesItem>(objects);
-        break;
-    case RecordKind::None:
-        answer.objects = std::move(objects);
         break;
     }
     return true;
@@ -243,14 +244,14 @@ bool decodeText(DecodedAnswer &answer, RecordKind kind)
 
 } // namespace
 
-Answer decodeAnswer(const QByteArray &body, RecordKind kind)
+Answer decodeAnswer(const QByteArray &body, std::optional<ContentKind> listed)
 {
     if (const auto &probe = decodeProbe())
         probe(QThread::currentThread());
 
     auto answer = std::make_shared<DecodedAnswer>();
     answer->bytes = lenientUtf8(body);
-    if (decodeText(*answer, kind))
+    if (decodeText(*answer, listed))
         return answer;
     // A raw tab or a lone surrogate in one name must not cost the whole list: such strings
     // are mended as broken UTF-8 is, and the text is read once more.
@@ -259,7 +260,7 @@ Answer decodeAnswer(const QByteArray &body, RecordKind kind)
         return nullptr;
     answer = std::make_shared<DecodedAnswer>();
     answer->bytes = QByteArray(mended->data(), qsizetype(mended->size()));
-    if (decodeText(*answer, kind))
+    if (decodeText(*answer, listed))
         return answer;
     return nullptr;
 }

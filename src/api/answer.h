@@ -5,6 +5,7 @@
 // Any other answer becomes a Boost.JSON tree.
 
 #include "core/json.h"
+#include "api/content_kind.h"
 #include "api/models.h"
 #include "core/raw_json.h"
 
@@ -19,9 +20,9 @@
 
 class QThread;
 
-// Which records an answer is read into while it is decoded, chosen by the action.
-enum class RecordKind { None, LiveStreams, VodStreams, Series };
-RecordKind recordKindFor(const std::optional<QString> &action);
+// The records an answer is read into while it is decoded, chosen by the action: the
+// section a list action lists, none for any other action.
+std::optional<ContentKind> listedKind(const std::optional<QString> &action);
 
 struct DecodedAnswer
 {
@@ -43,8 +44,9 @@ using Answer = std::shared_ptr<const DecodedAnswer>;
 // returned as they are, without a copy.
 QByteArray lenientUtf8(const QByteArray &bytes);
 
-// Decodes a server answer; null when it is not JSON, even once its strings are mended.
-Answer decodeAnswer(const QByteArray &body, RecordKind kind);
+// Decodes a server answer, an array into the records of `listed` when given; null when it
+// is not JSON, even once its strings are mended.
+Answer decodeAnswer(const QByteArray &body, std::optional<ContentKind> listed);
 
 // Tests only: called with the thread that decodes each answer.
 void setDecodeProbeForTesting(std::function<void(QThread *)> probe);

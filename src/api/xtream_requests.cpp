@@ -238,15 +238,15 @@ QCoro::Task<Answer> XtreamRequests::get(std::optional<QString> action, Cache cac
         throw;
     }
 
-    const RecordKind kind = recordKindFor(action);
+    const std::optional<ContentKind> listed = listedKind(action);
     Answer answer;
     if (exchange.body.size() > workerThreshold) {
         // The worker shares the bytes; nothing else is handed over. Kept out of the
         // co_await expression: g++ 12 mishandles temporaries made inside it.
-        QFuture<Answer> decoding = QtConcurrent::run(&decodeAnswer, exchange.body, kind);
+        QFuture<Answer> decoding = QtConcurrent::run(&decodeAnswer, exchange.body, listed);
         answer = co_await decoding;
     } else {
-        answer = decodeAnswer(exchange.body, kind);
+        answer = decodeAnswer(exchange.body, listed);
     }
     if (!answer) {
         logFailedExchange(address, QStringLiteral("the answer is no JSON (%1 bytes)").arg(exchange.body.size()),

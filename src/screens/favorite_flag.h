@@ -3,6 +3,7 @@
 // unmarking it: a failed write comes back with the text the user reads instead of passing
 // unnoticed.
 
+#include "api/content_kind.h"
 #include "core/json.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
@@ -16,19 +17,19 @@
 class FavoriteFlag
 {
 public:
-    // An item of a favourites kind; an empty kind is nothing that can be a favourite.
-    void setItem(QString kind, QString id)
+    // An item of a section; one of none (a past programme) cannot be a favourite.
+    void setItem(std::optional<ContentKind> kind, QString id)
     {
-        kind_ = std::move(kind);
+        kind_ = kind;
         id_ = std::move(id);
         on_.reset();
     }
-    bool canBeFavorite() const { return !kind_.isEmpty(); }
+    bool canBeFavorite() const { return kind_.has_value(); }
     // Read from the store when first needed.
     bool isOn() const
     {
         if (!on_)
-            on_ = canBeFavorite() && Storage::isFavorite(kind_, id_);
+            on_ = canBeFavorite() && Storage::isFavorite(*kind_, id_);
         return *on_;
     }
     // Something else (the player's own heart) may have changed it.
@@ -45,7 +46,7 @@ public:
         if (!canBeFavorite())
             co_return outcome;
         try {
-            outcome.on = co_await Storage::toggleFavorite(kind_, id_, std::move(record));
+            outcome.on = co_await Storage::toggleFavorite(*kind_, id_, std::move(record));
             on_ = outcome.on;
         } catch (...) {
             on_.reset();
@@ -68,7 +69,7 @@ private:
         return QStringLiteral("Favoriler kaydedilemedi.");
     }
 
-    QString kind_;
+    std::optional<ContentKind> kind_;
     QString id_;
     mutable std::optional<bool> on_;
 };

@@ -2,7 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "core/logging.h"
-#include "screens/live/catch_up.h"
+#include "screens/history_kinds.h"
 #include "settings/app_settings.h"
 #include "views/norm.h"
 
@@ -11,23 +11,27 @@
 
 namespace {
 
-QCoro::Task<QList<Category>> categoriesOf(XtreamApi *client, const QString &kind)
+QCoro::Task<QList<Category>> categoriesOf(XtreamApi *client, ContentKind kind)
 {
-    if (kind == QLatin1String("live"))
-        return client->liveCategories();
-    if (kind == QLatin1String("vod"))
+    switch (kind) {
+    case ContentKind::Vod:
         return client->vodCategories();
-    return client->seriesCategories();
+    case ContentKind::Series:
+        return client->seriesCategories();
+    case ContentKind::Live:
+        break;
+    }
+    return client->liveCategories();
 }
 
 } // namespace
 
-QCoro::Task<ParentalFilter> ParentalFilter::current(XtreamApi *client, QStringList kinds)
+QCoro::Task<ParentalFilter> ParentalFilter::current(XtreamApi *client, QList<ContentKind> kinds)
 {
     if (!AppSettings::instance().parentalLock())
         co_return ParentalFilter();
-    QHash<QString, QSet<QString>> adultIds;
-    for (const QString &kind : kinds) {
+    QMap<ContentKind, QSet<QString>> adultIds;
+    for (ContentKind kind : kinds) {
         if (!client)
             break;
         try {
@@ -38,13 +42,14 @@ QCoro::Task<ParentalFilter> ParentalFilter::current(XtreamApi *client, QStringLi
                     ids.insert(category.id);
         } catch (...) {
             adultIds.remove(kind);
-            qCInfo(lcApp) << "the" << kind << "categories are unknown; the lock judges items by their names";
+            qCInfo(lcApp) << "the" << contentKindName(kind)
+                          << "categories are unknown; the lock judges items by their names";
         }
     }
     co_return of(std::move(adultIds));
 }
 
-ParentalFilter ParentalFilter::of(QHash<QString, QSet<QString>> adultIdsByKind)
+ParentalFilter ParentalFilter::of(QMap<ContentKind, QSet<QString>> adultIdsByKind)
 {
     ParentalFilter filter;
     filter.active_ = true;
@@ -52,7 +57,7 @@ ParentalFilter ParentalFilter::of(QHash<QString, QSet<QString>> adultIdsByKind)
     return filter;
 }
 
-bool ParentalFilter::hides(const QString &kind, const QString &categoryId, const QString &name) const
+bool ParentalFilter::hides(ContentKind kind, const QString &categoryId, const QString &name) const
 {
     if (!active_)
         return false;
@@ -67,17 +72,19 @@ bool ParentalFilter::hidesSaved(const QString &kind, const JsonObject &record) c
     if (!active_)
         return false;
     // An episode belongs where its series does.
-    const bool episode = kind == QLatin1String("episode");
+    const bool episode = kind == QLatin1String(HistoryKind::episode);
     const JsonObject &item = episode ? json::objectOr(json::member(record, "series")) : record;
     const QString name = str(item, "name");
     const QString categoryId = str(item, "category_id");
     // One kept without its category (by an earlier version) is judged by its name.
     if (categoryId.isEmpty())
         return looksAdult(name.isEmpty() ? str(record, "title") : name);
-    const QString section = episode                                        ? QStringLiteral("series")
-                            : kind == QLatin1String(CatchUp::historyKind) ? QStringLiteral("live")
-                                                                           : kind;
-    return hides(section, categoryId, name);
+    std::optional<ContentKind> section = parseContentKind(kind);
+    if (episode)
+        section = ContentKind::Series;
+    else if (kind == QLatin1String(HistoryKind::catchUp)) // a past programme goes with its channel
+        section = ContentKind::Live;
+    return section ? hides(*section, categoryId, name) : looksAdult(name);
 }
 
 bool ParentalFilter::looksAdult(const QString &name)

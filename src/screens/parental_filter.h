@@ -5,16 +5,16 @@
 // category list, which the client keeps from the category page. When a section's list
 // cannot be read, an item whose own name looks adult is hidden instead.
 
+#include "api/content_kind.h"
 #include "core/json.h"
 #include "core/raw_json.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
 class XtreamApi;
@@ -25,25 +25,25 @@ public:
     // Hides nothing.
     ParentalFilter() = default;
 
-    // The favourites kinds, which are the sections of the catalogue.
-    static inline const QStringList sections{QStringLiteral("live"), QStringLiteral("vod"), QStringLiteral("series")};
+    // Every section of the catalogue.
+    static inline const QList<ContentKind> sections{contentKinds.cbegin(), contentKinds.cend()};
 
-    // What the lock hides now from the given favourites kinds ("live", "vod", "series"):
-    // nothing while it is off.
-    static QCoro::Task<ParentalFilter> current(XtreamApi *client, QStringList kinds);
-    // Adult categories of the kinds, as known: for tests and for `current`.
-    static ParentalFilter of(QHash<QString, QSet<QString>> adultIdsByKind);
+    // What the lock hides now from the given sections: nothing while it is off.
+    static QCoro::Task<ParentalFilter> current(XtreamApi *client, QList<ContentKind> kinds);
+    // Adult categories of the sections, as known: for tests and for `current`.
+    static ParentalFilter of(QMap<ContentKind, QSet<QString>> adultIdsByKind);
 
     bool active() const { return active_; }
     // An item of `kind` in the category `categoryId`, named `name`.
-    bool hides(const QString &kind, const QString &categoryId, const QString &name) const;
-    // A stored favourite or history entry of a favourites or history kind.
+    bool hides(ContentKind kind, const QString &categoryId, const QString &name) const;
+    // A stored favourite or history entry, by the kind it is stored under (a section's
+    // name or a kind only the history keeps).
     bool hidesSaved(const QString &kind, const JsonObject &record) const;
 
     // The records it does not hide, in their order. A worker reads each record's category:
     // a whole section holds hundreds of thousands.
     template<class Record>
-    QCoro::Task<QList<Record>> without(QList<Record> records, QString kind) const
+    QCoro::Task<QList<Record>> without(QList<Record> records, ContentKind kind) const
     {
         if (!active_)
             co_return records;
@@ -62,6 +62,6 @@ private:
     static bool looksAdult(const QString &name);
 
     bool active_ = false;
-    // By kind; a kind that is missing had its categories unknown.
-    QHash<QString, QSet<QString>> adultIds_;
+    // By section; a section that is missing had its categories unknown.
+    QMap<ContentKind, QSet<QString>> adultIds_;
 };

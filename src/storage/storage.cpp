@@ -28,9 +28,15 @@ PreferenceStore &store()
     return PreferenceStore::shared();
 }
 
-QString favKey(const QString &kind)
+// A kind's favourites, without the account's prefix.
+QString favName(ContentKind kind)
 {
-    return Storage::accountKey(QLatin1String("fav_") + kind);
+    return QLatin1String("fav_") + contentKindName(kind);
+}
+
+QString favKey(ContentKind kind)
+{
+    return Storage::accountKey(favName(kind));
 }
 
 // Unreadable entries are skipped silently; the next write of the list drops them.
@@ -164,8 +170,11 @@ QCoro::Task<> Storage::setAccount(Credentials credentials)
         co_return;
     const QString ns = currentNamespace;
     try {
-        for (const char *legacy : {"fav_live", "fav_vod", "fav_series", "history"}) {
-            const QString key = QLatin1String(legacy);
+        QStringList legacy;
+        for (ContentKind kind : contentKinds)
+            legacy << favName(kind);
+        legacy << historyName;
+        for (const QString &key : legacy) {
             if (auto list = store().getStringList(key)) {
                 co_await store().setStringList(ns + QLatin1Char('_') + key, *list);
                 co_await store().remove(key);
@@ -276,12 +285,12 @@ QCoro::Task<> Storage::saveLastLogin(Credentials credentials)
     co_await awaitWrite(store().setString(lastUsernameKey, credentials.username()), "the last login");
 }
 
-QList<JsonObject> Storage::favorites(const QString &kind)
+QList<JsonObject> Storage::favorites(ContentKind kind)
 {
     return readObjectList(favKey(kind));
 }
 
-QSet<QString> Storage::favoriteIds(const QString &kind)
+QSet<QString> Storage::favoriteIds(ContentKind kind)
 {
     QSet<QString> ids;
     for (const JsonObject &entry : favorites(kind))
@@ -289,7 +298,7 @@ QSet<QString> Storage::favoriteIds(const QString &kind)
     return ids;
 }
 
-bool Storage::isFavorite(const QString &kind, const QString &fid)
+bool Storage::isFavorite(ContentKind kind, const QString &fid)
 {
     const JsonValue wanted(json::utf8(fid));
     for (const JsonObject &entry : favorites(kind)) {
@@ -300,7 +309,7 @@ bool Storage::isFavorite(const QString &kind, const QString &fid)
     return false;
 }
 
-QCoro::Task<bool> Storage::toggleFavorite(QString kind, QString fid, JsonObject record)
+QCoro::Task<bool> Storage::toggleFavorite(ContentKind kind, QString fid, JsonObject record)
 {
     QList<JsonObject> list = favorites(kind);
     const JsonValue wanted(json::utf8(fid));

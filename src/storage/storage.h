@@ -7,6 +7,7 @@
 // is a Turkish sentence for the user (the change stays in memory for this run). Callers
 // that do not wait lose only that message.
 
+#include "api/content_kind.h"
 #include "api/credentials.h"
 #include "core/json.h"
 
@@ -54,13 +55,14 @@ public:
     static QString lastUsername();
     static QCoro::Task<> saveLastLogin(Credentials credentials);
 
-    // Favourites of a kind ("live", "vod", "series"), newest first.
-    static QList<JsonObject> favorites(const QString &kind);
-    static QSet<QString> favoriteIds(const QString &kind);
-    static bool isFavorite(const QString &kind, const QString &fid);
-    static QCoro::Task<bool> toggleFavorite(QString kind, QString fid, JsonObject record);
+    // Favourites of a kind, newest first, kept under the kind's name.
+    static QList<JsonObject> favorites(ContentKind kind);
+    static QSet<QString> favoriteIds(ContentKind kind);
+    static bool isFavorite(ContentKind kind, const QString &fid);
+    static QCoro::Task<bool> toggleFavorite(ContentKind kind, QString fid, JsonObject record);
 
-    // Watch history, newest first, at most historyLimit entries.
+    // Watch history, newest first, at most historyLimit entries. An entry's kind is a
+    // section's name or one the history alone keeps ("episode", "catchup").
     static constexpr int historyLimit = 60;
     static QList<JsonObject> history();
     static QCoro::Task<> addHistory(QString kind, QString id, QString title, QString image, JsonObject raw);

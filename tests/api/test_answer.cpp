@@ -98,7 +98,7 @@ private slots:
             json::Scanner scanner(unmarked.data(), unmarked.data() + unmarked.size());
             QCOMPARE(scanner.topArray(none), tree.has_value());
         }
-        for (RecordKind kind : {RecordKind::None, RecordKind::VodStreams}) {
+        for (std::optional<ContentKind> kind : {std::optional<ContentKind>(), std::optional(ContentKind::Vod)}) {
             const Answer answer = decodeAnswer(text, kind);
             QCOMPARE(bool(answer), tree.has_value());
             if (!answer || !tree->is_array())
@@ -139,28 +139,28 @@ private slots:
         QFETCH(QString, expected);
         const QByteArray text = "[{\"stream_id\":1,\"name\":\"x" + name + "x\"},{\"stream_id\":2,\"name\":\"TRT 1\"}]";
         const QString wanted = QLatin1Char('x') + expected + QLatin1Char('x');
-        for (RecordKind kind : {RecordKind::None, RecordKind::LiveStreams}) {
+        for (std::optional<ContentKind> kind : {std::optional<ContentKind>(), std::optional(ContentKind::Live)}) {
             const Answer answer = decodeAnswer(text, kind);
             QVERIFY(answer);
             QCOMPARE(answer->objectElements().size(), 2);
             const LiveStream first = LiveStream::fromRaw(answer->objectElements()[0]);
             QCOMPARE(first.name, wanted);
             QCOMPARE(LiveStream::fromRaw(answer->objectElements()[1]).name, QStringLiteral("TRT 1"));
-            if (kind == RecordKind::LiveStreams)
+            if (kind == ContentKind::Live)
                 QCOMPARE(std::get<QList<LiveStream>>(answer->records).first().name, wanted);
             // Kept as favourites keep it and read again, the name stays.
             QCOMPARE(LiveStream::fromJson(answer->objectElements()[0].object()).name, wanted);
         }
         // Outside strings nothing is mended: the same bytes there still refuse the text.
         if (!name.contains('\\'))
-            QVERIFY(!decodeAnswer("[1," + name + "2]", RecordKind::None));
+            QVERIFY(!decodeAnswer("[1," + name + "2]", std::nullopt));
     }
 
     void mendingLeavesBrokenStructureRefused()
     {
-        QVERIFY(!decodeAnswer("[{\"name\":\"a\tb\"", RecordKind::None));
-        QVERIFY(!decodeAnswer("[\"a\tb\" \"c\"]", RecordKind::None));
-        QVERIFY(!decodeAnswer("{\"a\":\"\\ud800\",}", RecordKind::None));
+        QVERIFY(!decodeAnswer("[{\"name\":\"a\tb\"", std::nullopt));
+        QVERIFY(!decodeAnswer("[\"a\tb\" \"c\"]", std::nullopt));
+        QVERIFY(!decodeAnswer("{\"a\":\"\\ud800\",}", std::nullopt));
     }
 
     // An id beyond a double reads as an absent one, never as "inf", on both of the
@@ -180,7 +180,7 @@ private slots:
         const QByteArray fast = "[" + element + "]";
         const QByteArray slow = "[" + element + ",{\"name\":\"\\ud800\"}]"; // mended: read a second time
         for (const QByteArray &text : {fast, slow}) {
-            const Answer answer = decodeAnswer(text, RecordKind::LiveStreams);
+            const Answer answer = decodeAnswer(text, ContentKind::Live);
             QVERIFY(answer);
             const LiveStream channel = std::get<QList<LiveStream>>(answer->records).first();
             QCOMPARE(channel.streamId, QString());
@@ -190,11 +190,11 @@ private slots:
 
     void byteOrderMarkBeforeAnAnswer()
     {
-        const Answer list = decodeAnswer("\xEF\xBB\xBF[{\"stream_id\":5,\"name\":\"a\"}]", RecordKind::LiveStreams);
+        const Answer list = decodeAnswer("\xEF\xBB\xBF[{\"stream_id\":5,\"name\":\"a\"}]", ContentKind::Live);
         QVERIFY(list);
         QCOMPARE(std::get<QList<LiveStream>>(list->records).first().streamId, QStringLiteral("5"));
         QCOMPARE(std::get<QList<LiveStream>>(list->records).first().raw.text(), std::string_view("{\"stream_id\":5,\"name\":\"a\"}"));
-        const Answer object = decodeAnswer("\xEF\xBB\xBF {\"user_info\":{\"auth\":1}}", RecordKind::None);
+        const Answer object = decodeAnswer("\xEF\xBB\xBF {\"user_info\":{\"auth\":1}}", std::nullopt);
         QVERIFY(object && !object->isArray && object->value.is_object());
     }
 

@@ -1,5 +1,6 @@
 // Catalogue records, their lenient reading, rebuilding from raw, the queries and the
 // stream addresses.
+#include "api/content_kind.h"
 #include "api/xtream_api.h"
 #include "support/await_task.h"
 #include "support/json_fixture.h"
@@ -195,6 +196,27 @@ private slots:
         QCOMPARE(generic.value->size(), 1);
         QCOMPARE(str(generic.value->at(0).object(), "name"), "a");
         QCOMPARE(server.hits(api), 1);
+    }
+
+    // The names are kept on disk by the favourites and the history: they stay as they are.
+    void contentKindNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind"); // -1: no kind
+        QTest::newRow("live") << "live" << int(ContentKind::Live);
+        QTest::newRow("vod") << "vod" << int(ContentKind::Vod);
+        QTest::newRow("series") << "series" << int(ContentKind::Series);
+        for (const char *other : {"episode", "catchup", "movie", "Live", " live", "vod ", ""})
+            QTest::addRow("\"%s\"", other) << other << -1;
+    }
+    void contentKindNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        const std::optional<ContentKind> parsed = parseContentKind(name);
+        QCOMPARE(parsed ? int(*parsed) : -1, kind);
+        if (parsed)
+            QCOMPARE(contentKindName(*parsed), name);
     }
 
     void pseudoCategories()

@@ -550,18 +550,18 @@ private slots:
         PlayerController *session = open({playItem("Film", server().url(TestMedia::movie), "vod", "42")}, 0, false, false);
         QVERIFY(session);
         QSignalSpy toasts(session, &PlayerController::toastShown);
-        QVERIFY(!Storage::isFavorite("vod", "42"));
+        QVERIFY(!Storage::isFavorite(ContentKind::Vod, "42"));
         showBars();
         click("favButton");
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Favorilere eklendi"));
-        QVERIFY(Storage::isFavorite("vod", "42"));
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, "42"));
         QTRY_COMPARE(item("favButton")->property("glyph").toString(), QStringLiteral("favorite"));
         showBars();
         click("favButton");
         QTRY_COMPARE(toasts.size(), 2);
         QCOMPARE(toasts.last().first().toString(), QStringLiteral("Favorilerden çıkarıldı"));
-        QVERIFY(!Storage::isFavorite("vod", "42"));
+        QVERIFY(!Storage::isFavorite(ContentKind::Vod, "42"));
         QTRY_COMPARE(item("favButton")->property("glyph").toString(), QStringLiteral("favorite_border"));
     }
 

@@ -385,7 +385,7 @@ private slots:
         QVERIFY(!session.screen->favorite());
         QCoro::waitFor(session.screen->toggleFavorite_());
         QVERIFY(session.screen->favorite());
-        QVERIFY(Storage::isFavorite("vod", "42"));
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, "42"));
         QCoro::waitFor(session.screen->toggleFavorite_());
         QVERIFY(!session.screen->favorite());
         QCOMPARE(session.toasts, QStringList({"Favorilere eklendi", "Favorilerden çıkarıldı"}));

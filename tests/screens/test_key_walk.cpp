@@ -335,13 +335,13 @@ private slots:
             object["name"] = name;
             return object;
         };
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "9001", record("Kanal"))));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", "9002", record("Film"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "9001", record("Kanal"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "9002", record("Film"))));
         QCoro::waitFor(Storage::addHistory("live", "9001", "Kanal", "", record("Kanal")));
         QCoro::waitFor(Storage::addHistory("vod", "9002", "Film", "", record("Film")));
         const auto cleanUp = qScopeGuard([&] {
-            QCoro::waitFor(Storage::toggleFavorite("live", "9001", {}));
-            QCoro::waitFor(Storage::toggleFavorite("vod", "9002", {}));
+            QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "9001", {}));
+            QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "9002", {}));
             QCoro::waitFor(Storage::clearHistory());
         });
         const QStringList rows{"itemCardBody", "itemCardBody", "itemPlayButton", "itemPlayButton"};

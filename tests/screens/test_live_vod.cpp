@@ -93,6 +93,8 @@ private slots:
         QCOMPARE(w_.player()->index(), 1);
         QVERIFY(w_.player()->live());
         w_.waitForFrames();
+        // Kept once it plays: the engine says so after its first frames, later on a loaded machine.
+        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "title"), hits[1], 30000);
 
         const int zapTo = hits.size() > 2 ? 2 : 0;
         w_.key(Qt::Key_PageDown);
@@ -273,7 +275,7 @@ private slots:
         w_.item("favoriteButton")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(w_.item("favoriteButton")->property("text").toString(), "FAVORİDE");
-        QVERIFY(Storage::isFavorite("vod", movieId));
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, movieId));
 
         w_.key(Qt::Key_Left); // to "OYNAT"
         QTRY_COMPARE(focusedName(), "playButton");

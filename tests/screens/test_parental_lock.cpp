@@ -5,6 +5,7 @@
 // PIN asked before a saved adult item opens.
 
 #include "api/xtream_api.h"
+#include "screens/history_kinds.h"
 #include "screens/live/catch_up.h"
 #include "screens/live/live_screen.h"
 #include "screens/parental_filter.h"
@@ -138,8 +139,10 @@ private slots:
     void init()
     {
         lock(false);
-        for (const QString &kind : FavoritesController::kinds)
-            finished(PreferenceStore::shared().setStringList(Storage::accountKey(QStringLiteral("fav_") + kind), {}));
+        for (ContentKind kind : contentKinds) {
+            const QString key = Storage::accountKey(QStringLiteral("fav_") + contentKindName(kind));
+            finished(PreferenceStore::shared().setStringList(key, {}));
+        }
         QCoro::waitFor(Storage::clearHistory());
     }
 
@@ -165,7 +168,7 @@ private slots:
         both("episode of an adult series", "episode",
              R"({"title":"Bölüm 1","series":{"name":"Dizi","category_id":"9"}})", true, false);
         both("episode kept without its series", "episode", R"({"title":"Yetişkin Bölüm","url":"u"})", true, true);
-        both("past programme of an adult channel", CatchUp::historyKind, R"({"name":"Gece","category_id":"7"})",
+        both("past programme of an adult channel", HistoryKind::catchUp, R"({"name":"Gece","category_id":"7"})",
              true, false);
         // Kept by an earlier version, before categories were kept: judged by the name.
         both("old record, adult name", "live", R"({"name":"Kırmızı Oda 18+"})", true, true);
@@ -177,9 +180,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QByteArray, record);
         QFETCH(bool, hidden);
-        QHash<QString, QSet<QString>> adult;
+        QMap<ContentKind, QSet<QString>> adult;
         if (categoriesKnown)
-            adult = {{"live", {"7"}}, {"vod", {"18"}}, {"series", {"9"}}};
+            adult = {{ContentKind::Live, {"7"}}, {ContentKind::Vod, {"18"}}, {ContentKind::Series, {"9"}}};
         const ParentalFilter filter = ParentalFilter::of(adult);
         const JsonObject saved = object(record.constData());
         QCOMPARE(filter.hidesSaved(kind, saved), hidden);
@@ -241,8 +244,8 @@ private slots:
     // The Favoriler entry of a section mixes its categories too.
     void favouritesEntry()
     {
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", "100", object(R"({"stream_id":100,"name":"Film 0","category_id":"2"})"))));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", "200", object(R"({"stream_id":200,"name":"Gizli Film 0","category_id":"18"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "100", object(R"({"stream_id":100,"name":"Film 0","category_id":"2"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "200", object(R"({"stream_id":200,"name":"Gizli Film 0","category_id":"18"})"))));
         for (const bool locked : {false, true}) {
             lock(locked);
             VodScreenController movies;
@@ -258,16 +261,16 @@ private slots:
 
     void savedScreens()
     {
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "1", object(R"({"stream_id":1,"name":"Haber Bir","category_id":"1"})"))));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "2", object(R"({"stream_id":2,"name":"Gece Kanalı","category_id":"7"})"))));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("series", "2", object(R"({"series_id":2,"name":"Gizli Dizi","category_id":"9"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "1", object(R"({"stream_id":1,"name":"Haber Bir","category_id":"1"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "2", object(R"({"stream_id":2,"name":"Gece Kanalı","category_id":"7"})"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Series, "2", object(R"({"series_id":2,"name":"Gizli Dizi","category_id":"9"})"))));
         QCoro::waitFor(Storage::addHistory("live", "2", "Gece Kanalı", "", object(R"({"stream_id":2,"name":"Gece Kanalı","category_id":"7"})")));
         QCoro::waitFor(Storage::addHistory("vod", "100", "Film 0", "", object(R"({"stream_id":100,"name":"Film 0","category_id":"2"})")));
         QCoro::waitFor(Storage::addHistory("episode", "e1", "Gizli Dizi · Bölüm 1", "",
                                            object(R"({"title":"Gizli Dizi · Bölüm 1","url":"u","series":{"series_id":2,"name":"Gizli Dizi","category_id":"9"}})")));
         const CatchUp past{"2", "Gece Kanalı", "", Programme{"Gece Yarısı", "", QDateTime::fromSecsSinceEpoch(1000),
                                                            QDateTime::fromSecsSinceEpoch(2000), true}, "7"};
-        QCoro::waitFor(Storage::addHistory(CatchUp::historyKind, past.historyId(), past.title(), "", past.toJson()));
+        QCoro::waitFor(Storage::addHistory(HistoryKind::catchUp, past.historyId(), past.title(), "", past.toJson()));
 
         for (const bool locked : {false, true}) {
             lock(locked);

@@ -82,8 +82,8 @@ private slots:
 
     void init()
     {
-        for (const QString &kind : FavoritesController::kinds)
-            storeFavorites(kind, {});
+        for (ContentKind kind : contentKinds)
+            storeFavorites(contentKindName(kind), {});
         QCoro::waitFor(Storage::clearHistory());
     }
 
@@ -331,9 +331,9 @@ private slots:
 
     void removingAFavourite()
     {
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "42", object("{\"stream_id\": 42, \"name\": \"Kanal\"}"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "42", object("{\"stream_id\": 42, \"name\": \"Kanal\"}"))));
         QTest::qWait(2);
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", "42", object("{\"stream_id\": 42, \"name\": \"Film\"}"))));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "42", object("{\"stream_id\": 42, \"name\": \"Film\"}"))));
         Stack stack;
         FavoritesController favorites;
         stack.open(favorites);
@@ -343,8 +343,8 @@ private slots:
         QTRY_COMPARE(shownRows(favorites), QStringList{"live:Kanal"});
         QCOMPARE(focus.count(), 1);
         QCOMPARE(focus.first().at(0).toInt(), 0); // the row that took its place
-        QVERIFY(!Storage::isFavorite("vod", "42"));
-        QVERIFY(Storage::isFavorite("live", "42"));
+        QVERIFY(!Storage::isFavorite(ContentKind::Vod, "42"));
+        QVERIFY(Storage::isFavorite(ContentKind::Live, "42"));
         favorites.remove(0);
         QTRY_COMPARE(favorites.count(), 0);
         QCOMPARE(focus.last().at(0).toInt(), -1);

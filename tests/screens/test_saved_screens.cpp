@@ -101,9 +101,9 @@ private slots:
 
     void favouritesNewestFirstAndAMovieReopened()
     {
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", channel_.streamId, channel_.raw.object())));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, channel_.streamId, channel_.raw.object())));
         QTest::qWait(5);
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("vod", movie_.streamId, movie_.raw.object())));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, movie_.streamId, movie_.raw.object())));
         openFromHome("favoritesButton", "favoritesScreen");
         QTRY_COMPARE(cardTitles(), (QStringList{movie_.name, channel_.name}));
         QVERIFY(emptyText().isEmpty());
@@ -140,15 +140,15 @@ private slots:
         QCOMPARE(focusedCard(), channel_.name);
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(cardTitles(), QStringList{movie_.name});
-        QVERIFY(!Storage::isFavorite("live", channel_.streamId));
-        QVERIFY(Storage::isFavorite("vod", movie_.streamId));
+        QVERIFY(!Storage::isFavorite(ContentKind::Live, channel_.streamId));
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, movie_.streamId));
         QTRY_COMPARE(focusedCard(), movie_.name); // the nearest card that is left
 
         QQuickItem *heart = w_.item("unfavoriteButton");
         heart->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(emptyText(), "Henüz favori yok.\nOynatıcıdaki veya detay sayfasındaki ♡ ile ekleyin.");
-        QVERIFY(!Storage::isFavorite("vod", movie_.streamId));
+        QVERIFY(!Storage::isFavorite(ContentKind::Vod, movie_.streamId));
         w_.key(Qt::Key_Escape);
         QTRY_COMPARE(w_.navigator().screens(), QStringList{"HomeScreen"});
     }

@@ -736,7 +736,7 @@ private slots:
         QCOMPARE(empty.emptyText(), "Henüz favori kanal yok.\nOynatıcıdaki ♡ butonuyla ekleyebilirsiniz.");
 
         const JsonObject saved = *json::parseObject("{\"stream_id\": 5, \"name\": \"Kayıtlı Kanal\"}");
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite("live", "5", saved)));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
         LiveScreenController live;
         live.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
         live.open(nullptr, nullptr, nullptr);
@@ -745,7 +745,7 @@ private slots:
         QCOMPARE(live.channels().value(0).name, "Kayıtlı Kanal");
         QVERIFY(live.model()->data(live.model()->index(0), CatalogueModel::FavoriteRole).toBool());
         QCOMPARE(live.title(), "Favoriler");
-        QVERIFY(!QCoro::waitFor(Storage::toggleFavorite("live", "5", saved)));
+        QVERIFY(!QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
 
         VodScreenController movies; // none saved
         movies.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});

@@ -163,11 +163,11 @@ private slots:
         SeriesDetailController *page = detail();
         QVERIFY(page);
         const QString id = page->series().seriesId;
-        QVERIFY(!Storage::isFavorite("series", id));
+        QVERIFY(!Storage::isFavorite(ContentKind::Series, id));
         w_.item("seriesFavoriteButton")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(page->favorite());
-        QVERIFY(Storage::isFavorite("series", id));
+        QVERIFY(Storage::isFavorite(ContentKind::Series, id));
         QTRY_COMPARE(w_.toastText(), "Favorilere eklendi");
 
         // Another season by keys clears the search.

@@ -208,7 +208,7 @@ private slots:
         QVERIFY(!Storage::savedCredentials());
         QCOMPARE(Storage::lastServer(), QString());
         QCOMPARE(Storage::lastUsername(), QString());
-        for (const char *kind : {"live", "vod", "series"}) {
+        for (ContentKind kind : contentKinds) {
             QVERIFY(Storage::favorites(kind).isEmpty());
             QVERIFY(!Storage::isFavorite(kind, "1"));
         }
@@ -279,9 +279,9 @@ private slots:
                      QStringList({QStringLiteral("{\"legacy\":\"%1\"}").arg(key)}));
         }
         QCOMPARE(store().getBool("migrated_v2"), std::optional<bool>(true));
-        QCOMPARE(Storage::favorites("live").size(), 1);
+        QCOMPARE(Storage::favorites(ContentKind::Live).size(), 1);
         QCoro::waitFor(Storage::setAccount(alice));
-        QVERIFY(Storage::favorites("live").isEmpty());
+        QVERIFY(Storage::favorites(ContentKind::Live).isEmpty());
         QVERIFY(Storage::history().isEmpty());
     }
 
@@ -295,13 +295,13 @@ private slots:
 
     void toggleFavoriteAddsThenRemoves()
     {
-        QCoro::waitFor(Storage::toggleFavorite("live", "7", object("{\"stream_id\":6,\"name\":\"A\"}")));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "7", object("{\"stream_id\":6,\"name\":\"A\"}")));
         const QStringList before = *store().getStringList(Storage::accountKey("fav_live"));
-        QCOMPARE(QCoro::waitFor(Storage::toggleFavorite("live", "9", object("{\"stream_id\":9}"))), true);
-        QVERIFY(Storage::isFavorite("live", "9"));
-        QCOMPARE(Storage::favoriteIds("live"), QSet<QString>({"7", "9"}));
-        QCOMPARE(QCoro::waitFor(Storage::toggleFavorite("live", "9", object("{\"stream_id\":9}"))), false);
-        QVERIFY(!Storage::isFavorite("live", "9"));
+        QCOMPARE(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "9", object("{\"stream_id\":9}"))), true);
+        QVERIFY(Storage::isFavorite(ContentKind::Live, "9"));
+        QCOMPARE(Storage::favoriteIds(ContentKind::Live), QSet<QString>({"7", "9"}));
+        QCOMPARE(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "9", object("{\"stream_id\":9}"))), false);
+        QVERIFY(!Storage::isFavorite(ContentKind::Live, "9"));
         QCOMPARE(*store().getStringList(Storage::accountKey("fav_live")), before);
     }
 
@@ -314,22 +314,22 @@ private slots:
         SKIP_UNLESS_MOUNTED(disk);
         QCoro::waitFor(Storage::init());
         QCoro::waitFor(Storage::setAccount(alice));
-        QCoro::waitFor(Storage::toggleFavorite("vod", "5", object("{\"stream_id\":5}")));
-        QCoro::waitFor(Storage::toggleFavorite("vod", "7", object("{\"stream_id\":7}")));
-        QCoro::waitFor(Storage::toggleFavorite("vod", "8", object("{\"stream_id\":8}")));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "5", object("{\"stream_id\":5}")));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "7", object("{\"stream_id\":7}")));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "8", object("{\"stream_id\":8}")));
         const QStringList before = *store().getStringList(Storage::accountKey("fav_vod"));
         disk.fill();
 
         const QString refused = QStringLiteral("Değişiklik kaydedilemedi: disk dolu.");
-        QCOMPARE(awaitTask(Storage::toggleFavorite("vod", "9", object("{}"))).other, refused);
-        QVERIFY(!Storage::isFavorite("vod", "9"));
-        QCOMPARE(awaitTask(Storage::toggleFavorite("vod", "7", object("{}"))).other, refused);
-        QVERIFY(Storage::isFavorite("vod", "7"));
+        QCOMPARE(awaitTask(Storage::toggleFavorite(ContentKind::Vod, "9", object("{}"))).other, refused);
+        QVERIFY(!Storage::isFavorite(ContentKind::Vod, "9"));
+        QCOMPARE(awaitTask(Storage::toggleFavorite(ContentKind::Vod, "7", object("{}"))).other, refused);
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, "7"));
         QCOMPARE(*store().getStringList(Storage::accountKey("fav_vod")), before); // the middle one back in its place
 
         reopen();
         QCoro::waitFor(Storage::setAccount(alice));
-        QCOMPARE(Storage::favoriteIds("vod"), QSet<QString>({"5", "7", "8"}));
+        QCOMPARE(Storage::favoriteIds(ContentKind::Vod), QSet<QString>({"5", "7", "8"}));
         PreferenceStore::closeShared(); // before the disk goes
     }
 
@@ -339,11 +339,11 @@ private slots:
         for (int i = 0; i < 20; ++i)
             record[QStringLiteral("m%1").arg(19 - i).toStdString()] = i;
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        QCoro::waitFor(Storage::toggleFavorite("vod", "42", record));
-        QCoro::waitFor(Storage::toggleFavorite("vod", "43", object("{\"b\":1,\"__fid\":\"old\",\"a\":2,\"__ts\":1}")));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "42", record));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "43", object("{\"b\":1,\"__fid\":\"old\",\"a\":2,\"__ts\":1}")));
         reopen();
         QCoro::waitFor(Storage::setAccount(alice));
-        const QList<JsonObject> favourites = Storage::favorites("vod");
+        const QList<JsonObject> favourites = Storage::favorites(ContentKind::Vod);
         QCOMPARE(favourites.size(), 2);
         // Newest first; a record that already carries the two members keeps their places.
         QCOMPARE(memberNames(favourites[0]), QStringList({"b", "__fid", "a", "__ts"}));
@@ -358,20 +358,20 @@ private slots:
 
     void favouritesBelongToTheirAccount()
     {
-        QCoro::waitFor(Storage::toggleFavorite("series", "5", object("{\"series_id\":5}")));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Series, "5", object("{\"series_id\":5}")));
         QCoro::waitFor(Storage::setAccount(bob));
-        QVERIFY(!Storage::isFavorite("series", "5"));
+        QVERIFY(!Storage::isFavorite(ContentKind::Series, "5"));
         QCoro::waitFor(Storage::setAccount(alice));
-        QVERIFY(Storage::isFavorite("series", "5"));
+        QVERIFY(Storage::isFavorite(ContentKind::Series, "5"));
     }
 
     void unreadableEntriesAreSkippedAndGoneAfterTheNextChange()
     {
         const QString key = Storage::accountKey("fav_live");
         finished(store().setStringList(key, {"{oops", "{\"__fid\":\"1\"}", "[]", "\"text\""}));
-        QCOMPARE(Storage::favorites("live").size(), 1);
+        QCOMPARE(Storage::favorites(ContentKind::Live).size(), 1);
         QCOMPARE(store().getStringList(key)->size(), 4); // reading rewrites nothing
-        QCoro::waitFor(Storage::toggleFavorite("live", "2", {}));
+        QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "2", {}));
         QCOMPARE(store().getStringList(key)->size(), 2);
     }
 

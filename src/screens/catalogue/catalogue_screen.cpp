@@ -94,7 +94,7 @@ QCoro::Task<> CatalogueScreenController::load_()
         // out what the lock guards.
         parental_ = ParentalFilter();
         if (category_.isAll() || category_.isRecent() || showsFavorites()) {
-            const QStringList kinds{kind()}; // g++ 12 fails on braced lists inside co_await
+            const QList<ContentKind> kinds{kind()}; // g++ 12 fails on braced lists inside co_await
             ParentalFilter filter = co_await ParentalFilter::current(api_, kinds);
             if (!shown || !state_.isLatest(round))
                 co_return;

@@ -84,8 +84,8 @@ protected:
 
     // What the parental lock leaves out of this list: nothing unless it mixes categories.
     const ParentalFilter &parentalFilter() const { return parental_; }
-    // The favourites kind of the records ("live", "vod", "series").
-    virtual QString kind() const = 0;
+    // The section the records belong to.
+    virtual ContentKind kind() const = 0;
     // Fetches the category's records from the server into the pending list (throws
     // XtreamException); returns at once without touching the screen if it closed meanwhile.
     virtual QCoro::Task<> fetch() = 0;

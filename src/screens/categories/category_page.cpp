@@ -127,43 +127,21 @@ Category favorites()
 
 } // namespace
 
-CategoryPageController::SectionSetup CategoryPageController::setupFor(Section section)
+CategoryPageController::SectionSetup CategoryPageController::setupFor(ContentKind section)
 {
     switch (section) {
-    case Section::Vod:
+    case ContentKind::Vod:
         return {QStringLiteral("Film Kategorileri"),
                 {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Film")}},
                 QStringLiteral("VodScreen")};
-    case Section::Series:
+    case ContentKind::Series:
         return {QStringLiteral("Dizi Kategorileri"),
                 {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Dizi")}},
                 QStringLiteral("SeriesScreen")};
-    case Section::Live:
+    case ContentKind::Live:
         break;
     }
     return {QStringLiteral("Canlı TV Kategorileri"), {favorites()}, QStringLiteral("LiveScreen")};
-}
-
-CategoryPageController::Section CategoryPageController::sectionNamed(const QString &name)
-{
-    if (name == QLatin1String("vod"))
-        return Section::Vod;
-    if (name == QLatin1String("series"))
-        return Section::Series;
-    return Section::Live;
-}
-
-QString CategoryPageController::sectionName(Section section)
-{
-    switch (section) {
-    case Section::Vod:
-        return QStringLiteral("vod");
-    case Section::Series:
-        return QStringLiteral("series");
-    case Section::Live:
-        break;
-    }
-    return QStringLiteral("live");
 }
 
 Category CategoryPageController::wholeSection()
@@ -202,7 +180,7 @@ void CategoryPageController::setClient(XtreamApi *client)
 
 void CategoryPageController::setSection(const QString &name)
 {
-    const Section section = sectionNamed(name);
+    const ContentKind section = parseContentKind(name).value_or(ContentKind::Live);
     if (section == section_)
         return;
     section_ = section;
@@ -242,11 +220,11 @@ QCoro::Task<QList<Category>> CategoryPageController::fetch()
     if (!api)
         throw XtreamException(QStringLiteral("Oturum kapalı."));
     switch (section_) {
-    case Section::Vod:
+    case ContentKind::Vod:
         return api->vodCategories();
-    case Section::Series:
+    case ContentKind::Series:
         return api->seriesCategories();
-    case Section::Live:
+    case ContentKind::Live:
         break;
     }
     return api->liveCategories();

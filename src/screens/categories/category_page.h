@@ -4,6 +4,7 @@
 // the parental lock in front of adult categories and opening the section's list screen.
 // CategoryPage.qml only draws it.
 
+#include "api/content_kind.h"
 #include "api/models.h"
 
 #include "ui/load_state.h"
@@ -73,7 +74,7 @@ class CategoryPageController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the view before the page opens.
+    // Set by the view before the page opens; the section by its name (contentKindName).
     Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY parametersChanged)
     Q_PROPERTY(QString section READ section WRITE setSection NOTIFY parametersChanged)
     Q_PROPERTY(QString title READ title NOTIFY parametersChanged)
@@ -86,8 +87,6 @@ class CategoryPageController : public ScreenController
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum class Section { Live, Vod, Series };
-
     // What a section's page shows and opens.
     struct SectionSetup
     {
@@ -95,10 +94,7 @@ public:
         QList<Category> extraEntries; // after the whole-section entry
         QString screen;               // the list screen a chosen category opens
     };
-    static SectionSetup setupFor(Section section);
-    // "live", "vod" or "series"; anything else counts as live.
-    static Section sectionNamed(const QString &name);
-    static QString sectionName(Section section);
+    static SectionSetup setupFor(ContentKind section);
     static Category wholeSection();
 
     // Whether opening a category of this name asks for the PIN now.
@@ -109,7 +105,8 @@ public:
 
     XtreamApi *client() const;
     void setClient(XtreamApi *client);
-    QString section() const { return sectionName(section_); }
+    QString section() const { return contentKindName(section_); }
+    // A name that is no section's counts as live.
     void setSection(const QString &name);
     QString title() const { return setupFor(section_).title; }
 
@@ -145,7 +142,7 @@ private:
     void openCategory(const Category &category);
 
     QPointer<XtreamApi> api_;
-    Section section_ = Section::Live;
+    ContentKind section_ = ContentKind::Live;
     QString query_;
     LoadState state_;
     CategoryListModel model_;

@@ -114,10 +114,10 @@ void HomeController::push(const QString &screen, const QVariantMap &properties)
         navigator->push(screen, properties);
 }
 
-void HomeController::openSection(const QString &section)
+void HomeController::openSection(ContentKind section)
 {
     push(QStringLiteral("CategoryPage"),
-         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("section"), section}});
+         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("section"), contentKindName(section)}});
 }
 
 void HomeController::openHistory()

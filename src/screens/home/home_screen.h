@@ -5,6 +5,7 @@
 
 #include "api/account_info.h"
 #include "api/xtream_api.h"
+#include "api/content_kind.h"
 
 #include "ui/screen_controller.h"
 
@@ -59,9 +60,9 @@ public:
     // The account status as the screens opened from here read it.
     QVariantMap accountMap() const;
 
-    Q_INVOKABLE void openLive() { openSection(QStringLiteral("live")); }
-    Q_INVOKABLE void openVod() { openSection(QStringLiteral("vod")); }
-    Q_INVOKABLE void openSeries() { openSection(QStringLiteral("series")); }
+    Q_INVOKABLE void openLive() { openSection(ContentKind::Live); }
+    Q_INVOKABLE void openVod() { openSection(ContentKind::Vod); }
+    Q_INVOKABLE void openSeries() { openSection(ContentKind::Series); }
     Q_INVOKABLE void openHistory();
     Q_INVOKABLE void openFavorites();
     Q_INVOKABLE void openSettings();
@@ -84,7 +85,7 @@ protected:
 private:
     QCoro::Task<> logout_();
     void push(const QString &screen, const QVariantMap &properties);
-    void openSection(const QString &section);
+    void openSection(ContentKind section);
     void tick();
 
     XtreamApi *api_; // a child of this object

@@ -2,6 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
+#include "screens/history_kinds.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -53,8 +54,8 @@ QCoro::Task<> CatchUp::play(ScreenController *caller, const XtreamApi *client, C
         co_return;
     // No favourite kind: a past programme is no channel to keep. It is kept in the history
     // once it plays.
-    const HistoryEntry history{QString::fromLatin1(historyKind), catchUp.historyId(), catchUp.title(), catchUp.icon,
-                               catchUp.toJson()};
+    const HistoryEntry history{QString::fromLatin1(HistoryKind::catchUp), catchUp.historyId(), catchUp.title(),
+                               catchUp.icon, catchUp.toJson()};
     const QList<PlayItem> items{PlayItem{catchUp.title(), client->timeshiftUrl(catchUp.streamId, catchUp.programme),
                                          QString(), QString(), {}, history}};
     co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), PlayerController::parameters(items, 0, false));

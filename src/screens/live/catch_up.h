@@ -22,8 +22,6 @@ struct CatchUp
     Programme programme;
     QString categoryId; // the channel's, so the parental lock knows it in the history
 
-    static constexpr const char *historyKind = "catchup";
-
     // One programme of one channel: the stream and the start.
     QString historyId() const;
     // "Kanal · Programme", for the player and the history.

@@ -15,10 +15,9 @@ QString LiveScreenController::emptyText() const
 
 PlayItem LiveScreenController::liveItem(const XtreamApi &client, const LiveStream &channel)
 {
-    return PlayItem{channel.name, client.liveUrl(channel.streamId), QStringLiteral("live"), channel.streamId,
-                    channel.raw.object(),
-                    HistoryEntry{QStringLiteral("live"), channel.streamId, channel.name, channel.icon,
-                                 channel.raw.object()}};
+    const QString kind = contentKindName(ContentKind::Live);
+    return PlayItem{channel.name, client.liveUrl(channel.streamId), kind, channel.streamId, channel.raw.object(),
+                    HistoryEntry{kind, channel.streamId, channel.name, channel.icon, channel.raw.object()}};
 }
 
 QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi *client,
@@ -56,7 +55,7 @@ void LiveScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        if (!parentalFilter().hidesSaved(kind(), saved))
+        if (!parentalFilter().hidesSaved(contentKindName(kind()), saved))
             pending_.append(LiveStream::fromJson(saved));
 }
 

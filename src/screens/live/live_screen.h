@@ -34,7 +34,7 @@ public:
     Q_INVOKABLE QCoro::QmlTask openArchive(int row);
 
 protected:
-    QString kind() const override { return QStringLiteral("live"); }
+    ContentKind kind() const override { return ContentKind::Live; }
     QCoro::Task<> fetch() override;
     void readSavedFavorites() override;
     void adoptPending() override { releaseLater(std::exchange(channels_, std::move(pending_))); }

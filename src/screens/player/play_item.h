@@ -19,7 +19,7 @@ struct PlayItem
 {
     QString title;
     QString url;  // opened as is; also the key of the item's saved position
-    QString kind; // favourites kind: "live", "vod", "series", or empty when it cannot be one
+    QString kind; // its section's name (contentKindName), or empty when it cannot be a favourite
     QString id;   // id within that kind
     JsonObject data; // what is stored when the item is made a favourite
     HistoryEntry history = {};

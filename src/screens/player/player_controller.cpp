@@ -2,6 +2,7 @@
 
 #include "api/channel_guide.h"
 #include "api/refusal.h"
+#include "api/content_kind.h"
 
 #include "player/mpv_engine.h"
 #include "player/engine_options.h"
@@ -136,7 +137,7 @@ void PlayerController::setGuide(ChannelGuide *guide)
 QString PlayerController::guideText() const
 {
     const PlayItem *current = item();
-    if (!live_ || !guide_ || !current || current->kind != QLatin1String("live"))
+    if (!live_ || !guide_ || !current || current->kind != contentKindName(ContentKind::Live))
         return {};
     return guide_->chipText(current->id);
 }
@@ -295,7 +296,7 @@ QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
     resumed_ = false;
     prefsApplied_ = false;
     forgetItem_();
-    favorite_.setItem(items_[index].kind, items_[index].id);
+    favorite_.setItem(parseContentKind(items_[index].kind), items_[index].id);
     emit indexChanged();
     emit favoriteChanged();
     const StillShown shown(this);

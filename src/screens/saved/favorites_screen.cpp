@@ -4,6 +4,7 @@
 #include "views/time_text.h"
 
 #include <algorithm>
+#include <optional>
 
 qint64 FavoritesController::addedAt(const JsonObject &record)
 {
@@ -21,8 +22,8 @@ SavedRow FavoritesController::row(const Favorite &favorite)
 {
     const JsonObject &record = favorite.record;
     const QString ago = timeAgo(toInt(record, "__ts"));
-    const char *image = favorite.kind == QLatin1String("series") ? "cover" : "stream_icon";
-    return SavedRow{favorite.kind,
+    const char *image = favorite.kind == ContentKind::Series ? "cover" : "stream_icon";
+    return SavedRow{contentKindName(favorite.kind),
                     str(record, "__fid"),
                     str(record, "name"),
                     str(record, image),
@@ -33,7 +34,7 @@ SavedRow FavoritesController::row(const Favorite &favorite)
 QList<SavedRow> FavoritesController::readRows() const
 {
     QList<Favorite> all;
-    for (const QString &kind : kinds)
+    for (ContentKind kind : contentKinds)
         for (JsonObject &record : Storage::favorites(kind))
             all.append(Favorite{kind, std::move(record)});
     QList<SavedRow> rows;
@@ -45,5 +46,6 @@ QList<SavedRow> FavoritesController::readRows() const
 QCoro::Task<> FavoritesController::removeRow(SavedRow row)
 {
     // The row is a favourite, so the toggle takes it out.
-    co_await Storage::toggleFavorite(row.kind, row.id, row.record);
+    if (const std::optional<ContentKind> kind = parseContentKind(row.kind))
+        co_await Storage::toggleFavorite(*kind, row.id, row.record);
 }

@@ -3,12 +3,12 @@
 // A row opens its item; its heart takes it out of the favourites. FavoritesScreen.qml
 // only draws it.
 
+#include "api/content_kind.h"
 #include "core/json.h"
 #include "screens/saved/saved_list.h"
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class FavoritesController : public SavedListController
@@ -19,12 +19,9 @@ class FavoritesController : public SavedListController
 public:
     struct Favorite
     {
-        QString kind;
+        ContentKind kind;
         JsonObject record;
     };
-
-    // The kinds that can be favourites, in the order they are gathered.
-    static inline const QStringList kinds{QStringLiteral("live"), QStringLiteral("vod"), QStringLiteral("series")};
 
     using SavedListController::SavedListController;
 

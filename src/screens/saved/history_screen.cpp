@@ -1,5 +1,6 @@
 #include "history_screen.h"
 
+#include "screens/history_kinds.h"
 #include "storage/storage.h"
 #include "views/time_text.h"
 
@@ -10,7 +11,7 @@ SavedRow HistoryController::row(const JsonObject &entry)
     if (const JsonValue *raw = json::member(entry, "raw"); raw && raw->is_object())
         row.record = raw->get_object();
     // An episode's record does not name it; the entry does.
-    if (row.kind == QLatin1String("episode"))
+    if (row.kind == QLatin1String(HistoryKind::episode))
         row.record["title"] = json::utf8(row.title);
     return row;
 }

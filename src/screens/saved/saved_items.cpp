@@ -2,6 +2,7 @@
 
 #include "api/models.h"
 #include "api/xtream_api.h"
+#include "screens/history_kinds.h"
 #include "screens/live/catch_up.h"
 #include "screens/parental_filter.h"
 #include "screens/live/live_screen.h"
@@ -33,7 +34,7 @@ PlayItem episodeItem(const JsonObject &saved)
         title = series->name;
     PlayItem item{title, str(saved, "url"), QString(), QString(), {}};
     if (series) {
-        item.kind = QStringLiteral("series");
+        item.kind = contentKindName(ContentKind::Series);
         item.id = series->seriesId;
         item.data = series->raw.object();
     }
@@ -61,7 +62,7 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
         }
     }
     Navigator *navigator = caller->navigator();
-    if (kind == QLatin1String("episode")) {
+    if (kind == QLatin1String(HistoryKind::episode)) {
         const QList<PlayItem> items{episodeItem(saved)};
         const QVariantMap parameters = PlayerController::parameters(items, 0, false);
         co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
@@ -69,16 +70,17 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
     }
     if (!client)
         co_return;
-    if (kind == QLatin1String("live")) {
+    const std::optional<ContentKind> section = parseContentKind(kind);
+    if (section == ContentKind::Live) {
         QList<LiveStream> channels{LiveStream::fromJson(saved)};
         co_await LiveScreenController::playLive(caller, client, std::move(channels), 0);
-    } else if (kind == QLatin1String("vod")) {
+    } else if (section == ContentKind::Vod) {
         VodStream movie = VodStream::fromJson(saved);
         co_await MovieDetailController::playMovie(caller, client, std::move(movie));
-    } else if (kind == QLatin1String("series")) {
+    } else if (section == ContentKind::Series) {
         SeriesItem series = SeriesItem::fromJson(saved);
         co_await SeriesScreenController::openSeriesDetail(navigator, client, std::move(series));
-    } else if (kind == QLatin1String(CatchUp::historyKind)) {
+    } else if (kind == QLatin1String(HistoryKind::catchUp)) {
         if (std::optional<CatchUp> catchUp = CatchUp::fromJson(saved))
             co_await CatchUp::play(caller, client, std::move(*catchUp));
     }

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "screens/player/player_controller.h"
 #include "screens/favorite_flag.h"
+#include "screens/history_kinds.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
@@ -35,7 +36,7 @@ void SeriesDetailController::setSeries(const QVariant &series)
     if (!isUnopened() || !series.canConvert<SeriesItem>())
         return;
     series_ = series.value<SeriesItem>();
-    favorite_.setItem(QStringLiteral("series"), series_.seriesId);
+    favorite_.setItem(ContentKind::Series, series_.seriesId);
     emit seriesChanged();
     emit favoriteChanged();
 }
@@ -158,8 +159,8 @@ QList<PlayItem> SeriesDetailController::seasonItems(const XtreamApi &client, con
         JsonObject raw;
         raw["url"] = json::utf8(url);
         raw["series"] = series.raw.object();
-        items.append(PlayItem{title, url, QStringLiteral("series"), series.seriesId, series.raw.object(),
-                              HistoryEntry{QStringLiteral("episode"), episode.id, title,
+        items.append(PlayItem{title, url, contentKindName(ContentKind::Series), series.seriesId, series.raw.object(),
+                              HistoryEntry{QString::fromLatin1(HistoryKind::episode), episode.id, title,
                                            episode.image.isEmpty() ? series.cover : episode.image, std::move(raw)}});
     }
     return items;

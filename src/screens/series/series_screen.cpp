@@ -45,7 +45,7 @@ void SeriesScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        if (!parentalFilter().hidesSaved(kind(), saved))
+        if (!parentalFilter().hidesSaved(contentKindName(kind()), saved))
             pending_.append(SeriesItem::fromJson(saved));
 }
 

@@ -30,7 +30,7 @@ public:
     static QCoro::Task<> openSeriesDetail(Navigator *navigator, XtreamApi *client, SeriesItem series);
 
 protected:
-    QString kind() const override { return QStringLiteral("series"); }
+    ContentKind kind() const override { return ContentKind::Series; }
     QCoro::Task<> fetch() override;
     void readSavedFavorites() override;
     void adoptPending() override { releaseLater(std::exchange(series_, std::move(pending_))); }

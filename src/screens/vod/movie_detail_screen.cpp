@@ -34,7 +34,7 @@ void MovieDetailController::setMovie(const QVariant &movie)
     if (!isUnopened() || !movie.canConvert<VodStream>())
         return;
     movie_ = movie.value<VodStream>();
-    favorite_.setItem(QStringLiteral("vod"), movie_.streamId);
+    favorite_.setItem(ContentKind::Vod, movie_.streamId);
     emit movieChanged();
     emit infoChanged();
     emit favoriteChanged();

@@ -17,9 +17,9 @@ QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
 
 PlayItem VodScreenController::movieItem(const XtreamApi &client, const VodStream &movie)
 {
-    return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension), QStringLiteral("vod"),
-                    movie.streamId, movie.raw.object(),
-                    HistoryEntry{QStringLiteral("vod"), movie.streamId, movie.name, movie.icon, movie.raw.object()}};
+    const QString kind = contentKindName(ContentKind::Vod);
+    return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension), kind, movie.streamId,
+                    movie.raw.object(), HistoryEntry{kind, movie.streamId, movie.name, movie.icon, movie.raw.object()}};
 }
 
 QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie)
@@ -52,7 +52,7 @@ void VodScreenController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
-        if (!parentalFilter().hidesSaved(kind(), saved))
+        if (!parentalFilter().hidesSaved(contentKindName(kind()), saved))
             pending_.append(VodStream::fromJson(saved));
 }
 

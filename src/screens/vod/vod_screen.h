@@ -32,7 +32,7 @@ public:
     static QCoro::Task<> openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie);
 
 protected:
-    QString kind() const override { return QStringLiteral("vod"); }
+    ContentKind kind() const override { return ContentKind::Vod; }
     QCoro::Task<> fetch() override;
     void readSavedFavorites() override;
     void adoptPending() override { releaseLater(std::exchange(movies_, std::move(pending_))); }
