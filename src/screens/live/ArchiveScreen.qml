@@ -72,31 +72,15 @@ SectionPage {
         clip: true
         highlightMoveDuration: 0
         model: controller.days
-        delegate: Pressable {
-            id: chip
+        delegate: ChoiceChip {
             required property int index
             required property var modelData
-            readonly property bool chosen: index === controller.day
             objectName: "archiveDay"
-            width: chipLabel.implicitWidth + 28
-            height: 36
+            text: modelData.label + " (" + modelData.count + ")"
+            chosen: index === controller.day
             onActivated: controller.day = index
             Keys.onDownPressed: (event) => { event.accepted = page.focusProgrammes() }
             onActiveFocusChanged: if (activeFocus) dayChips.currentIndex = index
-            Rectangle {
-                anchors.fill: parent
-                radius: Sizes.radius8
-                color: chip.chosen ? ColorTokens.selectedRow : "transparent"
-                border.width: chip.focusHighlight ? 2 : 1
-                border.color: chip.focusHighlight || chip.chosen ? ColorTokens.accent : ColorTokens.fieldOutline
-            }
-            Label {
-                id: chipLabel
-                anchors.centerIn: parent
-                text: chip.modelData.label + " (" + chip.modelData.count + ")"
-                font.pixelSize: Sizes.font13
-                color: chip.chosen ? ColorTokens.accent : ColorTokens.foreground
-            }
         }
     }
 

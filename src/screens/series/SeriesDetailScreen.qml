@@ -252,28 +252,12 @@ SectionPage {
         spacing: Sizes.space8
         clip: true
         model: controller.seasons
-        delegate: Pressable {
-            id: chip
+        delegate: ChoiceChip {
             required property var modelData
-            readonly property bool chosen: modelData.number === controller.season
             objectName: "seasonChip"
-            width: chipLabel.implicitWidth + 28
-            height: 36
+            text: modelData.chipLabel
+            chosen: modelData.number === controller.season
             onActivated: controller.season = modelData.number
-            Rectangle {
-                anchors.fill: parent
-                radius: Sizes.radius8
-                color: chip.chosen ? ColorTokens.selectedRow : "transparent"
-                border.width: chip.focusHighlight ? 2 : 1
-                border.color: chip.focusHighlight || chip.chosen ? ColorTokens.accent : ColorTokens.fieldOutline
-            }
-            Label {
-                id: chipLabel
-                anchors.centerIn: parent
-                text: chip.modelData.chipLabel
-                font.pixelSize: Sizes.font13
-                color: chip.chosen ? ColorTokens.accent : ColorTokens.foreground
-            }
         }
     }
 
