@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zarvio.Ui
 import Zarvio.Theme
+import Zarvio.Lists
 import Zarvio.Views
 
 // The frame of every catalogue page: a 56 px top bar with back, title, optional search

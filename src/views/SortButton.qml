@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Lists
 import Zarvio.Views
 import Zarvio.Theme
 

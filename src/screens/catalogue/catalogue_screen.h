@@ -7,7 +7,7 @@
 #include "api/models.h"
 #include "screens/parental_filter.h"
 #include "ui/screen_controller.h"
-#include "views/catalogue_model.h"
+#include "lists/catalogue_model.h"
 
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #include "history_screen.h"
 
 #include "storage/storage.h"
-#include "views/time_text.h"
+#include "lists/time_text.h"
 
 SavedRow HistoryController::row(const JsonObject &entry)
 {

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Zarvio.Api
 import Zarvio.Settings
 import Zarvio.Theme
+import Zarvio.Lists
 import Zarvio.Views
 import Zarvio.Screens
 

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zarvio.Theme
+import Zarvio.Lists
 import Zarvio.Views
 
 // A movie's page body from ready values: the poster beside (or, in a narrow window, above)
