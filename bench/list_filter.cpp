@@ -9,8 +9,8 @@
 #include "movie_titles.h"
 
 #include "app/heap_tuning.h"
-#include "views/catalogue_model.h"
-#include "views/norm.h"
+#include "lists/catalogue_model.h"
+#include "lists/norm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "core/logging.h"
 #include "screens/history_kinds.h"
 #include "settings/app_settings.h"
-#include "views/norm.h"
+#include "lists/norm.h"
 
 #include <array>
 #include <string_view>

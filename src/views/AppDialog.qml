@@ -30,8 +30,8 @@ SurfaceDialog {
     focus: true
 
     footer: DialogButtonBox {
-        padding: 16
-        spacing: 8
+        padding: Sizes.space16
+        spacing: Sizes.space8
         background: Item {}
         TextButton {
             objectName: "cancelButton"

@@ -35,9 +35,10 @@ Pressable {
         model: 4
         Rectangle {
             required property int index
+            readonly property real spread: (index + 1) * Sizes.space4
             anchors.fill: frame
-            anchors.margins: -(index + 1) * 4
-            radius: 10 + (index + 1) * 4
+            anchors.margins: -spread
+            radius: Sizes.radius10 + spread
             color: "transparent"
             border.color: card.focusColor
             border.width: 4
@@ -50,7 +51,7 @@ Pressable {
         id: frame
         objectName: "cardFrame"
         anchors.fill: parent
-        radius: 10
+        radius: Sizes.radius10
         clip: true
         border.width: card.highlighted ? 2.5 : 0
         border.color: card.highlighted ? card.focusColor : "transparent"
@@ -90,7 +91,7 @@ Pressable {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.margins: 8
+            anchors.margins: Sizes.space8
         }
         Column {
             id: below
@@ -98,8 +99,8 @@ Pressable {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.margins: 8
-            spacing: 2
+            anchors.margins: Sizes.space8
+            spacing: Sizes.space2
             CardTitle {
                 width: parent.width
                 text: card.title
@@ -110,7 +111,7 @@ Pressable {
                 width: parent.width
                 text: card.subtitle
                 color: ColorTokens.secondaryText
-                font.pixelSize: 11
+                font.pixelSize: Sizes.font12
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
             }
@@ -130,7 +131,7 @@ Pressable {
             visible: card.rating !== undefined && card.rating !== null && card.rating > 0
             anchors.left: parent.left
             anchors.top: parent.top
-            anchors.margins: 6
+            anchors.margins: Sizes.space6
             icon: "star"
             iconColor: ColorTokens.rating
             text: visible ? Number(card.rating).toFixed(1) : ""
@@ -140,12 +141,12 @@ Pressable {
             visible: card.archive
             anchors.left: parent.left
             anchors.top: parent.top
-            anchors.margins: 6
+            anchors.margins: Sizes.space6
             icon: "history"
             iconColor: ColorTokens.foreground
             MouseArea {
                 anchors.fill: parent
-                anchors.margins: -6 // a finger's worth around the small badge
+                anchors.margins: -Sizes.space6 // a finger's worth around the small badge
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: card.archiveRequested()
@@ -159,7 +160,7 @@ Pressable {
             visible: card.favorite
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 6
+            anchors.margins: Sizes.space6
             icon: "favorite"
             iconColor: ColorTokens.favoriteBadge
         }
@@ -168,7 +169,7 @@ Pressable {
     component CardTitle: Label {
         color: ColorTokens.foreground
         font.bold: true
-        font.pixelSize: 12 // pixel sizes are whole in Qt
+        font.pixelSize: Sizes.font12 // pixel sizes are whole in Qt
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2
@@ -181,16 +182,16 @@ Pressable {
         property string icon
         property color iconColor
         property alias text: badgeText.text
-        radius: 4
+        radius: Sizes.radius4
         color: ColorTokens.badgeFill
         width: badgeRow.implicitWidth + 8
         height: badgeRow.implicitHeight + 4
         Row {
             id: badgeRow
             anchors.centerIn: parent
-            spacing: 2
+            spacing: Sizes.space2
             Icon { name: badge.icon; size: 14; color: badge.iconColor }
-            Label { id: badgeText; visible: text !== ""; color: ColorTokens.foreground; font.pixelSize: 12; font.bold: true }
+            Label { id: badgeText; visible: text !== ""; color: ColorTokens.foreground; font.pixelSize: Sizes.font12; font.bold: true }
         }
     }
 }

@@ -9,7 +9,7 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: 10
+        spacing: Sizes.space10
         Icon { anchors.horizontalCenter: parent.horizontalCenter; name: root.icon; size: 40; color: ColorTokens.muted }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: root.message; color: ColorTokens.muted; horizontalAlignment: Text.AlignHCenter }
     }

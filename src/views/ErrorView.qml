@@ -11,7 +11,7 @@ Item {
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
-        spacing: 12
+        spacing: Sizes.space12
         Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 40; color: ColorTokens.danger }
         Label { width: parent.width; text: root.message; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap }
         TextButton {

@@ -13,8 +13,8 @@ Button {
     implicitHeight: 40
     topInset: 0
     bottomInset: 0
-    leftPadding: 24
-    rightPadding: 24
+    leftPadding: Sizes.space24
+    rightPadding: Sizes.space24
     font.capitalization: Font.MixedCase
     font.weight: Font.DemiBold
 

@@ -24,7 +24,7 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: ColorTokens.focusEdge
-    radius: (target ? Math.min(target.height / 2, 8) : 0) + gap
+    radius: (target ? Math.min(target.height / 2, Sizes.radius8) : 0) + gap
 
     function follow() {
         if (!target || !parent)

@@ -12,14 +12,14 @@ T.ToolTip {
     delay: 400
     x: owner ? (owner.width - width) / 2 : 0
     y: owner ? owner.height + 4 : 0
-    margins: 8
-    topPadding: 4
-    bottomPadding: 4
-    leftPadding: 8
-    rightPadding: 8
+    margins: Sizes.space8
+    topPadding: Sizes.space4
+    bottomPadding: Sizes.space4
+    leftPadding: Sizes.space8
+    rightPadding: Sizes.space8
     implicitWidth: contentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(24, contentHeight + topPadding + bottomPadding)
-    font.pixelSize: 12
+    font.pixelSize: Sizes.font12
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 100 } }
@@ -32,7 +32,7 @@ T.ToolTip {
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
-        radius: 4
+        radius: Sizes.radius4
         color: ColorTokens.toast
     }
 }

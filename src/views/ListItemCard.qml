@@ -31,7 +31,7 @@ FocusScope {
 
         Rectangle {
             anchors.fill: parent
-            radius: 14
+            radius: Sizes.radius14
             color: root.cardColor
             border.width: card.highlighted ? 2 : 1
             border.color: card.highlighted ? ColorTokens.accent : ColorTokens.cardOutline
@@ -39,9 +39,9 @@ FocusScope {
 
             Row {
                 anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 8
-                spacing: 12
+                anchors.leftMargin: Sizes.space12
+                anchors.rightMargin: Sizes.space8
+                spacing: Sizes.space12
 
                 NetImage {
                     width: 60
@@ -59,16 +59,16 @@ FocusScope {
                     Label {
                         width: parent.width
                         text: root.title
-                        font.pixelSize: 15
+                        font.pixelSize: Sizes.font15
                         font.bold: true
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Label { width: parent.width; text: root.subtitle; font.pixelSize: 12; color: ColorTokens.muted; elide: Text.ElideRight; visible: text !== "" }
+                    Label { width: parent.width; text: root.subtitle; font.pixelSize: Sizes.font12; color: ColorTokens.muted; elide: Text.ElideRight; visible: text !== "" }
                     Label {
                         objectName: "kindLine"
                         text: "Tür: " + (root.kindLabels[root.kind] || "")
-                        font.pixelSize: 12
+                        font.pixelSize: Sizes.font12
                         color: ColorTokens.muted
                     }
                 }

@@ -22,7 +22,7 @@ SurfaceDialog {
         width: Math.min(implicitWidth, 480)
     }
     footer: DialogButtonBox {
-        padding: 16
+        padding: Sizes.space16
         background: Item {}
         FilledButton {
             objectName: "noticeCloseButton"

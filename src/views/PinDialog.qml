@@ -19,7 +19,7 @@ AppDialog {
     }
 
     Column {
-        spacing: 6
+        spacing: Sizes.space6
         TextField {
             id: field
             objectName: "pinField"
@@ -30,14 +30,15 @@ AppDialog {
             passwordCharacter: "•"
             maximumLength: 8
             inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-            leftPadding: 40
+            leftPadding: lockIcon.x + lockIcon.size + Sizes.space10
             onAccepted: dialog.submit()
             Icon {
+                id: lockIcon
                 name: "lock"
                 size: 20
                 color: Material.hintTextColor
                 anchors.left: parent.left
-                anchors.leftMargin: 10
+                anchors.leftMargin: Sizes.space10
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -46,7 +47,7 @@ AppDialog {
             visible: dialog.errorText !== ""
             text: dialog.errorText
             color: ColorTokens.dialogError
-            font.pixelSize: 12
+            font.pixelSize: Sizes.font12
         }
     }
     onConfirmPressed: submit()

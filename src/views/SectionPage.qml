@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zarvio.Ui
 import Zarvio.Theme
+import Zarvio.Lists
 import Zarvio.Views
 
 // The frame of every catalogue page: a 56 px top bar with back, title, optional search
@@ -55,7 +56,7 @@ Screen {
                         objectName: "pageOverline"
                         visible: page.overline !== ""
                         text: page.overline
-                        font.pixelSize: 11
+                        font.pixelSize: Sizes.font12
                         font.letterSpacing: 1.5
                         color: ColorTokens.muted
                     }
@@ -66,7 +67,7 @@ Screen {
                         text: page.title
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: page.searchable || page.overline !== "" ? 16 : 22
+                        font.pixelSize: page.searchable || page.overline !== "" ? Sizes.font16 : Sizes.font22
                         font.weight: Font.Medium
                     }
                 }
@@ -79,24 +80,25 @@ Screen {
                     height: 34
                     anchors.verticalCenter: parent.verticalCenter
                     placeholderText: "Ara..."
-                    font.pixelSize: 13
-                    leftPadding: 30
+                    font.pixelSize: Sizes.font13
+                    leftPadding: searchIcon.x + searchIcon.size + Sizes.space4
                     topPadding: 0
                     bottomPadding: 0
                     verticalAlignment: TextInput.AlignVCenter
                     onTextChanged: page.search(text)
                     background: Rectangle {
-                        radius: 17
+                        radius: height / 2
                         color: ColorTokens.divider
                         border.width: searchField.activeFocus ? 1 : 0
                         border.color: ColorTokens.accent
                     }
                     Icon {
+                        id: searchIcon
                         name: "search"
                         size: 16
                         color: ColorTokens.muted
                         anchors.left: parent.left
-                        anchors.leftMargin: 10
+                        anchors.leftMargin: Sizes.space10
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Lists
 import Zarvio.Views
+import Zarvio.Theme
 
 // The sort menu of a top bar: the four orders, the current one checked.
 ToolButton {
@@ -29,7 +31,7 @@ ToolButton {
                 required property string modelData
                 height: 48
                 contentItem: Row {
-                    spacing: 8
+                    spacing: Sizes.space8
                     Icon { name: "check"; size: 18; opacity: entry.index === button.mode ? 1 : 0 }
                     Label { text: entry.modelData; anchors.verticalCenter: parent.verticalCenter }
                 }

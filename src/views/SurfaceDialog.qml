@@ -7,10 +7,10 @@ import Zarvio.Theme
 // `background: Item {}`.
 Dialog {
     id: surface
-    padding: 24
-    topPadding: 20
+    padding: Sizes.space24
+    topPadding: Sizes.space20
     background: Rectangle {
-        radius: 28
+        radius: Sizes.radius28
         color: ColorTokens.dialogSurface
         // On OLED black the dialog would vanish into the screen without its edge.
         border.width: ColorTokens.oled ? 1 : 0
@@ -20,9 +20,9 @@ Dialog {
         text: surface.title
         visible: text !== ""
         elide: Label.ElideRight
-        padding: 24
+        padding: Sizes.space24
         bottomPadding: 0
         font.bold: true
-        font.pixelSize: 18
+        font.pixelSize: Sizes.font18
     }
 }

@@ -9,8 +9,8 @@ Button {
     implicitHeight: 40
     topInset: 0
     bottomInset: 0
-    leftPadding: 12
-    rightPadding: 12
+    leftPadding: Sizes.space12
+    rightPadding: Sizes.space12
     font.capitalization: Font.MixedCase
     font.weight: Font.DemiBold
 

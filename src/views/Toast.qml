@@ -20,10 +20,10 @@ Rectangle {
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
     anchors.bottom: parent ? parent.bottom : undefined
     // Above the bottom row of buttons of the home screen and the player's bar.
-    anchors.bottomMargin: 112
+    anchors.bottomMargin: Sizes.toastMargin
     width: Math.min(label.implicitWidth + 32, (parent ? parent.width : 600) - 48)
     height: label.implicitHeight + 24
-    radius: 8
+    radius: Sizes.radius8
     color: ColorTokens.toast
     opacity: 0
     visible: opacity > 0

@@ -8,7 +8,7 @@ T.Switch {
     id: control
     implicitWidth: implicitIndicatorWidth + leftPadding + rightPadding
     implicitHeight: implicitIndicatorHeight + topPadding + bottomPadding
-    padding: 4
+    padding: Sizes.space4
     contentItem: Item {}
 
     indicator: Rectangle {

@@ -9,7 +9,7 @@
 #include "catalogue.h"
 #include "support/await_task.h"
 #include "support/test_home.h"
-#include "views/norm.h"
+#include "lists/norm.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

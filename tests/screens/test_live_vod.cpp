@@ -10,7 +10,7 @@
 #include "screens/player/player_controller.h"
 #include "screens/vod/movie_detail_screen.h"
 #include "screens/vod/vod_screen.h"
-#include "views/norm.h"
+#include "lists/norm.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>

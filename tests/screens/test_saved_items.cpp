@@ -10,7 +10,7 @@
 #include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "support/test_home.h"
-#include "views/time_text.h"
+#include "lists/time_text.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

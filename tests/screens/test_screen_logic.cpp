@@ -12,7 +12,7 @@
 #include "screens/series/series_detail_screen.h"
 #include "screens/series/series_screen.h"
 #include "storage/storage.h"
-#include "views/norm.h"
+#include "lists/norm.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
 

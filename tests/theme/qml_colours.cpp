@@ -1,51 +1,9 @@
 #include "qml_colours.h"
+#include "qml_source.h"
 
 #include <QColor>
 #include <QRegularExpression>
 #include <QStringList>
-
-namespace {
-
-// The code of one line without its comments; `inBlock` carries an open /* */ across lines.
-QString codeOf(const QString &line, bool &inBlock)
-{
-    QString code;
-    QChar quote;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
-        if (inBlock) {
-            if (c == u'*' && next == u'/') {
-                inBlock = false;
-                ++i;
-            }
-            continue;
-        }
-        if (!quote.isNull()) {
-            code += c;
-            if (c == u'\\' && !next.isNull()) {
-                code += next;
-                ++i;
-            } else if (c == quote) {
-                quote = QChar();
-            }
-            continue;
-        }
-        if (c == u'/' && next == u'/')
-            break;
-        if (c == u'/' && next == u'*') {
-            inBlock = true;
-            ++i;
-            continue;
-        }
-        if (c == u'"' || c == u'\'' || c == u'`')
-            quote = c;
-        code += c;
-    }
-    return code;
-}
-
-} // namespace
 
 QList<ColourFinding> ownColours(const QString &qml)
 {

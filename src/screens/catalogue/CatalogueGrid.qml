@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zarvio.Api
+import Zarvio.Lists
 import Zarvio.Views
 import Zarvio.Screens
 

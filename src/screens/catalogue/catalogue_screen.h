@@ -8,7 +8,7 @@
 #include "screens/parental_filter.h"
 #include "ui/load_state.h"
 #include "ui/screen_controller.h"
-#include "views/catalogue_model.h"
+#include "lists/catalogue_model.h"
 
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>

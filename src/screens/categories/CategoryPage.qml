@@ -69,8 +69,8 @@ SectionPage {
         id: list
         objectName: "categoryList"
         anchors.fill: parent
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
+        anchors.topMargin: Sizes.space8
+        anchors.bottomMargin: Sizes.space8
         visible: controller.loaded && controller.count > 0
         model: controller.model
         clip: true
@@ -98,9 +98,9 @@ SectionPage {
 
             Rectangle {
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
-                radius: 8
+                anchors.leftMargin: Sizes.space8
+                anchors.rightMargin: Sizes.space8
+                radius: Sizes.radius8
                 color: row.highlighted ? ColorTokens.rowHighlight : "transparent"
                 border.width: row.focusHighlight ? 2 : 0
                 border.color: ColorTokens.accent
@@ -109,8 +109,8 @@ SectionPage {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.leftMargin: 20
-                anchors.rightMargin: 20
+                anchors.leftMargin: Sizes.space20
+                anchors.rightMargin: Sizes.space20
                 height: 1
                 color: ColorTokens.cardBorder
                 visible: !row.highlighted
@@ -119,11 +119,11 @@ SectionPage {
                 objectName: "categoryName"
                 anchors.left: parent.left
                 anchors.right: trailing.left
-                anchors.leftMargin: 24
-                anchors.rightMargin: 12
+                anchors.leftMargin: Sizes.space24
+                anchors.rightMargin: Sizes.space12
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.name
-                font.pixelSize: 15
+                font.pixelSize: Sizes.font15
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -131,9 +131,9 @@ SectionPage {
             Row {
                 id: trailing
                 anchors.right: parent.right
-                anchors.rightMargin: 20
+                anchors.rightMargin: Sizes.space20
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
+                spacing: Sizes.space6
                 Icon {
                     objectName: "lockIcon"
                     visible: row.locked

@@ -3,7 +3,7 @@
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
 #include "settings/app_settings.h"
-#include "views/norm.h"
+#include "lists/norm.h"
 
 #include <exception>
 

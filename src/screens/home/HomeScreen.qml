@@ -58,20 +58,20 @@ Screen {
     ColumnLayout {
         id: body
         anchors.fill: parent
-        anchors.leftMargin: root.home ? root.home.sideMargin(root.width) : 32
+        anchors.leftMargin: root.home ? root.home.sideMargin(root.width) : Sizes.space32
         anchors.rightMargin: anchors.leftMargin
-        anchors.topMargin: root.compact ? 8 : 20
-        anchors.bottomMargin: root.compact ? 10 : 16
-        spacing: root.compact ? 12 : 18
+        anchors.topMargin: root.compact ? Sizes.space8 : Sizes.space20
+        anchors.bottomMargin: root.compact ? Sizes.space10 : Sizes.space16
+        spacing: root.compact ? Sizes.space12 : Sizes.space18
 
         // --- top bar
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Sizes.space4
             Label {
                 text: "Zarvio Player"
                 font.bold: true
-                font.pixelSize: root.compact ? 19 : 22
+                font.pixelSize: root.compact ? Sizes.font19 : Sizes.font22
                 color: ColorTokens.foreground
             }
             // The free room sits here, so the clock stays beside the buttons whatever the
@@ -90,7 +90,7 @@ Screen {
                     visible: !root.compact
                     text: root.home ? root.home.clockText : ""
                     color: ColorTokens.secondaryText
-                    font.pixelSize: 15
+                    font.pixelSize: Sizes.font15
                 }
             }
             BarButton {
@@ -169,7 +169,7 @@ Screen {
         // --- history, favourites, logout
         RowLayout {
             Layout.fillWidth: true
-            spacing: root.compact ? 10 : 20
+            spacing: root.compact ? Sizes.space10 : Sizes.space20
             PillButton {
                 objectName: "historyButton"
                 iconName: "history"
@@ -198,31 +198,31 @@ Screen {
                 objectName: "expiryLine"
                 text: "Bitiş Tarihi: " + (root.home ? root.home.expiryText : "")
                 color: ColorTokens.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Sizes.font13
                 Layout.fillWidth: true
             }
             Label {
                 objectName: "userLine"
                 text: "Giriş Yapan Kullanıcı: " + (root.home ? root.home.username : "")
                 color: ColorTokens.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Sizes.font13
             }
         }
         ColumnLayout {
             visible: root.compact
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Sizes.space2
             Label {
                 objectName: "compactExpiryLine"
                 text: "Bitiş Tarihi: " + (root.home ? root.home.expiryText : "")
                 color: ColorTokens.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Sizes.font13
             }
             Label {
                 objectName: "compactUserLine"
                 text: "Kullanıcı: " + (root.home ? root.home.username : "")
                 color: ColorTokens.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Sizes.font13
             }
         }
     }
@@ -268,7 +268,7 @@ Screen {
                     y: 6 - spread
                     width: tile.width + 2 * spread
                     height: tile.height + 2 * spread
-                    radius: 20 + spread
+                    radius: Sizes.radius20 + spread
                     color: ColorTokens.shadow
                     opacity: (tile.lit ? 0.45 : 0.30) / 4.5
                 }
@@ -301,7 +301,7 @@ Screen {
         contentItem: Item {
             Column {
                 anchors.centerIn: parent
-                spacing: tile.low ? 4 : tile.compact ? 10 : 18
+                spacing: tile.low ? Sizes.space4 : tile.compact ? Sizes.space10 : Sizes.space18
                 Icon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: tile.iconName
@@ -313,7 +313,7 @@ Screen {
                     text: tile.title
                     color: ColorTokens.foreground
                     font.weight: Font.ExtraBold
-                    font.pixelSize: tile.low ? 16 : tile.compact ? 18 : 22
+                    font.pixelSize: tile.low ? Sizes.font16 : tile.compact ? Sizes.font18 : Sizes.font22
                 }
             }
         }
@@ -341,7 +341,7 @@ Screen {
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: Sizes.space8
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: pill.iconName
@@ -352,7 +352,7 @@ Screen {
                     anchors.verticalCenter: parent.verticalCenter
                     text: pill.label
                     color: ColorTokens.foreground
-                    font.pixelSize: 14
+                    font.pixelSize: Sizes.font14
                     font.weight: Font.DemiBold
                 }
             }

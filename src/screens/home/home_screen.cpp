@@ -3,7 +3,7 @@
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
 #include "storage/storage.h"
-#include "views/time_text.h"
+#include "lists/time_text.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -68,35 +68,19 @@ SectionPage {
         width: parent.width - 32
         height: 40
         orientation: ListView.Horizontal
-        spacing: 8
+        spacing: Sizes.space8
         clip: true
         highlightMoveDuration: 0
         model: controller.days
-        delegate: Pressable {
-            id: chip
+        delegate: ChoiceChip {
             required property int index
             required property var modelData
-            readonly property bool chosen: index === controller.day
             objectName: "archiveDay"
-            width: chipLabel.implicitWidth + 28
-            height: 36
+            text: modelData.label + " (" + modelData.count + ")"
+            chosen: index === controller.day
             onActivated: controller.day = index
             Keys.onDownPressed: (event) => { event.accepted = page.focusProgrammes() }
             onActiveFocusChanged: if (activeFocus) dayChips.currentIndex = index
-            Rectangle {
-                anchors.fill: parent
-                radius: 8
-                color: chip.chosen ? ColorTokens.selectedRow : "transparent"
-                border.width: chip.focusHighlight ? 2 : 1
-                border.color: chip.focusHighlight || chip.chosen ? ColorTokens.accent : ColorTokens.fieldOutline
-            }
-            Label {
-                id: chipLabel
-                anchors.centerIn: parent
-                text: chip.modelData.label + " (" + chip.modelData.count + ")"
-                font.pixelSize: 13
-                color: chip.chosen ? ColorTokens.accent : ColorTokens.foreground
-            }
         }
     }
 
@@ -116,13 +100,13 @@ SectionPage {
         objectName: "archiveProgrammes"
         visible: dayChips.visible
         anchors.top: dayChips.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: Sizes.space12
         anchors.bottom: parent.bottom
         x: 16
         width: parent.width - 32
         model: controller.programmes
         clip: true
-        spacing: 8
+        spacing: Sizes.space8
         boundsBehavior: Flickable.StopAtBounds
         highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
@@ -150,7 +134,7 @@ SectionPage {
 
             Rectangle {
                 anchors.fill: parent
-                radius: 12
+                radius: Sizes.radius12
                 color: row.highlighted ? ColorTokens.rowHighlight : ColorTokens.cardColor
                 border.width: row.focusHighlight ? 2 : 1
                 border.color: row.focusHighlight ? ColorTokens.accent : ColorTokens.cardBorder
@@ -161,29 +145,29 @@ SectionPage {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 110
                 text: row.modelData.time
-                font.pixelSize: 13
+                font.pixelSize: Sizes.font13
                 color: ColorTokens.accent
             }
             Column {
                 id: rowContent
                 anchors.left: timeLabel.right
-                anchors.leftMargin: 12
+                anchors.leftMargin: Sizes.space12
                 anchors.right: playBadge.left
-                anchors.rightMargin: 12
+                anchors.rightMargin: Sizes.space12
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Sizes.space4
                 Label {
                     width: parent.width
                     text: row.modelData.title
                     font.bold: true
-                    font.pixelSize: 15
+                    font.pixelSize: Sizes.font15
                     elide: Text.ElideRight
                 }
                 Label {
                     width: parent.width
                     visible: text !== ""
                     text: row.modelData.description
-                    font.pixelSize: 12
+                    font.pixelSize: Sizes.font12
                     color: ColorTokens.secondaryText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -193,11 +177,11 @@ SectionPage {
             Rectangle {
                 id: playBadge
                 anchors.right: parent.right
-                anchors.rightMargin: 14
+                anchors.rightMargin: Sizes.space14
                 anchors.verticalCenter: parent.verticalCenter
                 width: 36
                 height: 36
-                radius: 18
+                radius: height / 2
                 color: ColorTokens.accent
                 Icon { anchors.centerIn: parent; name: "play_arrow"; size: 22; color: ColorTokens.onAccent }
             }

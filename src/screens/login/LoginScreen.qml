@@ -37,12 +37,12 @@ Screen {
         objectName: "signingInView"
         visible: controller.autoSigning
         anchors.centerIn: parent
-        spacing: 20
+        spacing: Sizes.space20
 
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Zarvio Player"
-            font.pixelSize: 34
+            font.pixelSize: Sizes.font32
             font.bold: true
         }
         BusyIndicator {
@@ -68,7 +68,7 @@ Screen {
 
         RowLayout {
             anchors.fill: parent
-            spacing: 4
+            spacing: Sizes.space4
             ToolButton {
                 objectName: "backButton"
                 activeFocusOnTab: true
@@ -77,7 +77,7 @@ Screen {
             }
             Label {
                 text: "Yeni Kullanıcı"
-                font.pixelSize: 20
+                font.pixelSize: Sizes.font22
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
@@ -102,21 +102,21 @@ Screen {
             // Centred without its messages, so a message appearing grows the form downwards
             // instead of moving the field the user is looking at.
             y: Math.max(24, (flick.height - implicitHeight + messageRoom) / 2)
-            spacing: 14
+            spacing: Sizes.space14
             readonly property real messageRoom: (errorBox.visible ? errorBox.implicitHeight + spacing : 0)
                 + serverField.messageRoom + userField.messageRoom + passwordField.messageRoom
 
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Zarvio Player"
-                font.pixelSize: 34
+                font.pixelSize: Sizes.font32
                 font.bold: true
             }
 
             Rectangle {
                 objectName: "xtreamBadge"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 10
+                Layout.bottomMargin: Sizes.space10
                 implicitWidth: badgeRow.implicitWidth + 24
                 implicitHeight: badgeRow.implicitHeight + 10
                 radius: height / 2
@@ -127,12 +127,12 @@ Screen {
                 Row {
                     id: badgeRow
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Sizes.space6
                     Icon { name: "check_circle"; size: 16; color: ColorTokens.accent; anchors.verticalCenter: parent.verticalCenter }
                     Label {
                         text: "Xtream Codes"
                         font.bold: true
-                        font.pixelSize: 13
+                        font.pixelSize: Sizes.font13
                         color: ColorTokens.accent
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -202,7 +202,7 @@ Screen {
             }
 
             Row {
-                spacing: 2
+                spacing: Sizes.space2
                 CheckBox {
                     id: rememberBox
                     objectName: "rememberBox"
@@ -225,15 +225,15 @@ Screen {
                 visible: controller.error !== ""
                 Layout.fillWidth: true
                 implicitHeight: errorRow.implicitHeight + 24
-                radius: 8
+                radius: Sizes.radius8
                 color: ColorTokens.errorTint
                 border.color: ColorTokens.errorTintBorder
                 border.width: 1
 
                 RowLayout {
                     id: errorRow
-                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
-                    spacing: 10
+                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: Sizes.space12 }
+                    spacing: Sizes.space10
                     Icon {
                         name: "error_outline"
                         size: 22
@@ -254,11 +254,11 @@ Screen {
                 id: signInButton
                 objectName: "signInButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: Sizes.space4
                 enabled: !controller.busy
                 activeFocusOnTab: true
                 text: controller.busy ? "" : "Giriş Yap"
-                font.pixelSize: 15
+                font.pixelSize: Sizes.font15
                 onClicked: controller.login()
 
                 BusyIndicator {
@@ -300,7 +300,7 @@ Screen {
         signal accepted()
 
         Layout.fillWidth: true
-        spacing: 4
+        spacing: Sizes.space4
 
         // The controller's text goes into the field when the controller changes it.
         onValueChanged: if (input.text !== value) input.text = value
@@ -321,13 +321,13 @@ Screen {
                 placeholderTextColor: block.look.hintColor
                 echoMode: block.masked ? TextInput.Password : TextInput.Normal
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                leftPadding: 48
+                leftPadding: fieldIcon.x + fieldIcon.size + Sizes.space12
                 rightPadding: block.look.paddingHorizontal + block.trailingRoom
                 topPadding: block.look.paddingVertical
                 bottomPadding: block.look.paddingVertical
                 topInset: 0
                 bottomInset: 0
-                font.pixelSize: 15
+                font.pixelSize: Sizes.font15
                 selectByMouse: true
 
                 background: Rectangle {
@@ -351,6 +351,7 @@ Screen {
                 onAccepted: block.accepted()
             }
             Icon {
+                id: fieldIcon
                 name: block.iconName
                 size: 22
                 color: block.look.iconColor
@@ -365,8 +366,8 @@ Screen {
             visible: block.errorText !== ""
             text: block.errorText
             color: ColorTokens.error
-            font.pixelSize: 12
-            leftPadding: 14
+            font.pixelSize: Sizes.font12
+            leftPadding: Sizes.space14
         }
     }
 }

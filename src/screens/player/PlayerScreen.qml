@@ -86,7 +86,7 @@ Screen {
         visible: subtitle.text !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: Sizes.space24
         width: subtitle.width
         height: subtitle.contentHeight
         color: ColorTokens.subtitleFill
@@ -99,7 +99,7 @@ Screen {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             color: ColorTokens.foreground
-            font.pixelSize: 32
+            font.pixelSize: Sizes.font32
             font.weight: Font.Normal
             font.letterSpacing: 0
             font.wordSpacing: 0
@@ -160,9 +160,9 @@ Screen {
                 RowLayout {
                     id: topRow
                     anchors.fill: parent
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 16
-                    spacing: 8
+                    anchors.leftMargin: Sizes.space8
+                    anchors.rightMargin: Sizes.space16
+                    spacing: Sizes.space8
                     BarButton {
                         id: backButton
                         objectName: "playerBackButton"
@@ -177,7 +177,7 @@ Screen {
                                                      - topRow.spacing) / 2
                         Layout.preferredWidth: Math.min(Math.max(titleText.implicitWidth, guideText.implicitWidth) + 24, gap)
                         Layout.preferredHeight: chipColumn.implicitHeight + 12
-                        radius: guideText.visible ? 14 : height / 2
+                        radius: guideText.visible ? Sizes.radius14 : height / 2
                         color: ColorTokens.videoShade
                         visible: titleText.text !== ""
                         Column {
@@ -191,7 +191,7 @@ Screen {
                                 text: session.title
                                 color: ColorTokens.foreground
                                 font.bold: true
-                                font.pixelSize: 13
+                                font.pixelSize: Sizes.font13
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 horizontalAlignment: Text.AlignHCenter
@@ -204,7 +204,7 @@ Screen {
                                 visible: text !== ""
                                 text: session.guideText
                                 color: ColorTokens.secondaryText
-                                font.pixelSize: 12
+                                font.pixelSize: Sizes.font12
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 horizontalAlignment: Text.AlignHCenter
@@ -228,7 +228,7 @@ Screen {
                 id: seekBar
                 objectName: "seekBar"
                 visible: !session.live
-                anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: 16; rightMargin: 16 }
+                anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: Sizes.space16; rightMargin: Sizes.space16 }
                 height: 28
                 focusPolicy: Qt.NoFocus
                 from: 0
@@ -240,17 +240,17 @@ Screen {
                     y: seekBar.topPadding + seekBar.availableHeight / 2 - 2
                     width: seekBar.availableWidth
                     height: 4
-                    Rectangle { anchors.fill: parent; radius: 2; color: ColorTokens.seekTrack }
+                    Rectangle { anchors.fill: parent; radius: Sizes.radius2; color: ColorTokens.seekTrack }
                     Rectangle {
                         objectName: "bufferedRange"
                         height: parent.height
-                        radius: 2
+                        radius: Sizes.radius2
                         color: ColorTokens.seekBuffered
                         width: parent.width * Math.min(1, root.engine.cachedSeconds / seekBar.to)
                     }
                     Rectangle {
                         height: parent.height
-                        radius: 2
+                        radius: Sizes.radius2
                         color: Material.accent
                         width: seekBar.visualPosition * parent.width
                     }
@@ -260,9 +260,9 @@ Screen {
             RowLayout {
                 id: bottomBar
                 objectName: "bottomBar"
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 16 }
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: Sizes.space16 }
                 height: 64
-                spacing: 2
+                spacing: Sizes.space2
 
                 Label {
                     objectName: "positionText"
@@ -270,14 +270,14 @@ Screen {
                     text: root.controls.timeText(root.engine.positionSeconds) + " / "
                           + root.controls.timeText(root.engine.durationSeconds)
                     color: ColorTokens.foreground
-                    font.pixelSize: 14
+                    font.pixelSize: Sizes.font14
                 }
                 Rectangle {
                     objectName: "liveBadge"
                     visible: root.has("live")
                     implicitWidth: liveText.implicitWidth + 12
                     implicitHeight: liveText.implicitHeight + 6
-                    radius: 3
+                    radius: Sizes.radius2
                     color: ColorTokens.liveBadge
                     Label {
                         id: liveText
@@ -285,7 +285,7 @@ Screen {
                         text: "CANLI"
                         color: ColorTokens.foreground
                         font.bold: true
-                        font.pixelSize: 11
+                        font.pixelSize: Sizes.font12
                     }
                 }
                 Item { Layout.fillWidth: true }
@@ -373,10 +373,10 @@ Screen {
         visible: session.toast !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 112
+        anchors.bottomMargin: Sizes.toastMargin
         width: Math.min(toastText.implicitWidth + 32, root.width - 48)
         height: toastText.implicitHeight + 24
-        radius: 8
+        radius: Sizes.radius8
         color: ColorTokens.toast
         Label {
             id: toastText

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zarvio.Views
+import Zarvio.Theme
 
 // The player's list: one row per item, the current one marked; a chosen row is opened
 // once the dialog has closed.
@@ -37,7 +38,7 @@ SurfaceDialog {
             height: 44
             highlighted: current
             contentItem: Row {
-                spacing: 12
+                spacing: Sizes.space12
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: row.current ? "play_arrow" : "movie"

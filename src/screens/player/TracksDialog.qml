@@ -26,8 +26,8 @@ SurfaceDialog {
     component Heading: Label {
         color: Material.primary
         font.bold: true
-        topPadding: 8
-        bottomPadding: 4
+        topPadding: Sizes.space8
+        bottomPadding: Sizes.space4
     }
 
     component TrackRow: ItemDelegate {
@@ -37,12 +37,12 @@ SurfaceDialog {
         Layout.fillWidth: true
         height: 40
         contentItem: Row {
-            spacing: 14
+            spacing: Sizes.space14
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
                 height: 20
-                radius: 10
+                radius: width / 2
                 color: "transparent"
                 border.width: 2
                 border.color: row.track.selected ? Material.accent : ColorTokens.radioOutline
@@ -50,7 +50,7 @@ SurfaceDialog {
                     anchors.centerIn: parent
                     width: 10
                     height: 10
-                    radius: 5
+                    radius: width / 2
                     color: Material.accent
                     visible: row.track.selected
                 }

@@ -64,8 +64,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 400
         highlightMoveDuration: 0
-        topMargin: 16
-        bottomMargin: 16
+        topMargin: Sizes.space16
+        bottomMargin: Sizes.space16
         ScrollBar.vertical: ScrollBar {}
 
         delegate: FocusScope {

@@ -1,7 +1,7 @@
 #include "favorites_screen.h"
 
 #include "storage/storage.h"
-#include "views/time_text.h"
+#include "lists/time_text.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "screens/history_kinds.h"
 #include "storage/storage.h"
-#include "views/time_text.h"
+#include "lists/time_text.h"
 
 SavedRow HistoryController::row(const JsonObject &entry)
 {

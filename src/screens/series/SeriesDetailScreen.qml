@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Zarvio.Api
 import Zarvio.Settings
 import Zarvio.Theme
+import Zarvio.Lists
 import Zarvio.Views
 import Zarvio.Screens
 
@@ -77,7 +78,7 @@ SectionPage {
             Column {
                 id: panelColumn
                 width: parent.width
-                spacing: 10
+                spacing: Sizes.space10
 
                 NetImage {
                     width: parent.width
@@ -90,7 +91,7 @@ SectionPage {
                     x: 16
                     width: parent.width - 32
                     text: controller.name
-                    font.pixelSize: 22
+                    font.pixelSize: Sizes.font22
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
@@ -99,7 +100,7 @@ SectionPage {
                     width: parent.width - 32
                     visible: text !== ""
                     text: controller.genre
-                    font.pixelSize: 12
+                    font.pixelSize: Sizes.font12
                     color: ColorTokens.muted
                     wrapMode: Text.Wrap
                 }
@@ -108,7 +109,7 @@ SectionPage {
                     width: parent.width - 32
                     visible: text !== ""
                     text: controller.plot
-                    font.pixelSize: 13
+                    font.pixelSize: Sizes.font13
                     color: ColorTokens.secondaryText
                     wrapMode: Text.Wrap
                     maximumLineCount: 5
@@ -117,7 +118,7 @@ SectionPage {
                 Label {
                     x: 16
                     text: "SEZONLAR"
-                    font.pixelSize: 12
+                    font.pixelSize: Sizes.font12
                     font.bold: true
                     font.letterSpacing: 1.5
                     color: ColorTokens.muted
@@ -149,7 +150,7 @@ SectionPage {
 
                         Rectangle {
                             anchors.fill: parent
-                            radius: 10
+                            radius: Sizes.radius10
                             color: seasonRow.chosen ? ColorTokens.selectedRow
                                                     : seasonRow.highlighted ? ColorTokens.rowHighlight : "transparent"
                             border.width: seasonRow.focusHighlight ? 2 : 0
@@ -164,17 +165,17 @@ SectionPage {
                         }
                         Column {
                             anchors.left: seasonIcon.right
-                            anchors.leftMargin: 12
+                            anchors.leftMargin: Sizes.space12
                             anchors.verticalCenter: parent.verticalCenter
                             Label {
                                 text: seasonRow.modelData.label
-                                font.pixelSize: 15
+                                font.pixelSize: Sizes.font15
                                 font.weight: Font.Medium
                                 color: seasonRow.chosen ? ColorTokens.accent : ColorTokens.foreground
                             }
                             Label {
                                 text: seasonRow.modelData.countText
-                                font.pixelSize: 12
+                                font.pixelSize: Sizes.font12
                                 color: ColorTokens.muted
                             }
                         }
@@ -205,7 +206,7 @@ SectionPage {
             id: headerRow
             x: 12
             y: 12
-            spacing: 12
+            spacing: Sizes.space12
             NetImage {
                 width: 70
                 height: 100
@@ -216,11 +217,11 @@ SectionPage {
             Column {
                 width: narrowHeader.width - 70 - 36
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Sizes.space4
                 Label {
                     width: parent.width
                     text: controller.name
-                    font.pixelSize: 16
+                    font.pixelSize: Sizes.font16
                     font.bold: true
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -230,7 +231,7 @@ SectionPage {
                     width: parent.width
                     visible: text !== ""
                     text: controller.genre
-                    font.pixelSize: 12
+                    font.pixelSize: Sizes.font12
                     color: ColorTokens.muted
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -244,36 +245,20 @@ SectionPage {
         objectName: "seasonChips"
         visible: page.narrow && controller.seasons.length > 0
         anchors.top: narrowHeader.bottom
-        anchors.topMargin: visible ? 8 : 0
+        anchors.topMargin: visible ? Sizes.space8 : 0
         x: 12
         width: parent.width - 24
         height: visible ? 40 : 0
         orientation: ListView.Horizontal
-        spacing: 8
+        spacing: Sizes.space8
         clip: true
         model: controller.seasons
-        delegate: Pressable {
-            id: chip
+        delegate: ChoiceChip {
             required property var modelData
-            readonly property bool chosen: modelData.number === controller.season
             objectName: "seasonChip"
-            width: chipLabel.implicitWidth + 28
-            height: 36
+            text: modelData.chipLabel
+            chosen: modelData.number === controller.season
             onActivated: controller.season = modelData.number
-            Rectangle {
-                anchors.fill: parent
-                radius: 8
-                color: chip.chosen ? ColorTokens.selectedRow : "transparent"
-                border.width: chip.focusHighlight ? 2 : 1
-                border.color: chip.focusHighlight || chip.chosen ? ColorTokens.accent : ColorTokens.fieldOutline
-            }
-            Label {
-                id: chipLabel
-                anchors.centerIn: parent
-                text: chip.modelData.chipLabel
-                font.pixelSize: 13
-                color: chip.chosen ? ColorTokens.accent : ColorTokens.foreground
-            }
         }
     }
 
@@ -300,7 +285,7 @@ SectionPage {
 
         Item {
             anchors.fill: parent
-            anchors.margins: 16
+            anchors.margins: Sizes.space16
             visible: controller.loaded && controller.error === ""
 
             TextField {
@@ -309,20 +294,21 @@ SectionPage {
                 width: parent.width - countBox.width - 12
                 height: 48
                 placeholderText: "Bu sezonda bölüm ara"
-                leftPadding: 44
+                leftPadding: searchIcon.x + searchIcon.size + Sizes.space10
                 onTextChanged: controller.query = text
                 Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
                 background: Rectangle {
-                    radius: 12
+                    radius: Sizes.radius12
                     color: ColorTokens.cardColor
                     border.width: episodeSearch.activeFocus ? 1 : 0
                     border.color: ColorTokens.accent
                 }
                 Icon {
+                    id: searchIcon
                     name: "search"
                     size: 20
                     color: ColorTokens.muted
-                    x: 14
+                    x: Sizes.space14
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 // Each season starts with an empty search.
@@ -337,12 +323,12 @@ SectionPage {
                 anchors.right: parent.right
                 width: countRow.implicitWidth + 24
                 height: 48
-                radius: 12
+                radius: Sizes.radius12
                 color: ColorTokens.cardColor
                 Row {
                     id: countRow
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Sizes.space6
                     Icon { name: "format_list_numbered"; size: 20; color: ColorTokens.muted }
                     Label {
                         text: controller.episodeCount
@@ -365,7 +351,7 @@ SectionPage {
                 id: episodeList
                 objectName: "episodeList"
                 anchors.top: episodeSearch.bottom
-                anchors.topMargin: 12
+                anchors.topMargin: Sizes.space12
                 anchors.bottom: parent.bottom
                 width: parent.width
                 visible: controller.episodes.length > 0
@@ -388,7 +374,7 @@ SectionPage {
                         readonly property string title: slot.modelData.title
                         width: parent.width
                         height: Math.max(cardContent.implicitHeight, art.visible ? art.height : 0) + 2 * padding
-                        readonly property real padding: page.compact ? 10 : 14
+                        readonly property real padding: page.compact ? Sizes.space10 : Sizes.space14
                         focus: true
                         onActivated: controller.play(slot.index)
                         onActiveFocusChanged: {
@@ -400,7 +386,7 @@ SectionPage {
 
                         Rectangle {
                             anchors.fill: parent
-                            radius: 14
+                            radius: Sizes.radius14
                             color: card.highlighted ? ColorTokens.rowHighlight : ColorTokens.cardColor
                             border.width: card.focusHighlight ? 2 : 1
                             border.color: card.focusHighlight ? ColorTokens.accent : ColorTokens.cardBorder
@@ -420,17 +406,17 @@ SectionPage {
                         Column {
                             id: cardContent
                             anchors.left: art.right
-                            anchors.leftMargin: art.visible ? (page.compact ? 12 : 18) : 0
+                            anchors.leftMargin: art.visible ? (page.compact ? Sizes.space12 : Sizes.space18) : 0
                             anchors.right: playBadge.left
-                            anchors.rightMargin: 12
+                            anchors.rightMargin: Sizes.space12
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 4
+                            spacing: Sizes.space4
                             Label {
                                 objectName: "episodeTitle"
                                 width: parent.width
                                 text: slot.modelData.title
                                 font.bold: true
-                                font.pixelSize: 15
+                                font.pixelSize: Sizes.font15
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                             }
@@ -439,7 +425,7 @@ SectionPage {
                                 width: parent.width
                                 visible: !page.compact && text !== ""
                                 text: slot.modelData.plot
-                                font.pixelSize: 12
+                                font.pixelSize: Sizes.font12
                                 color: ColorTokens.secondaryText
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
@@ -448,7 +434,7 @@ SectionPage {
                             Label {
                                 visible: text !== ""
                                 text: slot.modelData.duration
-                                font.pixelSize: 12
+                                font.pixelSize: Sizes.font12
                                 color: ColorTokens.accent
                             }
                         }
@@ -459,7 +445,7 @@ SectionPage {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 36
                             height: 36
-                            radius: 18
+                            radius: height / 2
                             color: ColorTokens.accent
                             Icon { anchors.centerIn: parent; name: "play_arrow"; size: 22; color: ColorTokens.onAccent }
                         }

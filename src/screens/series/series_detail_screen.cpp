@@ -9,7 +9,7 @@
 #include "storage/storage.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
-#include "views/norm.h"
+#include "lists/norm.h"
 
 SeriesDetailController::SeriesDetailController(QObject *parent)
     : ScreenController(parent)

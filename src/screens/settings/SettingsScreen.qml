@@ -50,8 +50,8 @@ Screen {
 
         RowLayout {
             anchors.fill: parent
-            anchors.rightMargin: 8
-            spacing: 4
+            anchors.rightMargin: Sizes.space8
+            spacing: Sizes.space4
             ToolButton {
                 objectName: "backButton"
                 activeFocusOnTab: true
@@ -61,7 +61,7 @@ Screen {
             Label {
                 objectName: "pageTitle"
                 text: "Ayarlar"
-                font.pixelSize: 22
+                font.pixelSize: Sizes.font22
                 font.weight: Font.Medium
                 Layout.fillWidth: true
             }
@@ -92,20 +92,20 @@ Screen {
             x: (page.width - width) / 2
             y: 24
             width: Math.min(page.width - 32, 900)
-            spacing: 24
+            spacing: Sizes.space24
 
             Column {
                 width: parent.width
-                spacing: 6
+                spacing: Sizes.space6
                 Label {
                     text: "Uygulamayı kendine göre ayarla"
-                    font.pixelSize: 22
+                    font.pixelSize: Sizes.font22
                     font.bold: true
                 }
                 Label {
                     text: "Değişiklikler anında uygulanır ve bu cihazda saklanır."
                     color: ColorTokens.muted
-                    font.pixelSize: 14
+                    font.pixelSize: Sizes.font14
                 }
             }
 
@@ -207,12 +207,12 @@ Screen {
                     enabled: AppSettings.parentalLock
                     onClicked: controller.changePin()
                     contentItem: RowLayout {
-                        spacing: 14
+                        spacing: Sizes.space14
                         opacity: changePinRow.enabled ? 1 : 0.38
                         Icon { name: "pin"; size: 24; color: ColorTokens.accent }
                         Label {
                             text: "PIN kodunu değiştir"
-                            font.pixelSize: 15
+                            font.pixelSize: Sizes.font15
                             Layout.fillWidth: true
                         }
                         Icon { name: "chevron_right"; size: 24; color: ColorTokens.muted }
@@ -226,11 +226,11 @@ Screen {
                 title: "Hesap"
                 Column {
                     width: parent.width
-                    topPadding: 8
-                    bottomPadding: 16
-                    leftPadding: 16
-                    rightPadding: 16
-                    spacing: 10
+                    topPadding: Sizes.space8
+                    bottomPadding: Sizes.space16
+                    leftPadding: Sizes.space16
+                    rightPadding: Sizes.space16
+                    spacing: Sizes.space10
                     Repeater {
                         model: controller.accountRows
                         delegate: InfoRow {
@@ -242,194 +242,6 @@ Screen {
                     }
                 }
             }
-        }
-    }
-
-    // A group: icon and title, a divider, then its rows.
-    component SettingsSection: Rectangle {
-        id: section
-        property string iconName
-        property string title
-        default property alias rows: rowColumn.data
-        width: parent ? parent.width : 0
-        height: header.height + 1 + rowColumn.height
-        radius: 16
-        color: ColorTokens.cardColor
-        border.width: 1
-        border.color: ColorTokens.cardBorder
-
-        RowLayout {
-            id: header
-            width: parent.width
-            height: 54
-            spacing: 12
-            Item { Layout.preferredWidth: 6 }
-            Icon { name: section.iconName; size: 22; color: ColorTokens.accent }
-            Label {
-                text: section.title
-                font.bold: true
-                font.pixelSize: 15
-                Layout.fillWidth: true
-            }
-        }
-        Rectangle {
-            y: header.height
-            width: parent.width
-            height: 1
-            color: ColorTokens.divider
-        }
-        Column {
-            id: rowColumn
-            y: header.height + 1
-            width: parent.width
-            topPadding: 6
-            bottomPadding: 6
-        }
-    }
-
-    // The press area of one row: focusable, Space (and so Enter) activates it, the row
-    // focused from the keyboard is lit.
-    component SettingRow: AbstractButton {
-        id: settingRow
-        width: parent ? parent.width : 0
-        leftPadding: 16
-        rightPadding: 16
-        topPadding: 12
-        bottomPadding: 12
-        activeFocusOnTab: true
-        focusPolicy: Qt.StrongFocus
-        hoverEnabled: true
-        background: Rectangle {
-            anchors.fill: parent
-            anchors.leftMargin: 6
-            anchors.rightMargin: 6
-            radius: 10
-            color: settingRow.visualFocus ? ColorTokens.selectedRow
-                 : settingRow.hovered && settingRow.enabled ? ColorTokens.rowHover : "transparent"
-            border.width: settingRow.visualFocus ? 1 : 0
-            border.color: ColorTokens.accent
-        }
-    }
-
-    // A switch row; clicking anywhere on it asks for the other value.
-    component SwitchSetting: SettingRow {
-        id: switchRow
-        property string title
-        property string subtitle
-        property bool value
-        signal toggled(bool on)
-        onClicked: toggled(!value)
-        contentItem: RowLayout {
-            spacing: 12
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 3
-                Label {
-                    text: switchRow.title
-                    font.pixelSize: 15
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
-                }
-                Label {
-                    text: switchRow.subtitle
-                    color: ColorTokens.muted
-                    font.pixelSize: 13
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
-                }
-            }
-            ToggleSwitch {
-                objectName: switchRow.objectName + "Switch"
-                checked: switchRow.value
-                // The stored value decides what it shows; a click only asks for the change.
-                checkable: false
-                focusPolicy: Qt.NoFocus
-                activeFocusOnTab: false
-                onClicked: switchRow.toggled(!switchRow.value)
-            }
-        }
-    }
-
-    // Title, description and one chip per choice; only the stored choice is selected.
-    component ChoiceSetting: Item {
-        id: choice
-        property string title
-        property string description
-        property var labels: []
-        property int selectedIndex: -1
-        signal chosen(int index)
-        width: parent ? parent.width : 0
-        implicitHeight: choiceColumn.implicitHeight + 24
-
-        Column {
-            id: choiceColumn
-            x: 16
-            y: 12
-            width: parent.width - 32
-            spacing: 4
-            Label {
-                text: choice.title
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-            }
-            Label {
-                text: choice.description
-                color: ColorTokens.muted
-                font.pixelSize: 12
-                width: parent.width
-                wrapMode: Text.WordWrap
-            }
-            Flow {
-                width: parent.width
-                spacing: 8
-                topPadding: 8
-                Repeater {
-                    model: choice.labels
-                    delegate: Chip {
-                        required property int index
-                        required property string modelData
-                        objectName: choice.objectName + "Chip" + index
-                        text: modelData
-                        selected: index === choice.selectedIndex
-                        onClicked: choice.chosen(index)
-                    }
-                }
-            }
-        }
-    }
-
-    component Chip: AbstractButton {
-        id: chip
-        readonly property bool ownFocusMark: true // its white edge
-        property bool selected
-        activeFocusOnTab: true
-        focusPolicy: Qt.StrongFocus
-        hoverEnabled: true
-        implicitHeight: 34
-        leftPadding: selected ? 10 : 14
-        rightPadding: 14
-        contentItem: Row {
-            spacing: 6
-            Icon {
-                visible: chip.selected
-                name: "check"
-                size: 18
-                color: ColorTokens.accent
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Label {
-                text: chip.text
-                font.pixelSize: 14
-                color: chip.selected ? ColorTokens.foreground : ColorTokens.chipText
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
-        background: Rectangle {
-            radius: 8
-            color: chip.selected ? ColorTokens.chipSelected
-                 : chip.hovered ? ColorTokens.chipHover : "transparent"
-            border.width: chip.visualFocus ? 2 : 1
-            border.color: chip.visualFocus ? ColorTokens.focusEdge : chip.selected ? ColorTokens.accent : ColorTokens.divider
         }
     }
 
@@ -449,23 +261,23 @@ Screen {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            spacing: 14
+            anchors.leftMargin: Sizes.space16
+            anchors.rightMargin: Sizes.space16
+            spacing: Sizes.space14
             Icon { name: dropdown.iconName; size: 24; color: ColorTokens.accent }
             ColumnLayout {
                 id: texts
                 Layout.fillWidth: true
-                spacing: 3
+                spacing: Sizes.space4
                 Label {
                     text: dropdown.title
-                    font.pixelSize: 15
+                    font.pixelSize: Sizes.font15
                     font.weight: Font.DemiBold
                 }
                 Label {
                     text: dropdown.description
                     color: ColorTokens.muted
-                    font.pixelSize: 12
+                    font.pixelSize: Sizes.font12
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
                 }
@@ -479,24 +291,24 @@ Screen {
                 activeFocusOnTab: true
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
-                leftPadding: 14
-                rightPadding: 8
+                leftPadding: Sizes.space14
+                rightPadding: Sizes.space8
                 onClicked: {
                     menu.currentIndex = dropdown.storedIndex
                     menu.open()
                 }
                 contentItem: RowLayout {
-                    spacing: 4
+                    spacing: Sizes.space4
                     Label {
                         text: field.currentText
-                        font.pixelSize: 14
+                        font.pixelSize: Sizes.font14
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
                     Icon { name: "arrow_drop_down"; size: 24; color: ColorTokens.muted }
                 }
                 background: Rectangle {
-                    radius: 6
+                    radius: Sizes.radius6
                     color: ColorTokens.raisedSurface
                     border.width: field.visualFocus || menu.visible ? 2 : 1
                     border.color: field.visualFocus || menu.visible ? ColorTokens.accent
@@ -517,7 +329,7 @@ Screen {
                             objectName: dropdown.objectName + "Item" + index
                             text: modelData
                             contentItem: Row {
-                                spacing: 8
+                                spacing: Sizes.space8
                                 Icon {
                                     name: "check"
                                     size: 18
@@ -543,7 +355,7 @@ Screen {
         Label {
             text: info.label
             color: ColorTokens.muted
-            font.pixelSize: 13
+            font.pixelSize: Sizes.font13
             Layout.preferredWidth: 120
             Layout.alignment: Qt.AlignTop
         }
@@ -557,7 +369,7 @@ Screen {
             color: ColorTokens.foreground
             selectionColor: ColorTokens.accent
             selectedTextColor: ColorTokens.onAccent
-            font.pixelSize: 13
+            font.pixelSize: Sizes.font13
             wrapMode: TextEdit.Wrap
             Layout.fillWidth: true
         }
@@ -575,13 +387,13 @@ Screen {
             confirmText: "Kaydet"
 
             ColumnLayout {
-                spacing: 12
+                spacing: Sizes.space12
                 Label {
                     objectName: "newPinNote"
                     visible: dialog.note !== ""
                     text: dialog.note
                     wrapMode: Text.Wrap
-                    font.pixelSize: 13
+                    font.pixelSize: Sizes.font13
                     color: ColorTokens.foreground
                     Layout.preferredWidth: 280
                 }
@@ -595,13 +407,14 @@ Screen {
                     passwordCharacter: "•"
                     maximumLength: 8
                     inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                    leftPadding: 40
+                    leftPadding: passwordIcon.x + passwordIcon.size + Sizes.space10
                     Icon {
+                        id: passwordIcon
                         name: "password"
                         size: 20
                         color: Material.hintTextColor
                         anchors.left: parent.left
-                        anchors.leftMargin: 10
+                        anchors.leftMargin: Sizes.space10
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }

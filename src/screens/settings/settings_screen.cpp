@@ -2,7 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "settings/app_settings.h"
-#include "views/time_text.h"
+#include "lists/time_text.h"
 
 #include <QHash>
 #include <QCoro/QCoroFuture>

@@ -43,8 +43,8 @@ Screen {
 
         RowLayout {
             anchors.fill: parent
-            anchors.rightMargin: 8
-            spacing: 4
+            anchors.rightMargin: Sizes.space8
+            spacing: Sizes.space4
             ToolButton {
                 objectName: "backButton"
                 activeFocusOnTab: true
@@ -54,7 +54,7 @@ Screen {
             Label {
                 objectName: "pageTitle"
                 text: "Zarvio Player - Kullanıcılar"
-                font.pixelSize: 20
+                font.pixelSize: Sizes.font22
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -75,7 +75,7 @@ Screen {
         anchors.centerIn: parent
         text: "Kayıtlı kullanıcı yok"
         color: ColorTokens.muted
-        font.pixelSize: 15
+        font.pixelSize: Sizes.font15
     }
 
     Flickable {
@@ -96,7 +96,7 @@ Screen {
             x: Math.max(16, (list.width - width) / 2)
             y: 16
             width: Math.min(list.width - 32, 900)
-            spacing: 10
+            spacing: Sizes.space10
 
             Repeater {
                 model: root.accounts
@@ -118,7 +118,7 @@ Screen {
         readonly property bool pending: card.owner.pendingKey === account.key
         objectName: "accountCard-" + account.username
         implicitHeight: row.implicitHeight + 28
-        radius: 14
+        radius: Sizes.radius14
         color: ColorTokens.accountCard
         border.width: 1
         border.color: account.current ? ColorTokens.accent : ColorTokens.accountCardOutline
@@ -126,15 +126,15 @@ Screen {
         RowLayout {
             id: row
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 10
-            spacing: 14
+            anchors.leftMargin: Sizes.space16
+            anchors.rightMargin: Sizes.space10
+            spacing: Sizes.space14
 
             Rectangle {
                 objectName: "avatar"
                 width: 40
                 height: 40
-                radius: 20
+                radius: Sizes.radius20
                 color: ColorTokens.avatar
                 Label {
                     objectName: "avatarLetter-" + card.account.username
@@ -142,13 +142,13 @@ Screen {
                     text: card.account.letter
                     color: ColorTokens.foreground
                     font.bold: true
-                    font.pixelSize: 17
+                    font.pixelSize: Sizes.font18
                 }
             }
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 3
+                spacing: Sizes.space4
                 // The name, cut with an ellipsis, and the marker right after it.
                 Item {
                     Layout.fillWidth: true
@@ -159,7 +159,7 @@ Screen {
                         width: Math.min(implicitWidth, parent.width - (active.visible ? active.implicitWidth + 8 : 0))
                         text: card.account.username
                         font.bold: true
-                        font.pixelSize: 15
+                        font.pixelSize: Sizes.font15
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -171,7 +171,7 @@ Screen {
                         visible: card.account.current
                         text: "(aktif)"
                         color: ColorTokens.accent
-                        font.pixelSize: 12
+                        font.pixelSize: Sizes.font12
                     }
                 }
                 Label {
@@ -179,21 +179,21 @@ Screen {
                     visible: card.account.needsPassword === true
                     text: "Şifre yeniden girilmeli"
                     color: ColorTokens.danger
-                    font.pixelSize: 13
+                    font.pixelSize: Sizes.font13
                     Layout.fillWidth: true
                 }
                 Label {
                     objectName: "serverLine-" + card.account.username
                     text: "Sunucu: " + card.account.link
                     color: ColorTokens.muted
-                    font.pixelSize: 13
+                    font.pixelSize: Sizes.font13
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
                 Label {
                     text: "Kullanıcı: " + card.account.username
                     color: ColorTokens.muted
-                    font.pixelSize: 13
+                    font.pixelSize: Sizes.font13
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }

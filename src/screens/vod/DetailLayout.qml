@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zarvio.Theme
+import Zarvio.Lists
 import Zarvio.Views
 
 // A movie's page body from ready values: the poster beside (or, in a narrow window, above)
@@ -23,7 +24,7 @@ Flickable {
     signal toggleFavorite()
 
     readonly property bool narrow: ListToolkit.isNarrow(Window.width > 0 ? Window.width : width)
-    readonly property real margin: 24
+    readonly property real margin: Sizes.space24
 
     contentWidth: width
     contentHeight: arrangement.implicitHeight + 2 * margin
@@ -37,8 +38,8 @@ Flickable {
         y: layout.margin
         width: layout.width - 2 * layout.margin
         columns: layout.narrow ? 1 : 2
-        columnSpacing: 24
-        rowSpacing: 18
+        columnSpacing: Sizes.space24
+        rowSpacing: Sizes.space18
 
         Item {
             objectName: "detailPoster"
@@ -50,17 +51,18 @@ Flickable {
                 model: 3
                 Rectangle {
                     required property int index
+                    readonly property real spread: (index + 1) * Sizes.space2
                     anchors.fill: parent
-                    anchors.margins: -(index + 1) * 2
-                    anchors.topMargin: -(index + 1) * 2 + 4
-                    radius: 10 + (index + 1) * 2
+                    anchors.margins: -spread
+                    anchors.topMargin: -spread + Sizes.space4
+                    radius: Sizes.radius10 + spread
                     color: ColorTokens.shadow
                     opacity: 0.18 - index * 0.05
                 }
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 10
+                radius: Sizes.radius10
                 clip: true
                 color: ColorTokens.selectedRow
                 NetImage {
@@ -75,13 +77,13 @@ Flickable {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            spacing: 12
+            spacing: Sizes.space12
 
             Label {
                 objectName: "detailTitle"
                 Layout.fillWidth: true
                 text: layout.title
-                font.pixelSize: 22
+                font.pixelSize: Sizes.font22
                 font.bold: true
                 wrapMode: Text.Wrap
             }
@@ -89,23 +91,23 @@ Flickable {
             Flow {
                 objectName: "detailFacts"
                 Layout.fillWidth: true
-                spacing: 14
+                spacing: Sizes.space14
                 Row {
-                    spacing: 4
+                    spacing: Sizes.space4
                     Icon { name: "star"; size: 18; color: ColorTokens.rating; anchors.verticalCenter: parent.verticalCenter }
-                    Label { objectName: "detailRating"; text: layout.ratingText; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                    Label { objectName: "detailRating"; text: layout.ratingText; font.pixelSize: Sizes.font14; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Row {
                     visible: layout.duration !== ""
-                    spacing: 4
+                    spacing: Sizes.space4
                     Icon { name: "schedule"; size: 18; color: ColorTokens.muted; anchors.verticalCenter: parent.verticalCenter }
-                    Label { objectName: "detailDuration"; text: layout.duration; font.pixelSize: 14; anchors.verticalCenter: parent.verticalCenter }
+                    Label { objectName: "detailDuration"; text: layout.duration; font.pixelSize: Sizes.font14; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Label {
                     objectName: "detailReleaseDate"
                     visible: layout.releaseDate !== ""
                     text: layout.releaseDate
-                    font.pixelSize: 14
+                    font.pixelSize: Sizes.font14
                 }
             }
 
@@ -127,8 +129,8 @@ Flickable {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 4
-                spacing: 12
+                Layout.topMargin: Sizes.space4
+                spacing: Sizes.space12
                 Button {
                     id: playButton
                     objectName: "playButton"
@@ -142,13 +144,13 @@ Flickable {
                     contentItem: Item {
                         Row {
                             anchors.centerIn: parent
-                            spacing: 6
+                            spacing: Sizes.space6
                             Icon { name: "play_arrow"; size: 20; color: ColorTokens.onPlayButton; anchors.verticalCenter: parent.verticalCenter }
                             Label { text: "OYNAT"; font.bold: true; color: ColorTokens.onPlayButton; anchors.verticalCenter: parent.verticalCenter }
                         }
                     }
                     background: Rectangle {
-                        radius: 8
+                        radius: Sizes.radius8
                         color: playButton.down ? Qt.darker(ColorTokens.playButton, 1.15) : ColorTokens.playButton
                     }
                 }
@@ -166,7 +168,7 @@ Flickable {
                     contentItem: Item {
                         Row {
                             anchors.centerIn: parent
-                            spacing: 6
+                            spacing: Sizes.space6
                             Icon {
                                 name: layout.favorite ? "favorite" : "favorite_border"
                                 size: 18
@@ -177,7 +179,7 @@ Flickable {
                         }
                     }
                     background: Rectangle {
-                        radius: 8
+                        radius: Sizes.radius8
                         color: "transparent"
                         border.width: 1
                         border.color: ColorTokens.fieldOutline
@@ -189,8 +191,8 @@ Flickable {
                 objectName: "detailRows"
                 visible: layout.infoRows.length > 0
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                spacing: 8
+                Layout.topMargin: Sizes.space8
+                spacing: Sizes.space8
                 Repeater {
                     model: layout.infoRows
                     RowLayout {
@@ -204,12 +206,12 @@ Flickable {
                             text: infoRow.modelData.label + ":"
                             color: ColorTokens.muted
                             font.weight: Font.DemiBold
-                            font.pixelSize: 13
+                            font.pixelSize: Sizes.font13
                         }
                         Label {
                             Layout.fillWidth: true
                             text: infoRow.modelData.value
-                            font.pixelSize: 13
+                            font.pixelSize: Sizes.font13
                             wrapMode: Text.Wrap
                         }
                     }

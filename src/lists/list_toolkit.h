@@ -2,7 +2,7 @@
 // What every catalogue screen shares: list order, name folding, short time texts and the
 // width-dependent grid layout.
 
-#include "views/grid_layout.h"
-#include "views/norm.h"
-#include "views/sort_items.h"
-#include "views/time_text.h"
+#include "lists/grid_layout.h"
+#include "lists/norm.h"
+#include "lists/sort_items.h"
+#include "lists/time_text.h"

@@ -1,7 +1,7 @@
 // The grid model of the catalogue screens: Turkish-folded search, narrowing as the query
 // grows and widening when it shrinks, the orders, favourites, and entries replaced.
 
-#include "views/catalogue_model.h"
+#include "lists/catalogue_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

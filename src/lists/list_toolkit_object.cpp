@@ -1,6 +1,6 @@
 #include "list_toolkit_object.h"
 
-#include "views/list_toolkit.h"
+#include "lists/list_toolkit.h"
 
 QStringList ListToolkit::sortModeLabels() const
 {

@@ -1,7 +1,7 @@
 #include "catalogue_model.h"
 
 #include "core/release_later.h"
-#include "views/norm.h"
+#include "lists/norm.h"
 
 namespace {
 

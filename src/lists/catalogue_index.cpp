@@ -1,6 +1,6 @@
 #include "catalogue_index.h"
 
-#include "views/norm.h"
+#include "lists/norm.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // Immutable once built, so a worker thread can build it and order it while the window
 // goes on drawing.
 
-#include "views/sort_items.h"
+#include "lists/sort_items.h"
 
 #include <QString>
 #include <QStringView>

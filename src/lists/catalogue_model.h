@@ -7,7 +7,7 @@
 // an index vector, and a new set of rows changes the rows in place instead of resetting
 // the model, so the grid keeps its cards.
 
-#include "views/catalogue_index.h"
+#include "lists/catalogue_index.h"
 
 #include <QAbstractListModel>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 // The list orders a catalogue screen offers and the function that applies them.
 
-#include "views/norm.h"
+#include "lists/norm.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "views/catalogue_index.h"
-#include "views/list_toolkit.h"
-#include "views/list_toolkit_object.h"
+#include "lists/catalogue_index.h"
+#include "lists/list_toolkit.h"
+#include "lists/list_toolkit_object.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,0 +1,6 @@
+#include "sizes.h"
+
+Sizes::Sizes(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Reading QML source line by line without its comments, for the checks of what views write.
+
+#include <QString>
+
+// The code of one line without its comments; `inBlock` carries an open /* */ across lines.
+QString codeOf(const QString &line, bool &inBlock);
