@@ -43,7 +43,8 @@ bool isRatio(const QString &value, qsizetype start, qsizetype end)
 
 QList<SizeFinding> bareSizes(const QString &qml)
 {
-    static const QRegularExpression strings(QString::fromLatin1(R"re("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|`(?:[^`\\]|\\.)*`)re"));
+    static const QRegularExpression strings(
+        QString::fromLatin1(R"re("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|`(?:[^`\\]|\\.)*`)re"));
     // A binding or declaration at the start of a statement: `anchors.leftMargin:`,
     // `readonly property real padding:`, `margins:` inside `anchors { ... }`.
     static const QRegularExpression sizeProperty(QString::fromLatin1(
@@ -64,7 +65,8 @@ QList<SizeFinding> bareSizes(const QString &qml)
             const QString value = valueFrom(code, property.capturedEnd());
             for (auto m = number.globalMatch(value); m.hasNext();) {
                 const auto literal = m.next();
-                if (literal.captured().toDouble() == 0 || isRatio(value, literal.capturedStart(), literal.capturedEnd()))
+                if (literal.captured().toDouble() == 0
+                    || isRatio(value, literal.capturedStart(), literal.capturedEnd()))
                     continue;
                 found.append({int(n + 1), property.captured(1) + QStringLiteral(": ") + literal.captured()});
             }

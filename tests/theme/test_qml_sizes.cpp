@@ -84,7 +84,8 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         const QStringList files = qmlFiles();
-        QVERIFY2(files.size() >= 20, qPrintable(QStringLiteral("%1 QML files under %2").arg(files.size()).arg(ZARVIO_QML_SOURCES)));
+        QVERIFY2(files.size() >= 20,
+                 qPrintable(QStringLiteral("%1 QML files under %2").arg(files.size()).arg(ZARVIO_QML_SOURCES)));
         for (const QString &path : files)
             QTest::newRow(qPrintable(path.mid(qsizetype(sizeof(ZARVIO_QML_SOURCES))))) << path;
     }
