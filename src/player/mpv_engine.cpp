@@ -606,7 +606,7 @@ void MpvEngine::publishPosition(Micros value)
         return;
     position_ = value;
     if (!released_)
-        emit position(value);
+        emit positionChanged(value);
 }
 
 void MpvEngine::publishDuration(Micros value)
@@ -615,7 +615,7 @@ void MpvEngine::publishDuration(Micros value)
         return;
     duration_ = value;
     if (!released_)
-        emit duration(value);
+        emit durationChanged(value);
 }
 
 void MpvEngine::publishCompleted(bool value)
@@ -624,7 +624,7 @@ void MpvEngine::publishCompleted(bool value)
         return;
     completed_ = value;
     if (!released_)
-        emit completed(value);
+        emit completedChanged(value);
 }
 
 void MpvEngine::publishTracks(const TrackLists &lists)
@@ -633,5 +633,5 @@ void MpvEngine::publishTracks(const TrackLists &lists)
         return;
     tracks_ = lists;
     if (!released_)
-        emit tracks(lists);
+        emit tracksChanged(lists);
 }

@@ -36,8 +36,8 @@ class MpvEngine : public QObject
     Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
-    Q_PROPERTY(double positionSeconds READ positionSeconds NOTIFY position)
-    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY duration)
+    Q_PROPERTY(double positionSeconds READ positionSeconds NOTIFY positionChanged)
+    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY durationChanged)
     Q_PROPERTY(double cachedSeconds READ cachedSeconds NOTIFY cachedSecondsChanged)
     Q_PROPERTY(QString subText READ subText NOTIFY subTextChanged)
     Q_PROPERTY(QString secondarySubText READ secondarySubText NOTIFY secondarySubTextChanged)
@@ -101,10 +101,10 @@ public:
 
 signals:
     // The reports.
-    void position(MpvEngine::Micros value);
-    void duration(MpvEngine::Micros value);
-    void completed(bool value);
-    void tracks(const TrackLists &lists);
+    void positionChanged(MpvEngine::Micros value);
+    void durationChanged(MpvEngine::Micros value);
+    void completedChanged(bool value);
+    void tracksChanged(const TrackLists &lists);
     void error(const QString &message);
     // The item opened last plays for the first time: once per open.
     void started();

@@ -143,9 +143,8 @@ void MpvVideoItem::setEngine(MpvEngine *engine)
     update();
 }
 
-void MpvVideoItem::setFit(int fit)
+void MpvVideoItem::setFit(Fit fit)
 {
-    fit = std::clamp(fit, 0, 2);
     if (fit == fit_)
         return;
     fit_ = fit;
@@ -162,8 +161,8 @@ void MpvVideoItem::applyFit()
 {
     if (!engine_)
         return;
-    engine_->setOption(mpvname::keepaspect, fit_ == 2 ? "no" : "yes");
-    engine_->setOption(mpvname::panscan, fit_ == 1 ? "1.0" : "0.0");
+    engine_->setOption(mpvname::keepaspect, fit_ == Fit::Stretch ? "no" : "yes");
+    engine_->setOption(mpvname::panscan, fit_ == Fit::Fill ? "1.0" : "0.0");
 }
 
 void MpvVideoItem::settle(bool ok)

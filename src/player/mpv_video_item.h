@@ -23,12 +23,15 @@ class MpvVideoItem : public QQuickFramebufferObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MpvEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
-    // 0: whole picture with black bars, 1: fill the view and cut the overhang,
-    // 2: stretch to the view.
-    Q_PROPERTY(int fit READ fit WRITE setFit NOTIFY fitChanged)
+    Q_PROPERTY(Fit fit READ fit WRITE setFit NOTIFY fitChanged)
     Q_PROPERTY(QString subText READ subText NOTIFY subTextChanged)
 
 public:
+    // How the picture meets the view: whole with black bars, filling it with the overhang
+    // cut, or stretched to it.
+    enum class Fit { Original, Fill, Stretch };
+    Q_ENUM(Fit)
+
     explicit MpvVideoItem(QQuickItem *parent = nullptr);
     ~MpvVideoItem() override;
 
@@ -37,8 +40,8 @@ public:
     MpvEngine *engine() const { return engine_; }
     // Binding is once per item: the engine then waits for this view's output.
     void setEngine(MpvEngine *engine);
-    int fit() const { return fit_; }
-    void setFit(int fit);
+    Fit fit() const { return fit_; }
+    void setFit(Fit fit);
     QString subText() const;
 
     // Frames drawn so far (tests and diagnostics); read from any thread.
@@ -58,7 +61,7 @@ private:
     void applyFit();
 
     QPointer<MpvEngine> engine_;
-    int fit_ = 0;
+    Fit fit_ = Fit::Original;
     bool settled_ = false;
     std::shared_ptr<PostRelay> relay_;
     // Shared with the renderer, which may outlive the item by a frame.

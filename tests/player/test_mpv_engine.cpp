@@ -113,9 +113,9 @@ private slots:
         MpvEngine engine(32 << 20);
         QVERIFY(engine.isValid());
         VideoWindow view(&engine);
-        QSignalSpy durations(&engine, &MpvEngine::duration);
-        QSignalSpy positions(&engine, &MpvEngine::position);
-        QSignalSpy trackReports(&engine, &MpvEngine::tracks);
+        QSignalSpy durations(&engine, &MpvEngine::durationChanged);
+        QSignalSpy positions(&engine, &MpvEngine::positionChanged);
+        QSignalSpy trackReports(&engine, &MpvEngine::tracksChanged);
         QSignalSpy errors(&engine, &MpvEngine::error);
         bool settledBeforeOpen = false;
         connect(&engine, &MpvEngine::opened, this, [&] { settledBeforeOpen = view.item()->outputSettled(); });
@@ -171,7 +171,7 @@ private slots:
     {
         MpvEngine engine(32 << 20);
         VideoWindow view(&engine);
-        QSignalSpy completed(&engine, &MpvEngine::completed);
+        QSignalSpy completed(&engine, &MpvEngine::completedChanged);
         engine.open(media_->server().url(TestMedia::episode1));
         QTRY_VERIFY_WITH_TIMEOUT(engine.completedNow(), 15000);
         QCOMPARE(completed.last()[0].toBool(), true);
@@ -409,7 +409,7 @@ private slots:
         VideoWindow view(&engine);
         engine.open(media_->server().url(TestMedia::movie));
         QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > 300ms, 10000);
-        QSignalSpy positions(&engine, &MpvEngine::position);
+        QSignalSpy positions(&engine, &MpvEngine::positionChanged);
         engine.release();
         QVERIFY(engine.isReleased());
         const QFuture<void> late = engine.seek(10s);
@@ -444,7 +444,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > 0ms, 10000);
         const QList<QPair<QString, QString>> expected = {{"yes", "0.000000"}, {"yes", "1.000000"}, {"no", "0.000000"}};
         for (int fit : {1, 2, 0}) {
-            view.item()->setFit(fit);
+            view.item()->setFit(MpvVideoItem::Fit(fit));
             QTRY_COMPARE(mpvProperty(&engine, "keepaspect"), expected[fit].first);
             QTRY_COMPARE(mpvProperty(&engine, "panscan"), expected[fit].second);
         }

@@ -113,9 +113,9 @@ private slots:
 
     void fitLabels()
     {
-        QCOMPARE(PlayerController::fitLabel(0), "Orijinal");
-        QCOMPARE(PlayerController::fitLabel(1), "Ekranı Doldur");
-        QCOMPARE(PlayerController::fitLabel(2), "Uzat");
+        QCOMPARE(PlayerController::fitLabel(PlayerController::Fit::Original), "Orijinal");
+        QCOMPARE(PlayerController::fitLabel(PlayerController::Fit::Fill), "Ekranı Doldur");
+        QCOMPARE(PlayerController::fitLabel(PlayerController::Fit::Stretch), "Uzat");
     }
 
     void streamErrors_data()

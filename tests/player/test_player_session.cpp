@@ -145,7 +145,7 @@ private slots:
                                     playItem("2. Bölüm", server().url(TestMedia::episode2), "series", "7"),
                                     playItem("3. Bölüm", server().url(TestMedia::episode3), "series", "7")};
         Session session(episodes, start, false);
-        QSignalSpy completed(session.engine(), &MpvEngine::completed);
+        QSignalSpy completed(session.engine(), &MpvEngine::completedChanged);
         QTRY_VERIFY_WITH_TIMEOUT(completed.contains(QVariantList{true}), 15000);
         if (endsOn != start) {
             QTRY_COMPARE_WITH_TIMEOUT(session.moves, QList<int>{endsOn}, 10000);
@@ -370,7 +370,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             session.screen->cycleFit();
         QCOMPARE(session.toasts, QStringList({"Görüntü: Ekranı Doldur", "Görüntü: Uzat", "Görüntü: Orijinal"}));
-        QCOMPARE(session.screen->fit(), 0);
+        QCOMPARE(session.screen->fit(), PlayerController::Fit::Original);
 
         engine->seek(5s);
         QTRY_VERIFY_WITH_TIMEOUT(engine->positionNow() >= 5s, 10000);

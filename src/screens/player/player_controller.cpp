@@ -186,10 +186,10 @@ void PlayerController::onOpened(QQuickItem *view)
     subs_ = {
         connect(engine, &MpvEngine::error, this, &PlayerController::onError),
         connect(engine, &MpvEngine::started, this, &PlayerController::onStarted),
-        connect(engine, &MpvEngine::position, this, &PlayerController::onPosition),
-        connect(engine, &MpvEngine::completed, this, &PlayerController::onCompleted),
-        connect(engine, &MpvEngine::duration, this, &PlayerController::onDuration),
-        connect(engine, &MpvEngine::tracks, this, &PlayerController::applyTrackPrefs_),
+        connect(engine, &MpvEngine::positionChanged, this, &PlayerController::onPosition),
+        connect(engine, &MpvEngine::completedChanged, this, &PlayerController::onCompleted),
+        connect(engine, &MpvEngine::durationChanged, this, &PlayerController::onDuration),
+        connect(engine, &MpvEngine::tracksChanged, this, &PlayerController::applyTrackPrefs_),
     };
     if (!live_) {
         saveTimer_ = new QTimer(this);
@@ -517,21 +517,23 @@ void PlayerController::seekBy(int seconds)
     engine->seek(seekTarget(engine->positionNow(), engine->durationNow(), seconds));
 }
 
-QString PlayerController::fitLabel(int fit)
+QString PlayerController::fitLabel(Fit fit)
 {
     switch (fit) {
-    case 1:
+    case Fit::Fill:
         return QStringLiteral("Ekranı Doldur");
-    case 2:
+    case Fit::Stretch:
         return QStringLiteral("Uzat");
-    default:
-        return QStringLiteral("Orijinal");
+    case Fit::Original:
+        break;
     }
+    return QStringLiteral("Orijinal");
 }
 
 void PlayerController::cycleFit()
 {
-    fit_ = (fit_ + 1) % 3;
+    static constexpr Fit next[] = {Fit::Fill, Fit::Stretch, Fit::Original};
+    fit_ = next[int(fit_)];
     emit fitChanged();
     toast_(QStringLiteral("Görüntü: ") + fitLabel(fit_));
 }

@@ -9,6 +9,7 @@
 #include "screens/player/play_item.h"
 #include "screens/player/player_controls.h"
 #include "player/mpv_engine.h"
+#include "player/mpv_video_item.h"
 #include "player/tracks.h"
 #include "ui/screen_controller.h"
 
@@ -54,7 +55,7 @@ class PlayerController : public ScreenController
     Q_PROPERTY(QString guideText READ guideText NOTIFY guideTextChanged)
     Q_PROPERTY(QStringList titles READ titles NOTIFY itemsChanged)
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
-    Q_PROPERTY(int fit READ fit NOTIFY fitChanged)
+    Q_PROPERTY(MpvVideoItem::Fit fit READ fit NOTIFY fitChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(int retries READ retries NOTIFY retriesChanged)
     // Why the current item cannot be played, shown until the viewer leaves or moves on;
@@ -116,7 +117,8 @@ public:
     QString guideText() const;
     QStringList titles() const;
     bool favorite() const;
-    int fit() const { return fit_; }
+    using Fit = MpvVideoItem::Fit;
+    Fit fit() const { return fit_; }
     QString toast() const { return toastText_; }
     int retries() const { return retries_; }
     QString failure() const { return failure_; }
@@ -128,7 +130,7 @@ public:
     Q_INVOKABLE void seekBy(int seconds);
     static Micros seekTarget(Micros position, Micros duration, int seconds);
     Q_INVOKABLE void cycleFit();
-    static QString fitLabel(int fit);
+    static QString fitLabel(Fit fit);
     Q_INVOKABLE static QString trackLabel(const QString &id, const QString &title, const QString &lang);
     Q_INVOKABLE void selectAudio(const QString &id);
     Q_INVOKABLE void selectSubtitle(const QString &id);
@@ -204,7 +206,7 @@ private:
     QString failure_;
     QList<QMetaObject::Connection> subs_;
     QTimer *saveTimer_ = nullptr;
-    int fit_ = 0;
+    Fit fit_ = Fit::Original;
     QString toastText_;
     QTimer toastTimer_;
 };
