@@ -728,8 +728,7 @@ private slots:
     // The Favoriler entry lists the saved records of the kind, without asking the server.
     void favouritesCategoryListsTheSaved()
     {
-        LiveScreenController empty;
-        empty.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        LiveScreenController empty(nullptr, Category{"__fav__", "Favoriler"});
         empty.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(empty.loaded());
         QCOMPARE(empty.count(), 0);
@@ -737,8 +736,7 @@ private slots:
 
         const JsonObject saved = *json::parseObject("{\"stream_id\": 5, \"name\": \"Kayıtlı Kanal\"}");
         QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
-        LiveScreenController live;
-        live.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        LiveScreenController live(nullptr, Category{"__fav__", "Favoriler"});
         live.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(live.loaded());
         QCOMPARE(live.count(), 1);
@@ -747,8 +745,7 @@ private slots:
         QCOMPARE(live.title(), "Favoriler");
         QVERIFY(!QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
 
-        VodScreenController movies; // none saved
-        movies.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        VodScreenController movies(nullptr, Category{"__fav__", "Favoriler"}); // none saved
         movies.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(movies.loaded());
         QCOMPARE(movies.count(), 0);
@@ -779,11 +776,9 @@ private slots:
         {
             std::unique_ptr<CatalogueScreenController> screen;
             if (kind == "live")
-                screen = std::make_unique<LiveScreenController>();
+                screen = std::make_unique<LiveScreenController>(&client, Category{kept, "Çocuk"});
             else
-                screen = std::make_unique<VodScreenController>();
-            screen->setClient(&client);
-            screen->setCategory({{"id", kept}, {"name", "Çocuk"}});
+                screen = std::make_unique<VodScreenController>(&client, Category{kept, "Çocuk"});
             screen->open(nullptr, nullptr, nullptr);
             QTRY_VERIFY(screen->loaded());
             QCOMPARE(screen->count(), 2);
@@ -809,9 +804,7 @@ private slots:
             return ScriptedReply::json((movies + "]").toStdString());
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        VodScreenController movies;
-        movies.setClient(&client);
-        movies.setCategory({{"id", "__all__"}, {"name", "Tüm İçerik"}});
+        VodScreenController movies(&client, Category{"__all__", "Tüm İçerik"});
         movies.open(nullptr, nullptr, nullptr);
         QVERIFY(movies.loading());
         movies.setSortMode(int(SortMode::az)); // before the answer
@@ -841,8 +834,7 @@ private slots:
     // Without a client a server category fails with a message instead of hanging.
     void serverCategoryWithoutClientFails()
     {
-        VodScreenController movies;
-        movies.setCategory({{"id", "__all__"}, {"name", "Tüm İçerik"}});
+        VodScreenController movies(nullptr, Category{"__all__", "Tüm İçerik"});
         movies.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(!movies.error().isEmpty());
         QVERIFY(!movies.loading());

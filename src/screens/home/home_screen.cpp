@@ -2,6 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
+#include "screens/categories/category_page.h"
 #include "storage/storage.h"
 #include "lists/time_text.h"
 
@@ -65,6 +66,7 @@ HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo accou
     : ScreenController(parent), api_(api.release()), account_(std::move(account)), now_(QDateTime::currentDateTime())
 {
     api_->setParent(this);
+    QQmlEngine::setObjectOwnership(api_, QQmlEngine::CppOwnership);
     clock_.setInterval(clockInterval);
     connect(&clock_, &QTimer::timeout, this, &HomeController::tick);
 }
@@ -83,11 +85,8 @@ QVariantMap HomeController::accountMap() const
     };
 }
 
-void HomeController::onOpened(QQuickItem *view)
+void HomeController::onOpened(QQuickItem *)
 {
-    // The screen's view owns this controller, and with it the client.
-    if (view)
-        setParent(view);
     now_ = QDateTime::currentDateTime();
     emit nowChanged();
     // The namespace switches at once; the one-time move of old lists may finish later.
@@ -116,8 +115,8 @@ void HomeController::push(const QString &screen, const QVariantMap &properties)
 
 void HomeController::openSection(ContentKind section)
 {
-    push(QStringLiteral("CategoryPage"),
-         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("section"), contentKindName(section)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<CategoryPageController>(api_, section);
 }
 
 void HomeController::openHistory()
@@ -188,11 +187,7 @@ QCoro::Task<> HomeController::logout_()
 
 void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, AccountInfo account)
 {
-    // Held by the navigator until the new screen's view takes it over.
-    auto *controller = new HomeController(std::move(api), std::move(account), &navigator);
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    QQmlEngine::setObjectOwnership(controller->api(), QQmlEngine::CppOwnership);
-    navigator.replaceAll(QStringLiteral("HomeScreen"), {{QStringLiteral("home"), QVariant::fromValue(controller)}});
+    navigator.openAlone<HomeController>(std::move(api), std::move(account));
 }
 
 namespace {

@@ -37,6 +37,7 @@ class HomeController : public ScreenController
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 
 public:
+    static constexpr ScreenView view{"HomeScreen", "home"};
     static constexpr std::chrono::milliseconds clockInterval{15000};
 
     // The end date: "05 Oca, 2026", or "Sınırsız" without one.
@@ -77,8 +78,7 @@ signals:
     void nowChanged();
 
 protected:
-    // The view takes this controller as its child; the per-account lists switch to this
-    // account and the clock starts.
+    // The per-account lists switch to this account and the clock starts.
     void onOpened(QQuickItem *view) override;
     void onClosed() override;
 

@@ -7,6 +7,12 @@
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
+LiveScreenController::LiveScreenController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueScreenController(client, std::move(category), parent)
+{
+    setObjectName(QStringLiteral("liveController"));
+}
+
 QString LiveScreenController::emptyText() const
 {
     return showsFavorites() ? QStringLiteral("Henüz favori kanal yok.\nOynatıcıdaki ♡ butonuyla ekleyebilirsiniz.")

@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+SeriesScreenController::SeriesScreenController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueScreenController(client, std::move(category), parent)
+{
+    setObjectName(QStringLiteral("seriesController"));
+}
+
 QList<SeriesItem> SeriesScreenController::latest(QList<SeriesItem> series)
 {
     std::stable_sort(series.begin(), series.end(),

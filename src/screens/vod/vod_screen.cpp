@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+VodScreenController::VodScreenController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueScreenController(client, std::move(category), parent)
+{
+    setObjectName(QStringLiteral("vodController"));
+}
+
 QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
 {
     std::stable_sort(movies.begin(), movies.end(),
