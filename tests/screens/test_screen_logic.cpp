@@ -553,9 +553,7 @@ private slots:
         TestServer server;
         server.handle("/player_api.php", [answer](const SeenRequest &) { return ScriptedReply::json(answer.toStdString()); });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        SeriesDetailController page;
-        page.setClient(&client);
-        page.setSeries(QVariant::fromValue(SeriesItem{"7", "Dizi", "kapak.png", "Listedeki özet", 0, {}}));
+        SeriesDetailController page(&client, SeriesItem{"7", "Dizi", "kapak.png", "Listedeki özet", 0, {}});
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());
@@ -677,9 +675,7 @@ private slots:
             return ScriptedReply::json("{\"epg_listings\":[" + item + "]}");
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        ArchiveScreenController page;
-        page.setClient(&client);
-        page.setChannel({{"id", "42"}, {"name", "Ulusal 1"}, {"icon", ""}, {"days", 3}});
+        ArchiveScreenController page(&client, LiveStream{"42", "Ulusal 1", "", 3, {}});
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());

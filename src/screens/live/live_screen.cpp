@@ -2,6 +2,7 @@
 
 #include "api/channel_guide.h"
 #include "api/xtream_api.h"
+#include "screens/live/archive_screen.h"
 #include "screens/player/player_controller.h"
 #include "screens/parental_filter.h"
 #include "storage/storage.h"
@@ -86,17 +87,10 @@ QCoro::Task<> LiveScreenController::openArchive_(int row)
     const int source = model()->sourceRow(row);
     if (!isShown() || !navigator() || source < 0 || source >= channels_.size())
         co_return;
-    const LiveStream &channel = channels_[source];
+    const LiveStream channel = channels_[source]; // a copy: the list may be replaced meanwhile
     if (channel.archiveDays <= 0)
         co_return;
-    const QVariantMap target{{QStringLiteral("id"), channel.streamId},
-                             {QStringLiteral("name"), channel.name},
-                             {QStringLiteral("icon"), channel.icon},
-                             {QStringLiteral("categoryId"), ParentalFilter::categoryIdOf(channel.raw)},
-                             {QStringLiteral("days"), channel.archiveDays}};
-    const QVariantMap parameters{{QStringLiteral("client"), QVariant::fromValue(client())},
-                                 {QStringLiteral("channel"), target}};
-    co_await navigator()->pushAndWait(QStringLiteral("ArchiveScreen"), parameters);
+    co_await navigator()->openAndWait<ArchiveScreenController>(client(), channel);
 }
 
 QCoro::Task<> LiveScreenController::openRow(int row)
