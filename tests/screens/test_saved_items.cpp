@@ -7,6 +7,7 @@
 #include "screens/saved/favorites_screen.h"
 #include "screens/saved/history_screen.h"
 #include "screens/saved/saved_items.h"
+#include "screens/series/series_detail_screen.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "support/test_home.h"
@@ -279,11 +280,9 @@ private slots:
         QCOMPARE(stack.navigator.screens().last(), screen);
         const QVariantMap properties = pushes.first().at(1).toMap();
         if (screen == "PlayerScreen") {
-            // What the player screen's controller takes from the pushed properties.
-            PlayerController player;
-            player.setItems(properties.value("items"));
-            player.setStartIndex(properties.value("startIndex").toInt());
-            player.setLive(properties.value("live").toBool());
+            // The player screen's controller, as pushed.
+            QVERIFY(properties.value("session").value<PlayerController *>());
+            const PlayerController &player = *properties.value("session").value<PlayerController *>();
             QCOMPARE(player.count(), 1);
             QCOMPARE(player.index(), 0);
             QCOMPARE((QStringList{player.title(), player.url(), player.kind(), player.item()->id}), item);
@@ -293,12 +292,12 @@ private slots:
             QCOMPARE(entry.kind.isEmpty() ? QString() : entry.kind + '/' + entry.id, history);
             if (!entry.kind.isEmpty())
                 QVERIFY2(entry.raw == object(data), json::serialize(entry.raw).c_str());
-            QVERIFY(!properties.contains("indexCallback"));
+            QVERIFY(!player.tellsIndexChanges());
         } else {
-            QCOMPARE(properties.value("client").value<XtreamApi *>(), &client_);
-            const QVariant value = properties.value("series");
-            QVERIFY(value.canConvert<SeriesItem>());
-            const SeriesItem opened = value.value<SeriesItem>();
+            const auto *page = properties.value("details").value<SeriesDetailController *>();
+            QVERIFY(page);
+            QCOMPARE(page->client(), &client_);
+            const SeriesItem &opened = page->series();
             QCOMPARE((QStringList{opened.name, "", "", opened.seriesId}), item);
             QCOMPARE(opened.cover, "c");
         }

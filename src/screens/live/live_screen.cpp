@@ -38,9 +38,8 @@ QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi
     for (const LiveStream &channel : channels)
         items.append(liveItem(*client, channel));
     // Each channel goes into the history once it plays, also one zapped to.
-    QVariantMap parameters = PlayerController::parameters(items, index, true);
-    parameters.insert(QStringLiteral("guide"), QVariant::fromValue(client->guide()));
-    co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
+    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, PlayerController::IndexCallback(),
+                                                      client->guide());
 }
 
 QCoro::Task<> LiveScreenController::fetch()

@@ -14,14 +14,8 @@ import Zarvio.Theme
 Screen {
     id: root
     objectName: "playerScreen"
+    required property PlayerController session
     controller: session
-
-    // Opened with Navigator.push("PlayerScreen", { items, startIndex, live, indexCallback, guide }).
-    property var items: []
-    property int startIndex: 0
-    property bool live: false
-    property var indexCallback
-    property var guide: null
 
     readonly property var controls: session.controls
     readonly property var engine: session.player
@@ -31,16 +25,6 @@ Screen {
         const dialog = component.createObject(root, { controller: session })
         dialog.closed.connect(() => controlBar.forceActiveFocus())
         dialog.open()
-    }
-
-    PlayerController {
-        id: session
-        objectName: "playerController"
-        items: root.items
-        startIndex: root.startIndex
-        live: root.live
-        indexCallback: root.indexCallback
-        guide: root.guide
     }
 
     // The screen's own keys, after the bar's.

@@ -211,8 +211,7 @@ QCoro::Task<> SeriesDetailController::play_(int row)
     }
     // Each episode goes into the history once it plays, also the next one played on.
     const StillShown shown(this);
-    const QVariantMap parameters = PlayerController::parameters(seasonItems(*client_, series_, season), start, false);
-    co_await navigator()->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
+    co_await navigator()->openAndWait<PlayerController>(seasonItems(*client_, series_, season), start, false);
     if (!shown)
         co_return;
     // The player's own heart may have changed it.

@@ -85,8 +85,7 @@ QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamA
     if (!caller || !client || !caller->navigator())
         co_return;
     const QList<PlayItem> items{VodScreenController::movieItem(*client, movie)};
-    co_await caller->navigator()->pushAndWait(QStringLiteral("PlayerScreen"),
-                                              PlayerController::parameters(items, 0, false));
+    co_await caller->navigator()->openAndWait<PlayerController>(items, 0, false);
 }
 
 QCoro::QmlTask MovieDetailController::play()
