@@ -52,19 +52,19 @@ public:
     Q_INVOKABLE void replaceAll(const QString &screen, const QVariantMap &properties = {});
     Q_INVOKABLE void popToFirst();
 
-    template <typename Controller, typename... Inputs>
+    template<typename Controller, typename... Inputs>
     void open(Inputs &&...inputs)
     {
         show(Controller::view, new Controller(std::forward<Inputs>(inputs)...), Placement::onTop);
     }
     // Opens the screen as the only one of a new stack (sign-in, logout).
-    template <typename Controller, typename... Inputs>
+    template<typename Controller, typename... Inputs>
     void openAlone(Inputs &&...inputs)
     {
         show(Controller::view, new Controller(std::forward<Inputs>(inputs)...), Placement::alone);
     }
     // Completes once the opened screen has left the stack; at once when it is missing.
-    template <typename Controller, typename... Inputs>
+    template<typename Controller, typename... Inputs>
     QCoro::Task<> openAndWait(Inputs &&...inputs)
     {
         return showAndWait(Controller::view, new Controller(std::forward<Inputs>(inputs)...));
@@ -99,6 +99,6 @@ private:
     void release(qsizetype from);
 
     QStringList screens_;
-    QList<QPointer<QObject>> held_;   // one per entry of screens_, null for a plain push
+    QList<QPointer<QObject>> held_; // one per entry of screens_, null for a plain push
     quint64 stackGeneration_ = 0; // counts replaceAll: a new stack, whatever its depth
 };

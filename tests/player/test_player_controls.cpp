@@ -80,8 +80,8 @@ class TestPlayerControls : public QObject, private WindowDriver
     PlayerController *open(const QList<PlayItem> &items, int start, bool live, bool waitPlaying = true)
     {
         moves_.clear();
-        app_->navigator().open<PlayerController>(items, start, live,
-                                                 PlayerController::IndexCallback([this](int index) { moves_ << index; }));
+        const PlayerController::IndexCallback moved = [this](int index) { moves_ << index; };
+        app_->navigator().open<PlayerController>(items, start, live, moved);
         waitForStack();
         QQuickItem *screen = item("playerScreen");
         if (!screen)
@@ -129,7 +129,7 @@ private slots:
         QCoro::waitFor(settings().init());
         QCoro::waitFor(Storage::setAccount(Credentials("http://tv.example", "http://tv.example", "ali", "sifre")));
         app_ = std::make_unique<ZarvioApp>();
-        QVERIFY(app_->start("LoginScreen", {{"autoLogin", false}}));
+        QVERIFY(app_->start(false));
         attach(app_->window());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         waitForStack();
@@ -353,8 +353,8 @@ private slots:
                               server().url(TestMedia::channel) + "?" + QString::number(i), "live",
                               QString::number(i + 10), *json::parseObject(data)};
         }
-        app_->navigator().open<PlayerController>(items, 1, true,
-                                                 PlayerController::IndexCallback([&told](int index) { told << index; }));
+        const PlayerController::IndexCallback moved = [&told](int index) { told << index; };
+        app_->navigator().open<PlayerController>(items, 1, true, moved);
         waitForStack();
         auto *session = item("playerScreen")->findChild<PlayerController *>("playerController");
         QVERIFY(session);

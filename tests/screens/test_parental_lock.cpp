@@ -271,11 +271,9 @@ private slots:
         for (const bool locked : {false, true}) {
             lock(locked);
             Stack stack;
-            FavoritesController favorites;
-            favorites.setClient(client_.get());
+            FavoritesController favorites(client_.get());
             favorites.open(nullptr, &stack.navigator, &stack.prompts);
-            HistoryController history;
-            history.setClient(client_.get());
+            HistoryController history(client_.get());
             history.open(nullptr, &stack.navigator, &stack.prompts);
             if (locked) {
                 QTRY_COMPARE(shownTitles(favorites), QStringList{"Haber Bir"});

@@ -146,7 +146,7 @@ private slots:
         storeFavorites("live", live);
         storeFavorites("vod", vod);
         storeFavorites("series", series);
-        FavoritesController favorites;
+        FavoritesController favorites(nullptr);
         favorites.open(nullptr, nullptr, nullptr);
         QCOMPARE(shownRows(favorites), shown);
         QCOMPARE(favorites.count(), shown.size());
@@ -160,7 +160,7 @@ private slots:
                                     .arg(fiveMinutesAgo)});
         storeFavorites("series", {"{\"__fid\": 5, \"series_id\": 5, \"cover\": \"http://x/s.png\", "
                                   "\"stream_icon\": \"http://x/i.png\"}"});
-        FavoritesController favorites;
+        FavoritesController favorites(nullptr);
         favorites.open(nullptr, nullptr, nullptr);
         const QVariantList entries = favorites.entries();
         QCOMPARE(entries.size(), 2);
@@ -200,7 +200,7 @@ private slots:
         QFETCH(QVariantMap, shown);
         QFETCH(QByteArray, opened);
         finished(PreferenceStore::shared().setStringList(Storage::accountKey("history"), {QString::fromUtf8(entry)}));
-        HistoryController history;
+        HistoryController history(nullptr);
         history.open(nullptr, nullptr, nullptr);
         QCOMPARE(history.count(), 1);
         QCOMPARE(history.entries().value(0).toMap(), shown);
@@ -334,7 +334,7 @@ private slots:
         QTest::qWait(2);
         QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "42", object("{\"stream_id\": 42, \"name\": \"Film\"}"))));
         Stack stack;
-        FavoritesController favorites;
+        FavoritesController favorites(nullptr);
         stack.open(favorites);
         QCOMPARE(shownRows(favorites), (QStringList{"vod:Film", "live:Kanal"}));
         QSignalSpy focus(&favorites, &SavedListController::focusRequested);
@@ -357,7 +357,7 @@ private slots:
         QCoro::waitFor(Storage::addHistory("live", "7", "Kanal 7", "", {}));
         QCoro::waitFor(Storage::addHistory("vod", "7", "Film 7", "", {}));
         Stack stack;
-        HistoryController history;
+        HistoryController history(nullptr);
         stack.open(history);
         QCOMPARE(shownRows(history), (QStringList{"vod:Film 7", "live:Kanal 7"}));
         history.remove(0);
@@ -373,7 +373,7 @@ private slots:
     void clearingAsksFirst()
     {
         Stack stack;
-        HistoryController history;
+        HistoryController history(nullptr);
         stack.open(history);
         QSignalSpy asked(&stack.prompts, &Prompts::confirmRequested);
         history.clearAll(); // nothing to clear: no question
@@ -406,8 +406,7 @@ private slots:
         QCoro::waitFor(Storage::addHistory("live", "3", "Kanal", "", object("{\"stream_id\": 3, \"name\": \"Kanal\"}")));
         QCoro::waitFor(Storage::addHistory("vod", "8", "Film", "", object("{\"stream_id\": 8, \"name\": \"Film\"}")));
         Stack stack;
-        HistoryController history;
-        history.setClient(&client_);
+        HistoryController history(&client_);
         stack.open(history);
         QSignalSpy focus(&history, &SavedListController::focusRequested);
         QSignalSpy pushes(&stack.navigator, &Navigator::pushRequested);

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(home.api()->parent(), &home);
         QCOMPARE(home.expiryText(), "05 Oca, 2026");
         QCOMPARE(home.username(), "ayse");
-        QCOMPARE(home.accountMap().value("expDate").toDateTime(), local(2026, 1, 5));
+        QCOMPARE(home.account().expDate.value_or(QDateTime()), local(2026, 1, 5));
 
         home.setClockIntervalForTesting(std::chrono::milliseconds(30));
         QSignalSpy ticks(&home, &HomeController::nowChanged);
@@ -432,9 +432,7 @@ private slots:
         if (remembered)
             QCoro::waitFor(Storage::saveCredentials(Credentials("http://kayitli.tv", "http://kayitli.tv", "kayitli", "gizli")));
 
-        LoginController login;
-        login.setAutoLogin(autoLogin);
-        login.setAddAccountMode(addAccountMode);
+        LoginController login(autoLogin, addAccountMode);
         login.open(nullptr, nullptr, nullptr);
         QCOMPARE((QStringList{login.server(), login.user(), login.password()}), fields);
         QCOMPARE(login.autoSigning(), autoSigning);

@@ -8,7 +8,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 CatalogueScreenController::CatalogueScreenController(XtreamApi *client, Category category, QObject *parent)
-    : ScreenController(parent), client_(client), category_(std::move(category))
+    : ScreenController(parent)
+    , client_(client)
+    , category_(std::move(category))
 {
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &CatalogueScreenController::countChanged);
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CatalogueScreenController::countChanged);
@@ -16,6 +18,11 @@ CatalogueScreenController::CatalogueScreenController(XtreamApi *client, Category
 }
 
 CatalogueScreenController::~CatalogueScreenController() = default;
+
+XtreamApi *CatalogueScreenController::client() const
+{
+    return client_;
+}
 
 void CatalogueScreenController::setQuery(const QString &query)
 {

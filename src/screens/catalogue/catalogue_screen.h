@@ -44,7 +44,7 @@ public:
     CatalogueScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
     ~CatalogueScreenController() override;
 
-    XtreamApi *client() const { return client_; }
+    XtreamApi *client() const;
     const Category &category() const { return category_; }
     QString title() const { return category_.name; }
     bool showsFavorites() const { return category_.id == Category::favoritesId; }

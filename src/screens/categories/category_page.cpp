@@ -156,7 +156,9 @@ bool CategoryPageController::needsPin(const QString &categoryName)
 }
 
 CategoryPageController::CategoryPageController(XtreamApi *client, ContentKind section, QObject *parent)
-    : ScreenController(parent), client_(client), section_(section)
+    : ScreenController(parent)
+    , client_(client)
+    , section_(section)
 {
     setObjectName(QStringLiteral("categoryController"));
     model_.setLockOn(AppSettings::instance().parentalLock());
@@ -166,6 +168,11 @@ CategoryPageController::CategoryPageController(XtreamApi *client, ContentKind se
 }
 
 CategoryPageController::~CategoryPageController() = default;
+
+XtreamApi *CategoryPageController::client() const
+{
+    return client_;
+}
 
 void CategoryPageController::setQuery(const QString &query)
 {

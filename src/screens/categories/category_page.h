@@ -101,7 +101,7 @@ public:
     CategoryPageController(XtreamApi *client, ContentKind section, QObject *parent = nullptr);
     ~CategoryPageController() override;
 
-    XtreamApi *client() const { return client_; }
+    XtreamApi *client() const;
     ContentKind section() const { return section_; }
     QString title() const { return setupFor(section_).title; }
 

@@ -3,6 +3,11 @@
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
 #include "screens/categories/category_page.h"
+#include "screens/saved/favorites_screen.h"
+#include "screens/saved/history_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/users/users_screen.h"
 #include "storage/storage.h"
 #include "lists/time_text.h"
 
@@ -73,18 +78,6 @@ HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo accou
 
 HomeController::~HomeController() = default;
 
-QVariantMap HomeController::accountMap() const
-{
-    return {
-        {QStringLiteral("username"), account_.username},
-        {QStringLiteral("status"), account_.status},
-        {QStringLiteral("expDate"), account_.expDate ? QVariant(*account_.expDate) : QVariant()},
-        {QStringLiteral("maxConnections"), account_.maxConnections},
-        {QStringLiteral("activeCons"), account_.activeCons},
-        {QStringLiteral("isTrial"), account_.isTrial},
-    };
-}
-
 void HomeController::onOpened(QQuickItem *)
 {
     now_ = QDateTime::currentDateTime();
@@ -107,12 +100,6 @@ void HomeController::tick()
     emit nowChanged();
 }
 
-void HomeController::push(const QString &screen, const QVariantMap &properties)
-{
-    if (Navigator *navigator = this->navigator())
-        navigator->push(screen, properties);
-}
-
 void HomeController::openSection(ContentKind section)
 {
     if (Navigator *navigator = this->navigator())
@@ -121,24 +108,27 @@ void HomeController::openSection(ContentKind section)
 
 void HomeController::openHistory()
 {
-    push(QStringLiteral("HistoryScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<HistoryController>(api_);
 }
 
 void HomeController::openFavorites()
 {
-    push(QStringLiteral("FavoritesScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<FavoritesController>(api_);
 }
 
 void HomeController::openSettings()
 {
-    push(QStringLiteral("SettingsScreen"),
-         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("account"), accountMap()}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<SettingsController>(api_, account_);
 }
 
 void HomeController::openUsers()
 {
     // The users screen reads the running account from the client's credentials.
-    push(QStringLiteral("UsersScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<UsersController>(api_);
 }
 
 void HomeController::refresh()
@@ -181,8 +171,7 @@ QCoro::Task<> HomeController::logout_()
     api_->dispose();
     if (!isShown() || !navigator())
         co_return;
-    navigator()->replaceAll(QStringLiteral("LoginScreen"),
-                            {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), false}});
+    navigator()->openAlone<LoginController>(false, false);
 }
 
 void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, AccountInfo account)

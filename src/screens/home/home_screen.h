@@ -16,7 +16,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <chrono>
 #include <memory>
@@ -58,8 +57,6 @@ public:
     QString expiryText() const { return expiryText(account_.expDate); }
     QString clockText() const { return clockText(now_); }
     QDateTime now() const { return now_; }
-    // The account status as the screens opened from here read it.
-    QVariantMap accountMap() const;
 
     Q_INVOKABLE void openLive() { openSection(ContentKind::Live); }
     Q_INVOKABLE void openVod() { openSection(ContentKind::Vod); }
@@ -84,7 +81,6 @@ protected:
 
 private:
     QCoro::Task<> logout_();
-    void push(const QString &screen, const QVariantMap &properties);
     void openSection(ContentKind section);
     void tick();
 

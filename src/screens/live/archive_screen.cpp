@@ -15,15 +15,20 @@ const QString failedText = QStringLiteral("Arşiv yüklenemedi.");
 } // namespace
 
 ArchiveScreenController::ArchiveScreenController(XtreamApi *client, LiveStream channel, QObject *parent)
-    : ScreenController(parent),
-      client_(client),
-      channel_(std::move(channel)),
-      categoryId_(ParentalFilter::categoryIdOf(channel_.raw))
+    : ScreenController(parent)
+    , client_(client)
+    , channel_(std::move(channel))
+    , categoryId_(ParentalFilter::categoryIdOf(channel_.raw))
 {
     setObjectName(QStringLiteral("archiveController"));
 }
 
 ArchiveScreenController::~ArchiveScreenController() = default;
+
+XtreamApi *ArchiveScreenController::client() const
+{
+    return client_;
+}
 
 QVariantList ArchiveScreenController::dayRows() const
 {

@@ -48,7 +48,7 @@ public:
     ArchiveScreenController(XtreamApi *client, LiveStream channel, QObject *parent = nullptr);
     ~ArchiveScreenController() override;
 
-    XtreamApi *client() const { return client_; }
+    XtreamApi *client() const;
     const QString &title() const { return channel_.name; }
 
     bool loading() const { return state_.loading(); }

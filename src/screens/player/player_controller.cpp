@@ -36,13 +36,13 @@ AppSettings &settings()
 
 PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
                                    ChannelGuide *guide, QObject *parent)
-    : ScreenController(parent),
-      items_(std::move(items)),
-      startIndex_(startIndex),
-      live_(live),
-      onIndexChanged_(std::move(onIndexChanged)),
-      guide_(guide),
-      index_(startIndex)
+    : ScreenController(parent)
+    , items_(std::move(items))
+    , startIndex_(startIndex)
+    , live_(live)
+    , onIndexChanged_(std::move(onIndexChanged))
+    , guide_(guide)
+    , index_(startIndex)
 {
     setObjectName(QStringLiteral("playerController"));
     toastTimer_.setSingleShot(true);

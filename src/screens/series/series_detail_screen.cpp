@@ -12,13 +12,20 @@
 #include "lists/norm.h"
 
 SeriesDetailController::SeriesDetailController(XtreamApi *client, SeriesItem series, QObject *parent)
-    : ScreenController(parent), client_(client), series_(std::move(series))
+    : ScreenController(parent)
+    , client_(client)
+    , series_(std::move(series))
 {
     setObjectName(QStringLiteral("seriesDetailController"));
     favorite_.setItem(ContentKind::Series, series_.seriesId);
 }
 
 SeriesDetailController::~SeriesDetailController() = default;
+
+XtreamApi *SeriesDetailController::client() const
+{
+    return client_;
+}
 
 QString SeriesDetailController::cover() const
 {

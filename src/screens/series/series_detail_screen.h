@@ -51,7 +51,7 @@ public:
     SeriesDetailController(XtreamApi *client, SeriesItem series, QObject *parent = nullptr);
     ~SeriesDetailController() override;
 
-    XtreamApi *client() const { return client_; }
+    XtreamApi *client() const;
     const SeriesItem &series() const { return series_; }
 
     QString name() const { return series_.name; }

@@ -10,13 +10,20 @@
 #include <cmath>
 
 MovieDetailController::MovieDetailController(XtreamApi *client, VodStream movie, QObject *parent)
-    : ScreenController(parent), client_(client), movie_(std::move(movie))
+    : ScreenController(parent)
+    , client_(client)
+    , movie_(std::move(movie))
 {
     setObjectName(QStringLiteral("movieDetailController"));
     favorite_.setItem(ContentKind::Vod, movie_.streamId);
 }
 
 MovieDetailController::~MovieDetailController() = default;
+
+XtreamApi *MovieDetailController::client() const
+{
+    return client_;
+}
 
 QString MovieDetailController::image() const
 {

@@ -38,7 +38,7 @@ public:
     MovieDetailController(XtreamApi *client, VodStream movie, QObject *parent = nullptr);
     ~MovieDetailController() override;
 
-    XtreamApi *client() const { return client_; }
+    XtreamApi *client() const;
     const VodStream &movie() const { return movie_; }
 
     QString title() const { return movie_.name; }
