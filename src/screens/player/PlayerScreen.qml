@@ -383,7 +383,7 @@ Screen {
         anchors.centerIn: parent
         width: Math.min(Math.max(failureText.implicitWidth, failureBack.implicitWidth) + 48, root.width - 48)
         height: failureColumn.implicitHeight + 40
-        radius: 12
+        radius: Sizes.radius12
         color: ColorTokens.toast
         onVisibleChanged: {
             if (visible)
@@ -395,7 +395,7 @@ Screen {
             id: failureColumn
             anchors.centerIn: parent
             width: parent.width - 48
-            spacing: 16
+            spacing: Sizes.space16
             Label {
                 id: failureText
                 objectName: "playerFailureText"
@@ -405,7 +405,7 @@ Screen {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
                 color: ColorTokens.onToast
-                font.pixelSize: 16
+                font.pixelSize: Sizes.font16
             }
             FilledButton {
                 id: failureBack
