@@ -327,10 +327,9 @@ int main(int argc, char **argv)
         }
     });
     const Time openedAt = Clock::now();
-    if (!root.start(QStringLiteral("VodScreen"),
-                    {{QStringLiteral("client"), QVariant::fromValue(&client)},
-                     {QStringLiteral("category"),
-                      QVariantMap{{QStringLiteral("id"), Category::allId}, {QStringLiteral("name"), QStringLiteral("Tüm İçerik")}}}}))
+    if (!root.startWith([&client](Navigator &navigator) {
+            navigator.openAlone<VodScreenController>(&client, Category{Category::allId, QStringLiteral("Tüm İçerik")});
+        }))
         qFatal("the program did not start");
     QQuickWindow *window = root.window();
     FrameClock frames(window);

@@ -3,6 +3,7 @@
 #include "app/poster_images.h"
 #include "app/key_bindings.h"
 #include "core/logging.h"
+#include "screens/login/login_screen.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"
@@ -49,7 +50,12 @@ void ZarvioApp::prepareGraphics()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
+bool ZarvioApp::start(bool autoLogin)
+{
+    return startWith([autoLogin](Navigator &navigator) { navigator.openAlone<LoginController>(autoLogin); });
+}
+
+bool ZarvioApp::startWith(const std::function<void(Navigator &)> &openFirst)
 {
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
     QCoro::Qml::registerTypes(); // the screens' actions hand QML their tasks
@@ -78,7 +84,7 @@ bool ZarvioApp::start(const QString &firstScreen, const QVariantMap &properties)
     });
     connect(&navigator_, &Navigator::screenUnavailable, &prompts_, &Prompts::error);
     connect(&AppSettings::instance(), &AppSettings::notSaved, &prompts_, &Prompts::error);
-    navigator_.replaceAll(firstScreen, properties);
+    openFirst(navigator_);
     tellWhatWasMovedAside();
 
     // Shown only once its first frame is drawn, so no empty window flashes up.

@@ -10,6 +10,8 @@
 #include <QQmlApplicationEngine>
 #include <QVariantMap>
 
+#include <functional>
+
 class KeyBindings;
 class QQuickWindow;
 
@@ -20,9 +22,11 @@ public:
     explicit ZarvioApp(QObject *parent = nullptr);
     ~ZarvioApp() override;
 
-    // Loads the root and opens the first screen; false when the root could not be loaded.
-    bool start(const QString &firstScreen = QStringLiteral("LoginScreen"),
-               const QVariantMap &properties = {{QStringLiteral("autoLogin"), true}});
+    // Loads the root and opens the sign-in screen, which signs in by itself with a
+    // remembered account when `autoLogin`; false when the root could not be loaded.
+    bool start(bool autoLogin = true);
+    // The same with another first screen, which `openFirst` opens.
+    bool startWith(const std::function<void(Navigator &)> &openFirst);
 
     QQmlApplicationEngine &engine() { return engine_; }
     QQuickWindow *window() const { return window_; }

@@ -1,8 +1,10 @@
 #include "navigator.h"
 
 #include "core/logging.h"
+#include "ui/screen_controller.h"
 
 #include <QFile>
+#include <QQmlEngine>
 #include <QTimer>
 
 #include <coroutine>
@@ -48,14 +50,54 @@ void Navigator::setScreenCheckForTesting(std::function<bool(const QString &)> ch
 
 void Navigator::push(const QString &screen, const QVariantMap &properties)
 {
+    place(screen, properties, nullptr, Placement::onTop);
+}
+
+void Navigator::replaceAll(const QString &screen, const QVariantMap &properties)
+{
+    place(screen, properties, nullptr, Placement::alone);
+}
+
+bool Navigator::place(const QString &screen, const QVariantMap &properties, QObject *held, Placement placement)
+{
     if (!hasScreen(screen)) {
         emit screenUnavailable(unavailableMessage);
-        return;
+        return false;
     }
-    screens_.append(screen);
+    if (placement == Placement::alone) {
+        screens_ = {screen};
+        release(0);
+        ++stackGeneration_;
+    } else {
+        screens_.append(screen);
+    }
+    held_.append(held);
     qCInfo(lcApp).noquote() << "screen opened:" << screen;
-    emit pushRequested(screenUrl(screen), properties);
+    if (placement == Placement::alone)
+        emit replaceAllRequested(screenUrl(screen), properties);
+    else
+        emit pushRequested(screenUrl(screen), properties);
     emit depthChanged();
+    return true;
+}
+
+void Navigator::show(ScreenView view, ScreenController *controller, Placement placement)
+{
+    // Held here, and kept from QML's collector, until the view takes it over.
+    controller->setParent(this);
+    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    const QVariantMap properties{{QString::fromLatin1(view.controller), QVariant::fromValue(controller)}};
+    if (!place(QString::fromLatin1(view.screen), properties, controller, placement))
+        delete controller;
+}
+
+void Navigator::release(qsizetype from)
+{
+    while (held_.size() > from) {
+        const QPointer<QObject> controller = held_.takeLast();
+        if (controller && controller->parent() == this)
+            controller->deleteLater();
+    }
 }
 
 void Navigator::pop()
@@ -63,20 +105,8 @@ void Navigator::pop()
     if (screens_.size() <= 1)
         return; // the first screen stays
     screens_.removeLast();
+    release(screens_.size());
     emit popRequested();
-    emit depthChanged();
-}
-
-void Navigator::replaceAll(const QString &screen, const QVariantMap &properties)
-{
-    if (!hasScreen(screen)) {
-        emit screenUnavailable(unavailableMessage);
-        return;
-    }
-    screens_ = {screen};
-    ++stackGeneration_;
-    qCInfo(lcApp).noquote() << "screen opened:" << screen;
-    emit replaceAllRequested(screenUrl(screen), properties);
     emit depthChanged();
 }
 
@@ -85,6 +115,7 @@ void Navigator::popToFirst()
     if (screens_.size() <= 1)
         return;
     screens_ = {screens_.first()};
+    release(1);
     emit popToFirstRequested();
     emit depthChanged();
 }
@@ -129,5 +160,13 @@ QCoro::Task<> Navigator::pushAndWait(QString screen, QVariantMap properties)
     const int below = depth();
     const quint64 generation = stackGeneration_;
     push(screen, properties);
+    co_await LeaveAwaiter(this, below, generation);
+}
+
+QCoro::Task<> Navigator::showAndWait(ScreenView view, ScreenController *controller)
+{
+    const int below = depth();
+    const quint64 generation = stackGeneration_;
+    show(view, controller, Placement::onTop);
     co_await LeaveAwaiter(this, below, generation);
 }

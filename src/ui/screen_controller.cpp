@@ -1,5 +1,7 @@
 #include "screen_controller.h"
 
+#include <QQuickItem>
+
 ScreenController::ScreenController(QObject *parent)
     : QObject(parent)
 {
@@ -17,6 +19,9 @@ void ScreenController::open(QQuickItem *view, Navigator *navigator, Prompts *pro
     if (opened_ || closed_)
         return;
     opened_ = true;
+    // A controller the navigator made belongs to its view from now on.
+    if (view && navigator && parent() == navigator)
+        setParent(view);
     navigator_ = navigator;
     prompts_ = prompts;
     onOpened(view);

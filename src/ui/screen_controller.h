@@ -37,7 +37,8 @@ public:
 
     // With the navigator and the prompts the root provides.
     Q_INVOKABLE void open(QQuickItem *view = nullptr);
-    // With the given ones; either may be absent, and then the screen does without.
+    // With the given ones; either may be absent, and then the screen does without. A
+    // controller the navigator made and holds becomes its view's child here.
     void open(QQuickItem *view, Navigator *navigator, Prompts *prompts);
     // A closed screen does not open again.
     Q_INVOKABLE void close();
@@ -51,8 +52,6 @@ protected:
     virtual void onOpened(QQuickItem *view);
     // What the screen does once closed, isShown() already false; at most once.
     virtual void onClosed();
-    // Neither opened nor closed yet: the screen's parameters may still change.
-    bool isUnopened() const { return !opened_ && !closed_; }
     // Opened at some time, closed since or not.
     bool hasOpened() const { return opened_; }
 

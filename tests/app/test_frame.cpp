@@ -59,7 +59,9 @@ private slots:
         ZarvioApp::prepareGraphics();
         PreferenceStore::openShared();
         app_ = std::make_unique<ZarvioApp>();
-        QVERIFY(app_->start(QStringLiteral("file://" TEST_PAGES "/TestPage.qml"), {{"objectName", "testPage"}}));
+        QVERIFY(app_->startWith([](Navigator &navigator) {
+            navigator.replaceAll(QStringLiteral("file://" TEST_PAGES "/TestPage.qml"), {{"objectName", "testPage"}});
+        }));
         attach(app_->window());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QCOMPARE(window()->title(), "Zarvio Player");

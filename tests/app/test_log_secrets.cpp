@@ -82,7 +82,7 @@ class TestLogSecrets : public QObject
     }
     PlayerController *openPlayer(const PlayItem &item, bool live)
     {
-        w_.app().navigator().push(QStringLiteral("PlayerScreen"), PlayerController::parameters({item}, 0, live));
+        w_.app().navigator().open<PlayerController>(QList<PlayItem>{item}, 0, live);
         w_.waitForStack();
         QQuickItem *screen = w_.item(QStringLiteral("playerScreen"));
         return screen ? screen->findChild<PlayerController *>(QStringLiteral("playerController")) : nullptr;

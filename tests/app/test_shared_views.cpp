@@ -43,7 +43,9 @@ private slots:
         for (const char *path : {"/poster.png", "/ftp.png", "/upper.png"})
             server_.reply(path, png);
         app_ = std::make_unique<ZarvioApp>();
-        QVERIFY(app_->start(QStringLiteral("file://" TEST_PAGES "/ViewsPage.qml"), {{"base", server_.base()}}));
+        QVERIFY(app_->startWith([this](Navigator &navigator) {
+            navigator.replaceAll(QStringLiteral("file://" TEST_PAGES "/ViewsPage.qml"), {{"base", server_.base()}});
+        }));
         attach(app_->window());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTRY_VERIFY(item("posterCard"));

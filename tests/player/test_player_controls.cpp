@@ -20,7 +20,6 @@
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJSValue>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,8 +80,8 @@ class TestPlayerControls : public QObject, private WindowDriver
     PlayerController *open(const QList<PlayItem> &items, int start, bool live, bool waitPlaying = true)
     {
         moves_.clear();
-        app_->navigator().push("PlayerScreen",
-                               PlayerController::parameters(items, start, live, [this](int index) { moves_ << index; }));
+        const PlayerController::IndexCallback moved = [this](int index) { moves_ << index; };
+        app_->navigator().open<PlayerController>(items, start, live, moved);
         waitForStack();
         QQuickItem *screen = item("playerScreen");
         if (!screen)
@@ -130,7 +129,7 @@ private slots:
         QCoro::waitFor(settings().init());
         QCoro::waitFor(Storage::setAccount(Credentials("http://tv.example", "http://tv.example", "ali", "sifre")));
         app_ = std::make_unique<ZarvioApp>();
-        QVERIFY(app_->start("LoginScreen", {{"autoLogin", false}}));
+        QVERIFY(app_->start(false));
         attach(app_->window());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         waitForStack();
@@ -343,22 +342,19 @@ private slots:
         settings().setAutoNext(true);
     }
 
-    // A view may open the player with plain maps and a script function.
-    void openedWithMapsAndAScriptCallback()
+    // The player opened through the navigator takes its items, start, kind and callback as given.
+    void openedWithItemsAndACallback()
     {
-        QJSValue probe = app_->engine().evaluate(
-            "(function () { var told = []; return { told: told, call: function (i) { told.push(i) } } })()");
-        QVariantList items;
-        for (int i = 0; i < 2; ++i)
-            items << QVariantMap{{"title", QStringLiteral("Kanal %1").arg(i + 1)},
-                                 {"url", server().url(TestMedia::channel) + "?" + QString::number(i)},
-                                 {"kind", "live"},
-                                 {"id", QString::number(i + 10)},
-                                 {"data", QVariantMap{{"name", "Kanal"}, {"stream_id", i + 10}}}};
-        app_->navigator().push("PlayerScreen", {{"items", items},
-                                                {"startIndex", 1},
-                                                {"live", true},
-                                                {"indexCallback", QVariant::fromValue(probe.property("call"))}});
+        QList<int> told;
+        QList<PlayItem> items;
+        for (int i = 0; i < 2; ++i) {
+            const std::string data = "{\"name\":\"Kanal\",\"stream_id\":" + std::to_string(i + 10) + "}";
+            items << PlayItem{QStringLiteral("Kanal %1").arg(i + 1),
+                              server().url(TestMedia::channel) + "?" + QString::number(i), "live",
+                              QString::number(i + 10), *json::parseObject(data)};
+        }
+        const PlayerController::IndexCallback moved = [&told](int index) { told << index; };
+        app_->navigator().open<PlayerController>(items, 1, true, moved);
         waitForStack();
         auto *session = item("playerScreen")->findChild<PlayerController *>("playerController");
         QVERIFY(session);
@@ -370,7 +366,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 15000);
         remoteKey(Qt::Key_PageUp);
         QTRY_COMPARE(session->index(), 0);
-        QTRY_COMPARE(probe.property("told").toVariant().toList(), QVariantList{0});
+        QTRY_COMPARE(told, QList<int>{0});
     }
 
     void playlistDialog_data()

@@ -57,9 +57,7 @@ class TestCatchUp : public QObject
         QTRY_VERIFY(w_.item("homeScreen"));
         auto *home = w_.item("homeScreen")->property("controller").value<HomeController *>();
         XtreamApi *api = home->api();
-        QVariantMap properties{{"client", QVariant::fromValue(api)},
-                               {"category", QVariantMap{{"id", "1"}, {"name", "Ulusal"}}}};
-        w_.navigator().push("LiveScreen", properties);
+        w_.navigator().open<LiveScreenController>(api, Category{"1", "Ulusal"});
         QTRY_VERIFY(w_.item("liveScreen"));
         w_.waitForStack();
         QTRY_VERIFY(card(archiveChannel));

@@ -3,6 +3,7 @@
 // opens), then the real program in a window against the demo server.
 
 #include "app_window.h"
+#include "screens/catalogue/catalogue_screen.h"
 #include "screens/categories/category_page.h"
 #include "support/await_task.h"
 #include "support/json_fixture.h"
@@ -57,6 +58,7 @@ class TestCategoryPages : public QObject
         return std::make_unique<XtreamApi>(Credentials(server_.base(), server_.base(), QStringLiteral("u"),
                                                        QStringLiteral("p")));
     }
+    static ContentKind sectionKind(const QString &name) { return parseContentKind(name).value_or(ContentKind::Live); }
     // A page's controller without a window, loaded to the end.
     static void openAndLoad(CategoryPageController &page, Navigator *navigator = nullptr, Prompts *prompts = nullptr)
     {
@@ -188,9 +190,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QStringList, names);
         const auto api = client();
-        CategoryPageController page;
-        page.setClient(api.get());
-        page.setSection(section);
+        CategoryPageController page(api.get(), sectionKind(section));
         openAndLoad(page);
         QVERIFY(page.error().isEmpty());
         page.setQuery(query);
@@ -216,9 +216,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, fixedIds);
         const auto api = client();
-        CategoryPageController page;
-        page.setClient(api.get());
-        page.setSection(section);
+        CategoryPageController page(api.get(), sectionKind(section));
         QCOMPARE(page.title(), title);
         openAndLoad(page);
         const QModelIndex first = page.model()->index(0);
@@ -267,8 +265,7 @@ private slots:
     void lockIconsFollowTheSetting()
     {
         const auto api = client();
-        CategoryPageController page;
-        page.setClient(api.get());
+        CategoryPageController page(api.get(), ContentKind::Live);
         openAndLoad(page);
         const int adultRow = int(page.model()->names().indexOf(lockedName));
         QVERIFY(adultRow > 0);
@@ -284,9 +281,7 @@ private slots:
     {
         failuresLeft_ = 2;
         XtreamApi api(Credentials(server_.base(), server_.base(), QStringLiteral("flaky"), QStringLiteral("p")));
-        CategoryPageController page;
-        page.setClient(&api);
-        page.setSection(QStringLiteral("vod"));
+        CategoryPageController page(&api, ContentKind::Vod);
         QVERIFY(page.loading());
         openAndLoad(page);
         QCOMPARE(page.error(), "Sunucu hatası (500).");
@@ -307,9 +302,7 @@ private slots:
     void answerThatIsNoListGivesTheFixedEntries()
     {
         XtreamApi api(Credentials(server_.base(), server_.base(), QStringLiteral("object"), QStringLiteral("p")));
-        CategoryPageController page;
-        page.setClient(&api);
-        page.setSection(QStringLiteral("series"));
+        CategoryPageController page(&api, ContentKind::Series);
         openAndLoad(page);
         QVERIFY(page.error().isEmpty());
         QCOMPARE(page.model()->names(), (QStringList{"Tüm İçerik", "Favoriler", "Son Eklenen 30 Dizi"}));
@@ -318,8 +311,7 @@ private slots:
     void answerAfterClosingIsDropped()
     {
         XtreamApi api(Credentials(server_.base(), server_.base(), QStringLiteral("slow"), QStringLiteral("p")));
-        CategoryPageController page;
-        page.setClient(&api);
+        CategoryPageController page(&api, ContentKind::Live);
         QSignalSpy states(&page, &CategoryPageController::stateChanged);
         page.open(nullptr, nullptr, nullptr);
         page.close();
@@ -335,8 +327,7 @@ private slots:
     void pageDestroyedWhileLoading()
     {
         XtreamApi api(Credentials(server_.base(), server_.base(), QStringLiteral("slow"), QStringLiteral("p")));
-        auto *page = new CategoryPageController;
-        page->setClient(&api);
+        auto *page = new CategoryPageController(&api, ContentKind::Live);
         page->open(nullptr, nullptr, nullptr);
         delete page;
         // The page's answer arrives before this later one, for a page that is gone.
@@ -375,17 +366,19 @@ private slots:
         Prompts prompts(nullptr);
         QSignalSpy pushes(&navigator, &Navigator::pushRequested);
         QSignalSpy pins(&prompts, &Prompts::pinRequested);
-        CategoryPageController page;
-        page.setClient(api.get());
-        page.setSection(section);
+        CategoryPageController page(api.get(), sectionKind(section));
         openAndLoad(page, &navigator, &prompts);
         page.choose(row);
         QCOMPARE(pins.count(), 0);
         QCOMPARE(pushes.count(), 1);
         QCOMPARE(navigator.screens(), QStringList{screen});
         const QVariantMap properties = pushes.first().at(1).toMap();
-        QCOMPARE(properties.value("client").value<QObject *>(), api.get());
-        QCOMPARE(properties.value("category").toMap(), (QVariantMap{{"id", id}, {"name", name}}));
+        QCOMPARE(properties.size(), 1);
+        const auto *opened = properties.first().value<CatalogueScreenController *>();
+        QVERIFY(opened);
+        QCOMPARE(opened->client(), api.get());
+        QCOMPARE(opened->category().id, id);
+        QCOMPARE(opened->category().name, name);
     }
 
     void adultCategoryOpensOnlyWithTheRightPin()
@@ -396,8 +389,7 @@ private slots:
         Prompts prompts(nullptr);
         QSignalSpy pushes(&navigator, &Navigator::pushRequested);
         QSignalSpy pins(&prompts, &Prompts::pinRequested);
-        CategoryPageController page;
-        page.setClient(api.get());
+        CategoryPageController page(api.get(), ContentKind::Live);
         openAndLoad(page, &navigator, &prompts);
         const int adultRow = int(page.model()->names().indexOf(lockedName));
 
@@ -418,7 +410,9 @@ private slots:
         QCOMPARE(pins.count(), 2);
         prompts.answer(pins.last().at(0).toInt(), true);
         QTRY_COMPARE(pushes.count(), 2);
-        QCOMPARE(pushes.last().at(1).toMap().value("category").toMap().value("name").toString(), lockedName);
+        const auto *opened = pushes.last().at(1).toMap().value("live").value<CatalogueScreenController *>();
+        QVERIFY(opened);
+        QCOMPARE(opened->category().name, lockedName);
 
         // Closed while the prompt is open: the right PIN opens nothing.
         page.choose(adultRow);
@@ -437,8 +431,7 @@ private slots:
         QSignalSpy pushes(&navigator, &Navigator::pushRequested);
         QSignalSpy unavailable(&navigator, &Navigator::screenUnavailable);
         Navigator::setScreenCheckForTesting([](const QString &screen) { return screen != "LiveScreen"; });
-        CategoryPageController page;
-        page.setClient(api.get());
+        CategoryPageController page(api.get(), ContentKind::Live);
         openAndLoad(page, &navigator, &prompts);
         page.choose(1);
         QCOMPARE(pushes.count(), 0);
@@ -460,8 +453,7 @@ private slots:
     void manyCategoriesFilter()
     {
         XtreamApi api(Credentials(server_.base(), server_.base(), QStringLiteral("many"), QStringLiteral("p")));
-        CategoryPageController page;
-        page.setClient(&api);
+        CategoryPageController page(&api, ContentKind::Live);
         QElapsedTimer load;
         load.start();
         openAndLoad(page);

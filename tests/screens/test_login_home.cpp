@@ -30,10 +30,7 @@ class TestLoginHome : public QObject
     }
     bool onHome() const { return w_.item(QStringLiteral("homeScreen")) && !w_.item(QStringLiteral("loginScreen")); }
 
-    void reopenLogin(bool autoLogin)
-    {
-        w_.navigator().replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), autoLogin}});
-    }
+    void reopenLogin(bool autoLogin) { w_.navigator().openAlone<LoginController>(autoLogin); }
 
     // Where the first field sits: messages appearing below must not move it.
     qreal serverFieldTop() const { return w_.item("serverField")->mapToScene(QPointF()).y(); }
@@ -357,7 +354,7 @@ private slots:
 
     void addingAnAccountStartsEmpty()
     {
-        w_.navigator().push(QStringLiteral("LoginScreen"), {{QStringLiteral("addAccountMode"), true}});
+        w_.navigator().open<LoginController>(false, true);
         QTRY_VERIFY(w_.shown("addAccountBar"));
         w_.waitForStack();
         w_.snapshot(QStringLiteral("login-add-account"));
@@ -374,7 +371,7 @@ private slots:
     void aPastedPlaylistLinkSignsIn()
     {
         const int accounts = Storage::accounts().size();
-        w_.navigator().push(QStringLiteral("LoginScreen"), {{QStringLiteral("addAccountMode"), true}});
+        w_.navigator().open<LoginController>(false, true);
         QTRY_VERIFY(w_.shown("addAccountBar"));
         w_.waitForStack();
         w_.click(w_.item("rememberBox")); // as the test before: no remembered sign-in
@@ -440,7 +437,7 @@ private slots:
         QCOMPARE(w_.text("passwordField"), "");
         QCOMPARE(PreferenceStore::shared().getString(QStringLiteral("credentials")), std::optional<QString>(stored));
 
-        w_.navigator().push(QStringLiteral("UsersScreen"));
+        w_.navigator().open<UsersController>(nullptr);
         w_.waitForStack();
         QTRY_VERIFY(w_.shown("retypeLine-eski"));
         w_.snapshot(QStringLiteral("users-retype"));

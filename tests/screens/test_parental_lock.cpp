@@ -228,13 +228,11 @@ private slots:
         lock(locked);
         std::unique_ptr<CatalogueScreenController> screen;
         if (kind == "live")
-            screen = std::make_unique<LiveScreenController>();
+            screen = std::make_unique<LiveScreenController>(client_.get(), Category{category, "Liste"});
         else if (kind == "vod")
-            screen = std::make_unique<VodScreenController>();
+            screen = std::make_unique<VodScreenController>(client_.get(), Category{category, "Liste"});
         else
-            screen = std::make_unique<SeriesScreenController>();
-        screen->setClient(client_.get());
-        screen->setCategory({{"id", category}, {"name", "Liste"}});
+            screen = std::make_unique<SeriesScreenController>(client_.get(), Category{category, "Liste"});
         screen->open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(screen->loaded());
         screen->setQuery(search);
@@ -248,9 +246,7 @@ private slots:
         QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "200", object(R"({"stream_id":200,"name":"Gizli Film 0","category_id":"18"})"))));
         for (const bool locked : {false, true}) {
             lock(locked);
-            VodScreenController movies;
-            movies.setClient(client_.get());
-            movies.setCategory({{"id", Category::favoritesId}, {"name", "Favoriler"}});
+            VodScreenController movies(client_.get(), Category{Category::favoritesId, "Favoriler"});
             movies.open(nullptr, nullptr, nullptr);
             QTRY_VERIFY(movies.loaded());
             QStringList names = shownNames(movies); // newest first
@@ -275,11 +271,9 @@ private slots:
         for (const bool locked : {false, true}) {
             lock(locked);
             Stack stack;
-            FavoritesController favorites;
-            favorites.setClient(client_.get());
+            FavoritesController favorites(client_.get());
             favorites.open(nullptr, &stack.navigator, &stack.prompts);
-            HistoryController history;
-            history.setClient(client_.get());
+            HistoryController history(client_.get());
             history.open(nullptr, &stack.navigator, &stack.prompts);
             if (locked) {
                 QTRY_COMPARE(shownTitles(favorites), QStringList{"Haber Bir"});

@@ -7,6 +7,7 @@
 #include "screens/saved/favorites_screen.h"
 #include "screens/saved/history_screen.h"
 #include "screens/saved/saved_items.h"
+#include "screens/series/series_detail_screen.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "support/test_home.h"
@@ -145,7 +146,7 @@ private slots:
         storeFavorites("live", live);
         storeFavorites("vod", vod);
         storeFavorites("series", series);
-        FavoritesController favorites;
+        FavoritesController favorites(nullptr);
         favorites.open(nullptr, nullptr, nullptr);
         QCOMPARE(shownRows(favorites), shown);
         QCOMPARE(favorites.count(), shown.size());
@@ -159,7 +160,7 @@ private slots:
                                     .arg(fiveMinutesAgo)});
         storeFavorites("series", {"{\"__fid\": 5, \"series_id\": 5, \"cover\": \"http://x/s.png\", "
                                   "\"stream_icon\": \"http://x/i.png\"}"});
-        FavoritesController favorites;
+        FavoritesController favorites(nullptr);
         favorites.open(nullptr, nullptr, nullptr);
         const QVariantList entries = favorites.entries();
         QCOMPARE(entries.size(), 2);
@@ -199,7 +200,7 @@ private slots:
         QFETCH(QVariantMap, shown);
         QFETCH(QByteArray, opened);
         finished(PreferenceStore::shared().setStringList(Storage::accountKey("history"), {QString::fromUtf8(entry)}));
-        HistoryController history;
+        HistoryController history(nullptr);
         history.open(nullptr, nullptr, nullptr);
         QCOMPARE(history.count(), 1);
         QCOMPARE(history.entries().value(0).toMap(), shown);
@@ -279,11 +280,9 @@ private slots:
         QCOMPARE(stack.navigator.screens().last(), screen);
         const QVariantMap properties = pushes.first().at(1).toMap();
         if (screen == "PlayerScreen") {
-            // What the player screen's controller takes from the pushed properties.
-            PlayerController player;
-            player.setItems(properties.value("items"));
-            player.setStartIndex(properties.value("startIndex").toInt());
-            player.setLive(properties.value("live").toBool());
+            // The player screen's controller, as pushed.
+            QVERIFY(properties.value("session").value<PlayerController *>());
+            const PlayerController &player = *properties.value("session").value<PlayerController *>();
             QCOMPARE(player.count(), 1);
             QCOMPARE(player.index(), 0);
             QCOMPARE((QStringList{player.title(), player.url(), player.kind(), player.item()->id}), item);
@@ -293,12 +292,12 @@ private slots:
             QCOMPARE(entry.kind.isEmpty() ? QString() : entry.kind + '/' + entry.id, history);
             if (!entry.kind.isEmpty())
                 QVERIFY2(entry.raw == object(data), json::serialize(entry.raw).c_str());
-            QVERIFY(!properties.contains("indexCallback"));
+            QVERIFY(!player.tellsIndexChanges());
         } else {
-            QCOMPARE(properties.value("client").value<XtreamApi *>(), &client_);
-            const QVariant value = properties.value("series");
-            QVERIFY(value.canConvert<SeriesItem>());
-            const SeriesItem opened = value.value<SeriesItem>();
+            const auto *page = properties.value("details").value<SeriesDetailController *>();
+            QVERIFY(page);
+            QCOMPARE(page->client(), &client_);
+            const SeriesItem &opened = page->series();
             QCOMPARE((QStringList{opened.name, "", "", opened.seriesId}), item);
             QCOMPARE(opened.cover, "c");
         }
@@ -335,7 +334,7 @@ private slots:
         QTest::qWait(2);
         QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "42", object("{\"stream_id\": 42, \"name\": \"Film\"}"))));
         Stack stack;
-        FavoritesController favorites;
+        FavoritesController favorites(nullptr);
         stack.open(favorites);
         QCOMPARE(shownRows(favorites), (QStringList{"vod:Film", "live:Kanal"}));
         QSignalSpy focus(&favorites, &SavedListController::focusRequested);
@@ -358,7 +357,7 @@ private slots:
         QCoro::waitFor(Storage::addHistory("live", "7", "Kanal 7", "", {}));
         QCoro::waitFor(Storage::addHistory("vod", "7", "Film 7", "", {}));
         Stack stack;
-        HistoryController history;
+        HistoryController history(nullptr);
         stack.open(history);
         QCOMPARE(shownRows(history), (QStringList{"vod:Film 7", "live:Kanal 7"}));
         history.remove(0);
@@ -374,7 +373,7 @@ private slots:
     void clearingAsksFirst()
     {
         Stack stack;
-        HistoryController history;
+        HistoryController history(nullptr);
         stack.open(history);
         QSignalSpy asked(&stack.prompts, &Prompts::confirmRequested);
         history.clearAll(); // nothing to clear: no question
@@ -407,8 +406,7 @@ private slots:
         QCoro::waitFor(Storage::addHistory("live", "3", "Kanal", "", object("{\"stream_id\": 3, \"name\": \"Kanal\"}")));
         QCoro::waitFor(Storage::addHistory("vod", "8", "Film", "", object("{\"stream_id\": 8, \"name\": \"Film\"}")));
         Stack stack;
-        HistoryController history;
-        history.setClient(&client_);
+        HistoryController history(&client_);
         stack.open(history);
         QSignalSpy focus(&history, &SavedListController::focusRequested);
         QSignalSpy pushes(&stack.navigator, &Navigator::pushRequested);

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(home.api()->parent(), &home);
         QCOMPARE(home.expiryText(), "05 Oca, 2026");
         QCOMPARE(home.username(), "ayse");
-        QCOMPARE(home.accountMap().value("expDate").toDateTime(), local(2026, 1, 5));
+        QCOMPARE(home.account().expDate.value_or(QDateTime()), local(2026, 1, 5));
 
         home.setClockIntervalForTesting(std::chrono::milliseconds(30));
         QSignalSpy ticks(&home, &HomeController::nowChanged);
@@ -432,9 +432,7 @@ private slots:
         if (remembered)
             QCoro::waitFor(Storage::saveCredentials(Credentials("http://kayitli.tv", "http://kayitli.tv", "kayitli", "gizli")));
 
-        LoginController login;
-        login.setAutoLogin(autoLogin);
-        login.setAddAccountMode(addAccountMode);
+        LoginController login(autoLogin, addAccountMode);
         login.open(nullptr, nullptr, nullptr);
         QCOMPARE((QStringList{login.server(), login.user(), login.password()}), fields);
         QCOMPARE(login.autoSigning(), autoSigning);
@@ -553,9 +551,7 @@ private slots:
         TestServer server;
         server.handle("/player_api.php", [answer](const SeenRequest &) { return ScriptedReply::json(answer.toStdString()); });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        SeriesDetailController page;
-        page.setClient(&client);
-        page.setSeries(QVariant::fromValue(SeriesItem{"7", "Dizi", "kapak.png", "Listedeki özet", 0, {}}));
+        SeriesDetailController page(&client, SeriesItem{"7", "Dizi", "kapak.png", "Listedeki özet", 0, {}});
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());
@@ -677,9 +673,7 @@ private slots:
             return ScriptedReply::json("{\"epg_listings\":[" + item + "]}");
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        ArchiveScreenController page;
-        page.setClient(&client);
-        page.setChannel({{"id", "42"}, {"name", "Ulusal 1"}, {"icon", ""}, {"days", 3}});
+        ArchiveScreenController page(&client, LiveStream{"42", "Ulusal 1", "", 3, {}});
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());
@@ -728,8 +722,7 @@ private slots:
     // The Favoriler entry lists the saved records of the kind, without asking the server.
     void favouritesCategoryListsTheSaved()
     {
-        LiveScreenController empty;
-        empty.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        LiveScreenController empty(nullptr, Category{"__fav__", "Favoriler"});
         empty.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(empty.loaded());
         QCOMPARE(empty.count(), 0);
@@ -737,8 +730,7 @@ private slots:
 
         const JsonObject saved = *json::parseObject("{\"stream_id\": 5, \"name\": \"Kayıtlı Kanal\"}");
         QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
-        LiveScreenController live;
-        live.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        LiveScreenController live(nullptr, Category{"__fav__", "Favoriler"});
         live.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(live.loaded());
         QCOMPARE(live.count(), 1);
@@ -747,8 +739,7 @@ private slots:
         QCOMPARE(live.title(), "Favoriler");
         QVERIFY(!QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
 
-        VodScreenController movies; // none saved
-        movies.setCategory({{"id", "__fav__"}, {"name", "Favoriler"}});
+        VodScreenController movies(nullptr, Category{"__fav__", "Favoriler"}); // none saved
         movies.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(movies.loaded());
         QCOMPARE(movies.count(), 0);
@@ -779,11 +770,9 @@ private slots:
         {
             std::unique_ptr<CatalogueScreenController> screen;
             if (kind == "live")
-                screen = std::make_unique<LiveScreenController>();
+                screen = std::make_unique<LiveScreenController>(&client, Category{kept, "Çocuk"});
             else
-                screen = std::make_unique<VodScreenController>();
-            screen->setClient(&client);
-            screen->setCategory({{"id", kept}, {"name", "Çocuk"}});
+                screen = std::make_unique<VodScreenController>(&client, Category{kept, "Çocuk"});
             screen->open(nullptr, nullptr, nullptr);
             QTRY_VERIFY(screen->loaded());
             QCOMPARE(screen->count(), 2);
@@ -809,9 +798,7 @@ private slots:
             return ScriptedReply::json((movies + "]").toStdString());
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        VodScreenController movies;
-        movies.setClient(&client);
-        movies.setCategory({{"id", "__all__"}, {"name", "Tüm İçerik"}});
+        VodScreenController movies(&client, Category{"__all__", "Tüm İçerik"});
         movies.open(nullptr, nullptr, nullptr);
         QVERIFY(movies.loading());
         movies.setSortMode(int(SortMode::az)); // before the answer
@@ -841,8 +828,7 @@ private slots:
     // Without a client a server category fails with a message instead of hanging.
     void serverCategoryWithoutClientFails()
     {
-        VodScreenController movies;
-        movies.setCategory({{"id", "__all__"}, {"name", "Tüm İçerik"}});
+        VodScreenController movies(nullptr, Category{"__all__", "Tüm İçerik"});
         movies.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(!movies.error().isEmpty());
         QVERIFY(!movies.loading());

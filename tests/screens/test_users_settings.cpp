@@ -242,11 +242,14 @@ private slots:
         QFETCH(AccountInfo, account);
         QFETCH(InfoRows, rows);
         QCOMPARE(SettingsController::accountRows(account, QStringLiteral("http://tv.example:8080")), rows);
-        // The home screen hands the account over as a map; nothing is lost on the way.
+        // The settings screen opened from home shows its account; nothing is lost on the way.
         HomeController home(std::make_unique<XtreamApi>(Credentials()), account);
-        QCOMPARE(SettingsController::accountRows(SettingsController::accountFromMap(home.accountMap()),
-                                                 QStringLiteral("http://tv.example:8080")),
-                 rows);
+        const SettingsController settings(home.api(), home.account());
+        QVariantList shown;
+        for (const SettingsController::InfoRow &row :
+             SettingsController::accountRows(account, home.api()->credentials().server()))
+            shown.append(QVariantMap{{"label", row.label}, {"value", row.value}});
+        QCOMPARE(settings.accountRows(), shown);
     }
 
     void dropdownEntry_data()

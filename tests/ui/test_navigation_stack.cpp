@@ -4,10 +4,30 @@
 #include "ui/navigator.h"
 #include "ui/screen_controller.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// A screen with one typed input, as the screens of the program have theirs.
+class NumberScreen : public ScreenController
+{
+public:
+    static constexpr ScreenView view{"NumberScreen", "numbers"};
+    explicit NumberScreen(int number)
+        : number_(number)
+    {
+    }
+    int number() const { return number_; }
+
+private:
+    const int number_;
+};
+
+} // namespace
 
 class TestNavigationStack : public QObject
 {
@@ -62,6 +82,44 @@ private slots:
         QCOMPARE(depth.size(), 0);
         QCOMPARE(unavailable.size(), 2);
         QCOMPARE(unavailable[0][0].toString(), Navigator::unavailableMessage);
+    }
+
+    // The navigator makes the controller with its inputs and hands it to the view under the
+    // view's property; it holds the controller until then and frees it when the screen is
+    // missing or leaves the stack without having taken it.
+    void openedControllerIsHeldUntilTakenOrGone()
+    {
+        Navigator navigator(nullptr);
+        navigator.replaceAll(QStringLiteral("HomeScreen"));
+        QSignalSpy pushes(&navigator, &Navigator::pushRequested);
+        navigator.open<NumberScreen>(7);
+        QCOMPARE(navigator.screens(), QStringList({"HomeScreen", "NumberScreen"}));
+        QCOMPARE(pushes.size(), 1);
+        QCOMPARE(pushes[0][0].toUrl(), QUrl("qrc:/qt/qml/Zarvio/Screens/NumberScreen.qml"));
+        const QVariantMap properties = pushes[0][1].toMap();
+        QCOMPARE(properties.keys(), QStringList{"numbers"});
+        const QPointer<ScreenController> pushed = properties.value("numbers").value<ScreenController *>();
+        QVERIFY(pushed);
+        QCOMPARE(static_cast<NumberScreen *>(pushed.data())->number(), 7);
+        QCOMPARE(pushed->parent(), &navigator);
+        navigator.pop(); // no view took it
+        QTRY_VERIFY(!pushed);
+
+        // Taken over when it opens: leaving the stack is then its view's business.
+        navigator.open<NumberScreen>(8);
+        const QPointer<ScreenController> taken = pushes.last()[1].toMap().value("numbers").value<ScreenController *>();
+        QObject view;
+        taken->setParent(&view);
+        navigator.pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(taken);
+
+        Navigator::setScreenCheckForTesting([](const QString &) { return false; });
+        QSignalSpy unavailable(&navigator, &Navigator::screenUnavailable);
+        navigator.open<NumberScreen>(9);
+        QCOMPARE(unavailable.size(), 1);
+        QCOMPARE(pushes.size(), 2);
+        QCOMPARE(navigator.children().size(), 0); // made, then freed at once
     }
 
     void screenIsShownFromOpenToClose()

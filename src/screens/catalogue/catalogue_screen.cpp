@@ -7,8 +7,10 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-CatalogueScreenController::CatalogueScreenController(QObject *parent)
+CatalogueScreenController::CatalogueScreenController(XtreamApi *client, Category category, QObject *parent)
     : ScreenController(parent)
+    , client_(client)
+    , category_(std::move(category))
 {
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &CatalogueScreenController::countChanged);
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CatalogueScreenController::countChanged);
@@ -19,29 +21,7 @@ CatalogueScreenController::~CatalogueScreenController() = default;
 
 XtreamApi *CatalogueScreenController::client() const
 {
-    return api_;
-}
-
-void CatalogueScreenController::setClient(XtreamApi *client)
-{
-    if (!isUnopened() || client == api_)
-        return;
-    api_ = client;
-    emit parametersChanged();
-}
-
-QVariantMap CatalogueScreenController::categoryMap() const
-{
-    return {{QStringLiteral("id"), category_.id}, {QStringLiteral("name"), category_.name}};
-}
-
-void CatalogueScreenController::setCategory(const QVariantMap &category)
-{
-    if (!isUnopened())
-        return;
-    category_ = Category{category.value(QStringLiteral("id")).toString(),
-                         category.value(QStringLiteral("name")).toString()};
-    emit parametersChanged();
+    return client_;
 }
 
 void CatalogueScreenController::setQuery(const QString &query)
@@ -95,14 +75,14 @@ QCoro::Task<> CatalogueScreenController::load_()
         parental_ = ParentalFilter();
         if (category_.isAll() || category_.isRecent() || showsFavorites()) {
             const QList<ContentKind> kinds{kind()}; // g++ 12 fails on braced lists inside co_await
-            ParentalFilter filter = co_await ParentalFilter::current(api_, kinds);
+            ParentalFilter filter = co_await ParentalFilter::current(client_, kinds);
             if (!shown || !state_.isLatest(round))
                 co_return;
             parental_ = std::move(filter);
         }
         if (showsFavorites())
             readSavedFavorites();
-        else if (api_)
+        else if (client_)
             co_await fetch();
         else
             throw XtreamException(QStringLiteral("Bilinmeyen hata"));

@@ -28,29 +28,24 @@ class CatalogueScreenController : public ScreenController
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The base of the catalogue screens' controllers")
-    // Set by the view before the screen opens: the client and {id, name} of the category.
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY parametersChanged)
-    Q_PROPERTY(QVariantMap category READ categoryMap WRITE setCategory NOTIFY parametersChanged)
-    Q_PROPERTY(QString title READ title NOTIFY parametersChanged)
+    Q_PROPERTY(XtreamApi *client READ client CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
 
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(int sortMode READ sortMode WRITE setSortMode NOTIFY sortModeChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY parametersChanged)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
     Q_PROPERTY(CatalogueModel *model READ model CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    explicit CatalogueScreenController(QObject *parent = nullptr);
+    CatalogueScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
     ~CatalogueScreenController() override;
 
     XtreamApi *client() const;
-    void setClient(XtreamApi *client);
     const Category &category() const { return category_; }
-    QVariantMap categoryMap() const;
-    void setCategory(const QVariantMap &category);
     QString title() const { return category_.name; }
     bool showsFavorites() const { return category_.id == Category::favoritesId; }
 
@@ -71,7 +66,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask activate(int row);
 
 signals:
-    void parametersChanged();
     void queryChanged();
     void sortModeChanged();
     void stateChanged();
@@ -108,8 +102,8 @@ private:
     QCoro::Task<> activate_(int row);
     void readFavoriteIds();
 
-    QPointer<XtreamApi> api_;
-    Category category_;
+    const QPointer<XtreamApi> client_;
+    const Category category_;
     ParentalFilter parental_;
     QString query_;
     LoadState state_;

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -13,21 +12,14 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "categoryPage"
-    property XtreamApi client
-    property string section: "live"
+    required property CategoryPageController categories
 
-    title: controller.title
+    title: page.categories.title
     searchable: true
-    onSearch: (text) => controller.query = text
+    onSearch: (text) => page.categories.query = text
 
-    CategoryPageController {
-        id: controller
-        objectName: "categoryController"
-        client: page.client
-        section: page.section
-    }
 
-    controller: controller
+    controller: page.categories
 
     // Down from the top bar, or on a freshly shown page, goes to the list.
     Keys.onDownPressed: (event) => {
@@ -45,22 +37,22 @@ SectionPage {
     BusyIndicator {
         objectName: "categoryBusy"
         anchors.centerIn: parent
-        running: controller.loading
+        running: page.categories.loading
         visible: running
     }
 
     ErrorView {
         objectName: "categoryError"
         anchors.fill: parent
-        visible: controller.error !== ""
-        message: controller.error
-        onRetry: controller.reload()
+        visible: page.categories.error !== ""
+        message: page.categories.error
+        onRetry: page.categories.reload()
     }
 
     EmptyView {
         objectName: "categoryEmpty"
         anchors.fill: parent
-        visible: controller.loaded && controller.count === 0
+        visible: page.categories.loaded && page.categories.count === 0
         message: "Kategori bulunamadı"
         icon: "inbox"
     }
@@ -71,8 +63,8 @@ SectionPage {
         anchors.fill: parent
         anchors.topMargin: Sizes.space8
         anchors.bottomMargin: Sizes.space8
-        visible: controller.loaded && controller.count > 0
-        model: controller.model
+        visible: page.categories.loaded && page.categories.count > 0
+        model: page.categories.model
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         highlightMoveDuration: 0
@@ -86,7 +78,7 @@ SectionPage {
             objectName: "categoryRow"
             width: ListView.view.width
             height: 48
-            onActivated: controller.choose(row.index)
+            onActivated: page.categories.choose(row.index)
             // The list's own Up/Down move the current row, which takes the focus; the
             // focused row is kept in view.
             onActiveFocusChanged: {

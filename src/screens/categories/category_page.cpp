@@ -4,6 +4,9 @@
 #include "api/xtream_exception.h"
 #include "settings/app_settings.h"
 #include "lists/norm.h"
+#include "screens/live/live_screen.h"
+#include "screens/series/series_screen.h"
+#include "screens/vod/vod_screen.h"
 
 #include <exception>
 
@@ -132,16 +135,14 @@ CategoryPageController::SectionSetup CategoryPageController::setupFor(ContentKin
     switch (section) {
     case ContentKind::Vod:
         return {QStringLiteral("Film Kategorileri"),
-                {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Film")}},
-                QStringLiteral("VodScreen")};
+                {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Film")}}};
     case ContentKind::Series:
         return {QStringLiteral("Dizi Kategorileri"),
-                {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Dizi")}},
-                QStringLiteral("SeriesScreen")};
+                {favorites(), Category{Category::recentId, QStringLiteral("Son Eklenen 30 Dizi")}}};
     case ContentKind::Live:
         break;
     }
-    return {QStringLiteral("Canlı TV Kategorileri"), {favorites()}, QStringLiteral("LiveScreen")};
+    return {QStringLiteral("Canlı TV Kategorileri"), {favorites()}};
 }
 
 Category CategoryPageController::wholeSection()
@@ -154,9 +155,12 @@ bool CategoryPageController::needsPin(const QString &categoryName)
     return AppSettings::instance().parentalLock() && isAdultFoldedName(norm(categoryName));
 }
 
-CategoryPageController::CategoryPageController(QObject *parent)
+CategoryPageController::CategoryPageController(XtreamApi *client, ContentKind section, QObject *parent)
     : ScreenController(parent)
+    , client_(client)
+    , section_(section)
 {
+    setObjectName(QStringLiteral("categoryController"));
     model_.setLockOn(AppSettings::instance().parentalLock());
     // The lock icons follow the settings while the page is open.
     connect(&AppSettings::instance(), &AppSettings::changed, this,
@@ -167,24 +171,7 @@ CategoryPageController::~CategoryPageController() = default;
 
 XtreamApi *CategoryPageController::client() const
 {
-    return api_;
-}
-
-void CategoryPageController::setClient(XtreamApi *client)
-{
-    if (client == api_)
-        return;
-    api_ = client;
-    emit parametersChanged();
-}
-
-void CategoryPageController::setSection(const QString &name)
-{
-    const ContentKind section = parseContentKind(name).value_or(ContentKind::Live);
-    if (section == section_)
-        return;
-    section_ = section;
-    emit parametersChanged();
+    return client_;
 }
 
 void CategoryPageController::setQuery(const QString &query)
@@ -216,7 +203,7 @@ QCoro::QmlTask CategoryPageController::choose(int row)
 
 QCoro::Task<QList<Category>> CategoryPageController::fetch()
 {
-    XtreamApi *api = api_.data();
+    XtreamApi *api = client_.data();
     if (!api)
         throw XtreamException(QStringLiteral("Oturum kapalı."));
     switch (section_) {
@@ -288,9 +275,15 @@ void CategoryPageController::openCategory(const Category &category)
     Navigator *navigator = this->navigator();
     if (!navigator)
         return;
-    const QString screen = setupFor(section_).screen;
-    const QVariantMap chosen{{QStringLiteral("id"), category.id}, {QStringLiteral("name"), category.name}};
-    navigator->push(screen, {{QStringLiteral("client"), QVariant::fromValue(api_.data())},
-                             {QStringLiteral("category"), chosen}});
+    switch (section_) {
+    case ContentKind::Vod:
+        navigator->open<VodScreenController>(client_.data(), category);
+        return;
+    case ContentKind::Series:
+        navigator->open<SeriesScreenController>(client_.data(), category);
+        return;
+    case ContentKind::Live:
+        break;
+    }
+    navigator->open<LiveScreenController>(client_.data(), category);
 }
-

@@ -74,10 +74,7 @@ class CategoryPageController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the view before the page opens; the section by its name (contentKindName).
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY parametersChanged)
-    Q_PROPERTY(QString section READ section WRITE setSection NOTIFY parametersChanged)
-    Q_PROPERTY(QString title READ title NOTIFY parametersChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
 
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -87,12 +84,13 @@ class CategoryPageController : public ScreenController
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    // What a section's page shows and opens.
+    static constexpr ScreenView view{"CategoryPage", "categories"};
+
+    // What a section's page shows.
     struct SectionSetup
     {
         QString title;
         QList<Category> extraEntries; // after the whole-section entry
-        QString screen;               // the list screen a chosen category opens
     };
     static SectionSetup setupFor(ContentKind section);
     static Category wholeSection();
@@ -100,14 +98,11 @@ public:
     // Whether opening a category of this name asks for the PIN now.
     static bool needsPin(const QString &categoryName);
 
-    explicit CategoryPageController(QObject *parent = nullptr);
+    CategoryPageController(XtreamApi *client, ContentKind section, QObject *parent = nullptr);
     ~CategoryPageController() override;
 
     XtreamApi *client() const;
-    void setClient(XtreamApi *client);
-    QString section() const { return contentKindName(section_); }
-    // A name that is no section's counts as live.
-    void setSection(const QString &name);
+    ContentKind section() const { return section_; }
     QString title() const { return setupFor(section_).title; }
 
     const QString &query() const { return query_; }
@@ -126,7 +121,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask choose(int row);
 
 signals:
-    void parametersChanged();
     void queryChanged();
     void stateChanged();
     void countChanged();
@@ -141,8 +135,8 @@ private:
     QCoro::Task<QList<Category>> fetch();
     void openCategory(const Category &category);
 
-    QPointer<XtreamApi> api_;
-    ContentKind section_ = ContentKind::Live;
+    const QPointer<XtreamApi> client_;
+    const ContentKind section_;
     QString query_;
     LoadState state_;
     CategoryListModel model_;

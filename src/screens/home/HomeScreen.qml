@@ -14,7 +14,7 @@ import Zarvio.Screens
 Screen {
     id: root
     objectName: "homeScreen"
-    property HomeController home
+    required property HomeController home
     controller: home
 
     readonly property bool compact: home ? home.isCompact(width) : width < 700

@@ -2,6 +2,12 @@
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
+#include "screens/categories/category_page.h"
+#include "screens/saved/favorites_screen.h"
+#include "screens/saved/history_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/users/users_screen.h"
 #include "storage/storage.h"
 #include "lists/time_text.h"
 
@@ -65,29 +71,15 @@ HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo accou
     : ScreenController(parent), api_(api.release()), account_(std::move(account)), now_(QDateTime::currentDateTime())
 {
     api_->setParent(this);
+    QQmlEngine::setObjectOwnership(api_, QQmlEngine::CppOwnership);
     clock_.setInterval(clockInterval);
     connect(&clock_, &QTimer::timeout, this, &HomeController::tick);
 }
 
 HomeController::~HomeController() = default;
 
-QVariantMap HomeController::accountMap() const
+void HomeController::onOpened(QQuickItem *)
 {
-    return {
-        {QStringLiteral("username"), account_.username},
-        {QStringLiteral("status"), account_.status},
-        {QStringLiteral("expDate"), account_.expDate ? QVariant(*account_.expDate) : QVariant()},
-        {QStringLiteral("maxConnections"), account_.maxConnections},
-        {QStringLiteral("activeCons"), account_.activeCons},
-        {QStringLiteral("isTrial"), account_.isTrial},
-    };
-}
-
-void HomeController::onOpened(QQuickItem *view)
-{
-    // The screen's view owns this controller, and with it the client.
-    if (view)
-        setParent(view);
     now_ = QDateTime::currentDateTime();
     emit nowChanged();
     // The namespace switches at once; the one-time move of old lists may finish later.
@@ -108,38 +100,35 @@ void HomeController::tick()
     emit nowChanged();
 }
 
-void HomeController::push(const QString &screen, const QVariantMap &properties)
-{
-    if (Navigator *navigator = this->navigator())
-        navigator->push(screen, properties);
-}
-
 void HomeController::openSection(ContentKind section)
 {
-    push(QStringLiteral("CategoryPage"),
-         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("section"), contentKindName(section)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<CategoryPageController>(api_, section);
 }
 
 void HomeController::openHistory()
 {
-    push(QStringLiteral("HistoryScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<HistoryController>(api_);
 }
 
 void HomeController::openFavorites()
 {
-    push(QStringLiteral("FavoritesScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<FavoritesController>(api_);
 }
 
 void HomeController::openSettings()
 {
-    push(QStringLiteral("SettingsScreen"),
-         {{QStringLiteral("client"), QVariant::fromValue(api_)}, {QStringLiteral("account"), accountMap()}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<SettingsController>(api_, account_);
 }
 
 void HomeController::openUsers()
 {
     // The users screen reads the running account from the client's credentials.
-    push(QStringLiteral("UsersScreen"), {{QStringLiteral("client"), QVariant::fromValue(api_)}});
+    if (Navigator *navigator = this->navigator())
+        navigator->open<UsersController>(api_);
 }
 
 void HomeController::refresh()
@@ -182,17 +171,12 @@ QCoro::Task<> HomeController::logout_()
     api_->dispose();
     if (!isShown() || !navigator())
         co_return;
-    navigator()->replaceAll(QStringLiteral("LoginScreen"),
-                            {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), false}});
+    navigator()->openAlone<LoginController>(false, false);
 }
 
 void openHomeScreen(Navigator &navigator, std::unique_ptr<XtreamApi> api, AccountInfo account)
 {
-    // Held by the navigator until the new screen's view takes it over.
-    auto *controller = new HomeController(std::move(api), std::move(account), &navigator);
-    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
-    QQmlEngine::setObjectOwnership(controller->api(), QQmlEngine::CppOwnership);
-    navigator.replaceAll(QStringLiteral("HomeScreen"), {{QStringLiteral("home"), QVariant::fromValue(controller)}});
+    navigator.openAlone<HomeController>(std::move(api), std::move(account));
 }
 
 namespace {

@@ -16,7 +16,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <chrono>
 #include <memory>
@@ -37,6 +36,7 @@ class HomeController : public ScreenController
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 
 public:
+    static constexpr ScreenView view{"HomeScreen", "home"};
     static constexpr std::chrono::milliseconds clockInterval{15000};
 
     // The end date: "05 Oca, 2026", or "Sınırsız" without one.
@@ -57,8 +57,6 @@ public:
     QString expiryText() const { return expiryText(account_.expDate); }
     QString clockText() const { return clockText(now_); }
     QDateTime now() const { return now_; }
-    // The account status as the screens opened from here read it.
-    QVariantMap accountMap() const;
 
     Q_INVOKABLE void openLive() { openSection(ContentKind::Live); }
     Q_INVOKABLE void openVod() { openSection(ContentKind::Vod); }
@@ -77,14 +75,12 @@ signals:
     void nowChanged();
 
 protected:
-    // The view takes this controller as its child; the per-account lists switch to this
-    // account and the clock starts.
+    // The per-account lists switch to this account and the clock starts.
     void onOpened(QQuickItem *view) override;
     void onClosed() override;
 
 private:
     QCoro::Task<> logout_();
-    void push(const QString &screen, const QVariantMap &properties);
     void openSection(ContentKind section);
     void tick();
 

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -11,21 +10,14 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "archiveScreen"
-    property XtreamApi client
-    property var channel: ({})
+    required property ArchiveScreenController archive
 
-    title: controller.title
+    title: page.archive.title
     overline: "ARŞİV"
     background: ColorTokens.gridBackground
     barColor: ColorTokens.gridBar
 
-    ArchiveScreenController {
-        id: controller
-        objectName: "archiveController"
-        client: page.client
-        channel: page.channel
-    }
-    controller: controller
+    controller: page.archive
 
     Keys.onDownPressed: (event) => { event.accepted = page.focusDays() }
 
@@ -33,7 +25,7 @@ SectionPage {
     function focusDays() {
         if (!dayChips.visible || dayChips.count === 0 || dayChips.activeFocus || programmeList.activeFocus)
             return false
-        dayChips.currentIndex = Math.max(0, controller.day)
+        dayChips.currentIndex = Math.max(0, page.archive.day)
         if (dayChips.currentItem)
             dayChips.currentItem.forceActiveFocus(Qt.TabFocusReason)
         return true
@@ -41,20 +33,20 @@ SectionPage {
 
     BusyIndicator {
         anchors.centerIn: parent
-        visible: controller.loading
+        visible: page.archive.loading
         running: visible
     }
     ErrorView {
         objectName: "archiveError"
         anchors.fill: parent
-        visible: controller.error !== ""
-        message: controller.error
-        onRetry: controller.reload()
+        visible: page.archive.error !== ""
+        message: page.archive.error
+        onRetry: page.archive.reload()
     }
     EmptyView {
         objectName: "archiveEmpty"
         anchors.fill: parent
-        visible: controller.loaded && controller.days.length === 0
+        visible: page.archive.loaded && page.archive.days.length === 0
         message: "Bu kanalın arşivinde izlenebilecek yayın yok."
         icon: "history"
     }
@@ -62,7 +54,7 @@ SectionPage {
     ListView {
         id: dayChips
         objectName: "archiveDays"
-        visible: controller.loaded && controller.days.length > 0
+        visible: page.archive.loaded && page.archive.days.length > 0
         x: 16
         y: 12
         width: parent.width - 32
@@ -71,14 +63,14 @@ SectionPage {
         spacing: Sizes.space8
         clip: true
         highlightMoveDuration: 0
-        model: controller.days
+        model: page.archive.days
         delegate: ChoiceChip {
             required property int index
             required property var modelData
             objectName: "archiveDay"
             text: modelData.label + " (" + modelData.count + ")"
-            chosen: index === controller.day
-            onActivated: controller.day = index
+            chosen: index === page.archive.day
+            onActivated: page.archive.day = index
             Keys.onDownPressed: (event) => { event.accepted = page.focusProgrammes() }
             onActiveFocusChanged: if (activeFocus) dayChips.currentIndex = index
         }
@@ -104,7 +96,7 @@ SectionPage {
         anchors.bottom: parent.bottom
         x: 16
         width: parent.width - 32
-        model: controller.programmes
+        model: page.archive.programmes
         clip: true
         spacing: Sizes.space8
         boundsBehavior: Flickable.StopAtBounds
@@ -112,7 +104,7 @@ SectionPage {
         ScrollBar.vertical: ScrollBar {}
         // Each day starts at its newest programme.
         Connections {
-            target: controller
+            target: page.archive
             function onDayChanged() { programmeList.currentIndex = -1; programmeList.positionViewAtBeginning() }
         }
 
@@ -124,7 +116,7 @@ SectionPage {
             readonly property string title: modelData.title
             width: ListView.view.width
             height: rowContent.implicitHeight + 24
-            onActivated: controller.play(index)
+            onActivated: page.archive.play(index)
             onActiveFocusChanged: {
                 if (!activeFocus)
                     return

@@ -1,5 +1,4 @@
 import QtQuick
-import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -10,33 +9,26 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "liveScreen"
-    property XtreamApi client
-    property var category: ({})
+    required property LiveScreenController live
 
-    title: controller.title
+    title: page.live.title
     searchable: true
     background: ColorTokens.gridBackground
     barColor: ColorTokens.gridBar
-    onSearch: (text) => controller.query = text
+    onSearch: (text) => page.live.query = text
 
-    LiveScreenController {
-        id: controller
-        objectName: "liveController"
-        client: page.client
-        category: page.category
-    }
-    controller: controller
+    controller: page.live
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
 
     CatalogueGrid {
         id: body
         anchors.fill: parent
-        controller: controller
+        controller: page.live
         poster: false
         ratio: 0.68
         emptyIcon: "tv_off"
-        guide: page.client ? page.client.guide : null
-        onArchiveRequested: (row) => controller.openArchive(row)
+        guide: page.live.client ? page.live.client.guide : null
+        onArchiveRequested: (row) => page.live.openArchive(row)
     }
 }

@@ -1,6 +1,7 @@
 #include "archive_screen.h"
 
 #include "api/xtream_api.h"
+#include "screens/parental_filter.h"
 #include "ui/navigator.h"
 
 #include <QLocale>
@@ -13,42 +14,20 @@ const QString failedText = QStringLiteral("Arşiv yüklenemedi.");
 
 } // namespace
 
-ArchiveScreenController::ArchiveScreenController(QObject *parent) : ScreenController(parent) {}
+ArchiveScreenController::ArchiveScreenController(XtreamApi *client, LiveStream channel, QObject *parent)
+    : ScreenController(parent)
+    , client_(client)
+    , channel_(std::move(channel))
+    , categoryId_(ParentalFilter::categoryIdOf(channel_.raw))
+{
+    setObjectName(QStringLiteral("archiveController"));
+}
 
 ArchiveScreenController::~ArchiveScreenController() = default;
 
 XtreamApi *ArchiveScreenController::client() const
 {
-    return api_;
-}
-
-void ArchiveScreenController::setClient(XtreamApi *client)
-{
-    if (!isUnopened() || client == api_)
-        return;
-    api_ = client;
-    emit channelChanged();
-}
-
-QVariantMap ArchiveScreenController::channelMap() const
-{
-    return {{QStringLiteral("id"), streamId_},
-            {QStringLiteral("name"), name_},
-            {QStringLiteral("icon"), icon_},
-            {QStringLiteral("categoryId"), categoryId_},
-            {QStringLiteral("days"), daysBack_}};
-}
-
-void ArchiveScreenController::setChannel(const QVariantMap &channel)
-{
-    if (!isUnopened())
-        return;
-    streamId_ = channel.value(QStringLiteral("id")).toString();
-    name_ = channel.value(QStringLiteral("name")).toString();
-    icon_ = channel.value(QStringLiteral("icon")).toString();
-    categoryId_ = channel.value(QStringLiteral("categoryId")).toString();
-    daysBack_ = std::max(0, channel.value(QStringLiteral("days")).toInt());
-    emit channelChanged();
+    return client_;
 }
 
 QVariantList ArchiveScreenController::dayRows() const
@@ -131,9 +110,9 @@ QCoro::Task<> ArchiveScreenController::load_()
     QList<Programme> guide;
     std::exception_ptr failure;
     try {
-        if (!api_)
+        if (!client_)
             throw XtreamException(failedText);
-        guide = co_await api_->archiveGuide(streamId_);
+        guide = co_await client_->archiveGuide(channel_.streamId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -144,7 +123,7 @@ QCoro::Task<> ArchiveScreenController::load_()
         emit stateChanged();
         co_return;
     }
-    days_ = groupByDay(guide, QDateTime::currentDateTimeUtc(), daysBack_);
+    days_ = groupByDay(guide, QDateTime::currentDateTimeUtc(), std::max(0, channel_.archiveDays));
     day_ = days_.isEmpty() ? -1 : 0;
     state_.succeed();
     emit stateChanged();
@@ -158,8 +137,8 @@ QCoro::QmlTask ArchiveScreenController::play(int row)
 
 QCoro::Task<> ArchiveScreenController::play_(int row)
 {
-    if (!isShown() || !api_ || day_ < 0 || day_ >= days_.size() || row < 0 || row >= days_[day_].programmes.size())
+    if (!isShown() || !client_ || day_ < 0 || day_ >= days_.size() || row < 0 || row >= days_[day_].programmes.size())
         co_return;
-    CatchUp catchUp{streamId_, name_, icon_, days_[day_].programmes[row], categoryId_};
-    co_await CatchUp::play(this, api_, std::move(catchUp));
+    CatchUp catchUp{channel_.streamId, channel_.name, channel_.icon, days_[day_].programmes[row], categoryId_};
+    co_await CatchUp::play(this, client_, std::move(catchUp));
 }

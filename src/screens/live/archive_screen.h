@@ -3,6 +3,7 @@
 // newest programme first, as far back as the server keeps them. A programme plays from the
 // server's archive, seekable like a movie, and goes to the top of the history.
 
+#include "api/models.h"
 #include "screens/live/catch_up.h"
 #include "ui/load_state.h"
 #include "ui/screen_controller.h"
@@ -12,7 +13,7 @@
 #include <QDate>
 #include <QList>
 #include <QPointer>
-#include <QVariantMap>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class XtreamApi;
@@ -28,11 +29,7 @@ class ArchiveScreenController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the view before the screen opens: the client and the channel as
-    // {id, name, icon, days} (days: how far back the archive reaches).
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY channelChanged)
-    Q_PROPERTY(QVariantMap channel READ channelMap WRITE setChannel NOTIFY channelChanged)
-    Q_PROPERTY(QString title READ title NOTIFY channelChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
 
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
@@ -45,14 +42,14 @@ class ArchiveScreenController : public ScreenController
     Q_PROPERTY(QVariantList programmes READ programmeRows NOTIFY dayChanged)
 
 public:
-    explicit ArchiveScreenController(QObject *parent = nullptr);
+    static constexpr ScreenView view{"ArchiveScreen", "archive"};
+
+    // The channel's archiveDays say how far back the archive reaches.
+    ArchiveScreenController(XtreamApi *client, LiveStream channel, QObject *parent = nullptr);
     ~ArchiveScreenController() override;
 
     XtreamApi *client() const;
-    void setClient(XtreamApi *client);
-    QVariantMap channelMap() const;
-    void setChannel(const QVariantMap &channel);
-    const QString &title() const { return name_; }
+    const QString &title() const { return channel_.name; }
 
     bool loading() const { return state_.loading(); }
     bool loaded() const { return state_.loaded(); }
@@ -73,7 +70,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask play(int row);
 
 signals:
-    void channelChanged();
     void stateChanged();
     void dayChanged();
 
@@ -84,12 +80,9 @@ private:
     QCoro::Task<> load_();
     QCoro::Task<> play_(int row);
 
-    QPointer<XtreamApi> api_;
-    QString streamId_;
-    QString name_;
-    QString icon_;
-    QString categoryId_;
-    int daysBack_ = 0;
+    const QPointer<XtreamApi> client_;
+    const LiveStream channel_;
+    const QString categoryId_; // the channel's, for the parental lock of the history
     LoadState state_;
     QList<ArchiveDay> days_;
     int day_ = -1;

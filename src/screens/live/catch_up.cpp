@@ -58,5 +58,5 @@ QCoro::Task<> CatchUp::play(ScreenController *caller, const XtreamApi *client, C
                                catchUp.icon, catchUp.toJson()};
     const QList<PlayItem> items{PlayItem{catchUp.title(), client->timeshiftUrl(catchUp.streamId, catchUp.programme),
                                          QString(), QString(), {}, history}};
-    co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), PlayerController::parameters(items, 0, false));
+    co_await navigator->openAndWait<PlayerController>(items, 0, false);
 }

@@ -2,10 +2,17 @@
 
 #include "api/channel_guide.h"
 #include "api/xtream_api.h"
+#include "screens/live/archive_screen.h"
 #include "screens/player/player_controller.h"
 #include "screens/parental_filter.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
+
+LiveScreenController::LiveScreenController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueScreenController(client, std::move(category), parent)
+{
+    setObjectName(QStringLiteral("liveController"));
+}
 
 QString LiveScreenController::emptyText() const
 {
@@ -31,9 +38,8 @@ QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi
     for (const LiveStream &channel : channels)
         items.append(liveItem(*client, channel));
     // Each channel goes into the history once it plays, also one zapped to.
-    QVariantMap parameters = PlayerController::parameters(items, index, true);
-    parameters.insert(QStringLiteral("guide"), QVariant::fromValue(client->guide()));
-    co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
+    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, PlayerController::IndexCallback(),
+                                                      client->guide());
 }
 
 QCoro::Task<> LiveScreenController::fetch()
@@ -80,17 +86,10 @@ QCoro::Task<> LiveScreenController::openArchive_(int row)
     const int source = model()->sourceRow(row);
     if (!isShown() || !navigator() || source < 0 || source >= channels_.size())
         co_return;
-    const LiveStream &channel = channels_[source];
+    const LiveStream channel = channels_[source]; // a copy: the list may be replaced meanwhile
     if (channel.archiveDays <= 0)
         co_return;
-    const QVariantMap target{{QStringLiteral("id"), channel.streamId},
-                             {QStringLiteral("name"), channel.name},
-                             {QStringLiteral("icon"), channel.icon},
-                             {QStringLiteral("categoryId"), ParentalFilter::categoryIdOf(channel.raw)},
-                             {QStringLiteral("days"), channel.archiveDays}};
-    const QVariantMap parameters{{QStringLiteral("client"), QVariant::fromValue(client())},
-                                 {QStringLiteral("channel"), target}};
-    co_await navigator()->pushAndWait(QStringLiteral("ArchiveScreen"), parameters);
+    co_await navigator()->openAndWait<ArchiveScreenController>(client(), channel);
 }
 
 QCoro::Task<> LiveScreenController::openRow(int row)

@@ -19,7 +19,9 @@ class LiveScreenController : public CatalogueScreenController
     QML_ELEMENT
 
 public:
-    using CatalogueScreenController::CatalogueScreenController;
+    static constexpr ScreenView view{"LiveScreen", "live"};
+
+    LiveScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
 
     QString emptyText() const override;
     const QList<LiveStream> &channels() const { return channels_; }

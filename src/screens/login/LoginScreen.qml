@@ -12,20 +12,10 @@ import Zarvio.Screens
 Screen {
     id: root
     objectName: "loginScreen"
-    controller: controller
-    property bool autoLogin: false
-    property bool addAccountMode: false
-    property var retype: ({})
+    required property LoginController login
+    controller: login
 
     readonly property var fieldTheme: ColorTokens.theme.textField
-
-    LoginController {
-        id: controller
-        objectName: "loginController"
-        autoLogin: root.autoLogin
-        addAccountMode: root.addAccountMode
-        retype: root.retype
-    }
 
     Rectangle {
         anchors.fill: parent
@@ -35,7 +25,7 @@ Screen {
     // --- signing-in view
     Column {
         objectName: "signingInView"
-        visible: controller.autoSigning
+        visible: root.login.autoSigning
         anchors.centerIn: parent
         spacing: Sizes.space20
 
@@ -52,7 +42,7 @@ Screen {
         Label {
             objectName: "signingInText"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: controller.keyringWait !== "" ? controller.keyringWait : "Giriş yapılıyor..."
+            text: root.login.keyringWait !== "" ? root.login.keyringWait : "Giriş yapılıyor..."
             color: ColorTokens.muted
         }
     }
@@ -61,7 +51,7 @@ Screen {
     ToolBar {
         id: titleBar
         objectName: "addAccountBar"
-        visible: root.addAccountMode && !controller.autoSigning
+        visible: root.login.addAccountMode && !root.login.autoSigning
         height: visible ? implicitHeight : 0
         anchors { left: parent.left; right: parent.right; top: parent.top }
         Material.background: ColorTokens.gridBar
@@ -87,7 +77,7 @@ Screen {
     Flickable {
         id: flick
         objectName: "loginForm"
-        visible: !controller.autoSigning
+        visible: !root.login.autoSigning
         anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
         contentWidth: width
         contentHeight: Math.max(height, form.y + form.implicitHeight + 24)
@@ -140,43 +130,43 @@ Screen {
             }
 
             LoginField {
-                busy: controller.busy
+                busy: root.login.busy
                 id: serverField
                 objectName: "serverBlock"
                 inputName: "serverField"
                 field: LoginController.Server
-                value: controller.server
-                errorText: controller.serverError
+                value: root.login.server
+                errorText: root.login.serverError
                 hint: "Sunucu URL"
                 iconName: "dns"
                 // A playlist link typed by hand signs in here, once it is whole.
-                onAccepted: if (!controller.serverEntered()) userField.input.forceActiveFocus()
+                onAccepted: if (!root.login.serverEntered()) userField.input.forceActiveFocus()
             }
             LoginField {
-                busy: controller.busy
+                busy: root.login.busy
                 id: userField
                 objectName: "userBlock"
                 inputName: "userField"
                 field: LoginController.User
-                value: controller.user
-                errorText: controller.userError
+                value: root.login.user
+                errorText: root.login.userError
                 hint: "Kullanıcı Adı"
                 iconName: "person"
                 onAccepted: passwordField.input.forceActiveFocus()
             }
             LoginField {
-                busy: controller.busy
+                busy: root.login.busy
                 id: passwordField
                 objectName: "passwordBlock"
                 inputName: "passwordField"
                 field: LoginController.Password
-                value: controller.password
-                errorText: controller.passwordError
+                value: root.login.password
+                errorText: root.login.passwordError
                 hint: "Şifre"
                 iconName: "lock"
-                masked: controller.obscure
+                masked: root.login.obscure
                 trailingRoom: 44
-                onAccepted: controller.login()
+                onAccepted: root.login.login()
 
                 // A sibling of the input, so it stays usable while the input is disabled.
                 ToolButton {
@@ -192,12 +182,12 @@ Screen {
                     padding: 0
                     activeFocusOnTab: true
                     contentItem: Icon {
-                        name: controller.obscure ? "visibility" : "visibility_off"
+                        name: root.login.obscure ? "visibility" : "visibility_off"
                         size: 22
                         color: root.fieldTheme.iconColor
                     }
-                    HintToolTip { text: controller.obscure ? "Şifreyi göster" : "Şifreyi gizle" }
-                    onClicked: controller.toggleObscure()
+                    HintToolTip { text: root.login.obscure ? "Şifreyi göster" : "Şifreyi gizle" }
+                    onClicked: root.login.toggleObscure()
                 }
             }
 
@@ -206,11 +196,11 @@ Screen {
                 CheckBox {
                     id: rememberBox
                     objectName: "rememberBox"
-                    checked: controller.remember
-                    enabled: !controller.busy
+                    checked: root.login.remember
+                    enabled: !root.login.busy
                     activeFocusOnTab: true
                     anchors.verticalCenter: parent.verticalCenter
-                    onToggled: controller.remember = checked
+                    onToggled: root.login.remember = checked
                 }
                 Label {
                     text: "Beni hatırla"
@@ -222,7 +212,7 @@ Screen {
             Rectangle {
                 id: errorBox
                 objectName: "errorBox"
-                visible: controller.error !== ""
+                visible: root.login.error !== ""
                 Layout.fillWidth: true
                 implicitHeight: errorRow.implicitHeight + 24
                 radius: Sizes.radius8
@@ -242,7 +232,7 @@ Screen {
                     }
                     Label {
                         objectName: "errorText"
-                        text: controller.error
+                        text: root.login.error
                         wrapMode: Text.Wrap
                         color: ColorTokens.errorText
                         Layout.fillWidth: true
@@ -255,11 +245,11 @@ Screen {
                 objectName: "signInButton"
                 Layout.fillWidth: true
                 Layout.topMargin: Sizes.space4
-                enabled: !controller.busy
+                enabled: !root.login.busy
                 activeFocusOnTab: true
-                text: controller.busy ? "" : "Giriş Yap"
+                text: root.login.busy ? "" : "Giriş Yap"
                 font.pixelSize: Sizes.font15
-                onClicked: controller.login()
+                onClicked: root.login.login()
 
                 BusyIndicator {
                     objectName: "signInProgress"
@@ -267,16 +257,16 @@ Screen {
                     Material.accent: ColorTokens.onAccent // drawn on the accent fill
                     width: 26
                     height: 26
-                    visible: controller.busy
+                    visible: root.login.busy
                     running: visible
                 }
             }
 
             Label {
                 objectName: "keyringWaitText"
-                visible: controller.keyringWait !== ""
+                visible: root.login.keyringWait !== ""
                 Layout.alignment: Qt.AlignHCenter
-                text: controller.keyringWait
+                text: root.login.keyringWait
                 color: ColorTokens.muted
             }
         }
@@ -343,7 +333,7 @@ Screen {
 
                 // The controller keeps what belongs in the field (no whitespace in the server).
                 onTextEdited: {
-                    const caret = controller.edit(block.field, text, cursorPosition)
+                    const caret = root.login.edit(block.field, text, cursorPosition)
                     if (text !== block.value)
                         text = block.value
                     cursorPosition = caret

@@ -82,36 +82,16 @@ qsizetype LoginController::inserted(const QString &before, const QString &after,
     return caret - same;
 }
 
-LoginController::LoginController(QObject *parent)
+LoginController::LoginController(bool autoLogin, bool addAccountMode, std::optional<Retype> retype, QObject *parent)
     : ScreenController(parent)
+    , autoLogin_(autoLogin)
+    , addAccountMode_(addAccountMode)
+    , retype_(std::move(retype))
 {
+    setObjectName(QStringLiteral("loginController"));
 }
 
 LoginController::~LoginController() = default;
-
-void LoginController::setAutoLogin(bool on)
-{
-    if (autoLogin_ == on)
-        return;
-    autoLogin_ = on;
-    emit parametersChanged();
-}
-
-void LoginController::setAddAccountMode(bool on)
-{
-    if (addAccountMode_ == on)
-        return;
-    addAccountMode_ = on;
-    emit parametersChanged();
-}
-
-void LoginController::setRetype(const QVariantMap &account)
-{
-    if (retype_ == account)
-        return;
-    retype_ = account;
-    emit parametersChanged();
-}
 
 void LoginController::setRemember(bool on)
 {
@@ -203,9 +183,9 @@ void LoginController::onOpened(QQuickItem *view)
         setField(Server, Storage::lastServer());
         setField(User, Storage::lastUsername());
     }
-    if (!retype_.isEmpty()) {
-        setField(Server, retype_.value(QStringLiteral("server")).toString());
-        setField(User, retype_.value(QStringLiteral("user")).toString());
+    if (retype_) {
+        setField(Server, retype_->server);
+        setField(User, retype_->user);
         setState(false, false, retypeText());
         return;
     }

@@ -21,11 +21,8 @@ class LoginController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Fixed for the life of the screen; set before it opens.
-    Q_PROPERTY(bool autoLogin READ autoLogin WRITE setAutoLogin NOTIFY parametersChanged)
-    Q_PROPERTY(bool addAccountMode READ addAccountMode WRITE setAddAccountMode NOTIFY parametersChanged)
-    // A saved account whose password must be typed again: {"server", "user"} fill the form.
-    Q_PROPERTY(QVariantMap retype READ retype WRITE setRetype NOTIFY parametersChanged)
+    Q_PROPERTY(bool autoLogin READ autoLogin CONSTANT)
+    Q_PROPERTY(bool addAccountMode READ addAccountMode CONSTANT)
 
     Q_PROPERTY(QString server READ server NOTIFY serverChanged)
     Q_PROPERTY(QString user READ user NOTIFY userChanged)
@@ -69,15 +66,22 @@ public:
     // How many characters an edit put in at once: one when typed, more when pasted.
     static qsizetype inserted(const QString &before, const QString &after, int cursor);
 
-    explicit LoginController(QObject *parent = nullptr);
+    static constexpr ScreenView view{"LoginScreen", "login"};
+
+    // A saved account whose password must be typed again; it fills the form.
+    struct Retype
+    {
+        QString server;
+        QString user;
+    };
+
+    // Fixed for the life of the screen.
+    explicit LoginController(bool autoLogin = false, bool addAccountMode = false,
+                             std::optional<Retype> retype = std::nullopt, QObject *parent = nullptr);
     ~LoginController() override;
 
     bool autoLogin() const { return autoLogin_; }
-    void setAutoLogin(bool on);
     bool addAccountMode() const { return addAccountMode_; }
-    void setAddAccountMode(bool on);
-    const QVariantMap &retype() const { return retype_; }
-    void setRetype(const QVariantMap &account);
     static QString retypeText() { return QStringLiteral("Kayıtlı şifre okunamadı; lütfen şifreyi yeniden girin."); }
     static QString keyringWaitText() { return QStringLiteral("Anahtarlık yanıt bekleniyor…"); }
     // A wait shorter than this says nothing, so a keyring that answers at once never flashes a line.
@@ -110,7 +114,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask login();
 
 signals:
-    void parametersChanged();
     void serverChanged();
     void userChanged();
     void passwordChanged();
@@ -142,9 +145,9 @@ private:
     QCoro::Task<> awaitKeys_();
     void setKeyringWait(const QString &text);
 
-    bool autoLogin_ = false;
-    bool addAccountMode_ = false;
-    QVariantMap retype_;
+    const bool autoLogin_;
+    const bool addAccountMode_;
+    const std::optional<Retype> retype_;
     QString server_;
     QString user_;
     QString password_;

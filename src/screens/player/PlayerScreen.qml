@@ -14,33 +14,17 @@ import Zarvio.Theme
 Screen {
     id: root
     objectName: "playerScreen"
+    required property PlayerController session
     controller: session
 
-    // Opened with Navigator.push("PlayerScreen", { items, startIndex, live, indexCallback, guide }).
-    property var items: []
-    property int startIndex: 0
-    property bool live: false
-    property var indexCallback
-    property var guide: null
-
-    readonly property var controls: session.controls
-    readonly property var engine: session.player
+    readonly property var controls: root.session.controls
+    readonly property var engine: root.session.player
 
     function has(control) { return root.controls.bottomBar.indexOf(control) >= 0 }
     function openDialog(component) {
         const dialog = component.createObject(root, { controller: session })
         dialog.closed.connect(() => controlBar.forceActiveFocus())
         dialog.open()
-    }
-
-    PlayerController {
-        id: session
-        objectName: "playerController"
-        items: root.items
-        startIndex: root.startIndex
-        live: root.live
-        indexCallback: root.indexCallback
-        guide: root.guide
     }
 
     // The screen's own keys, after the bar's.
@@ -61,7 +45,7 @@ Screen {
         objectName: "playerVideo"
         anchors.fill: parent
         engine: root.engine
-        fit: session.fit
+        fit: root.session.fit
     }
 
     MouseArea {
@@ -188,7 +172,7 @@ Screen {
                                 id: titleText
                                 objectName: "titleText"
                                 width: parent.width
-                                text: session.title
+                                text: root.session.title
                                 color: ColorTokens.foreground
                                 font.bold: true
                                 font.pixelSize: Sizes.font13
@@ -202,7 +186,7 @@ Screen {
                                 objectName: "guideText"
                                 width: parent.width
                                 visible: text !== ""
-                                text: session.guideText
+                                text: root.session.guideText
                                 color: ColorTokens.secondaryText
                                 font.pixelSize: Sizes.font12
                                 elide: Text.ElideRight
@@ -227,7 +211,7 @@ Screen {
             Slider {
                 id: seekBar
                 objectName: "seekBar"
-                visible: !session.live
+                visible: !root.session.live
                 anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: Sizes.space16; rightMargin: Sizes.space16 }
                 height: 28
                 focusPolicy: Qt.NoFocus
@@ -307,13 +291,13 @@ Screen {
                     objectName: "previousButton"
                     visible: root.has("previous")
                     glyph: "skip_previous"
-                    onClicked: session.previous()
+                    onClicked: root.session.previous()
                 }
                 BarButton {
                     objectName: "back10Button"
                     visible: root.has("back10")
                     glyph: "replay_10"
-                    onClicked: session.seekBy(-10)
+                    onClicked: root.session.seekBy(-10)
                 }
                 BarButton {
                     objectName: "playPauseButton"
@@ -325,20 +309,20 @@ Screen {
                     objectName: "forward10Button"
                     visible: root.has("forward10")
                     glyph: "forward_10"
-                    onClicked: session.seekBy(10)
+                    onClicked: root.session.seekBy(10)
                 }
                 BarButton {
                     objectName: "nextButton"
                     visible: root.has("next")
                     glyph: "skip_next"
-                    onClicked: session.next()
+                    onClicked: root.session.next()
                 }
                 BarButton {
                     objectName: "favButton"
                     visible: root.has("favourite")
-                    glyph: session.favorite ? "favorite" : "favorite_border"
-                    glyphColor: session.favorite ? ColorTokens.favoriteOn : ColorTokens.foreground
-                    onClicked: session.toggleFavorite()
+                    glyph: root.session.favorite ? "favorite" : "favorite_border"
+                    glyphColor: root.session.favorite ? ColorTokens.favoriteOn : ColorTokens.foreground
+                    onClicked: root.session.toggleFavorite()
                 }
                 BarButton {
                     objectName: "tracksButton"
@@ -354,7 +338,7 @@ Screen {
                 BarButton {
                     objectName: "fitButton"
                     glyph: "aspect_ratio"
-                    onClicked: session.cycleFit()
+                    onClicked: root.session.cycleFit()
                 }
                 BarButton {
                     objectName: "fullscreenButton"
@@ -370,7 +354,7 @@ Screen {
     // The player's own messages, one at a time.
     Rectangle {
         objectName: "playerToast"
-        visible: session.toast !== ""
+        visible: root.session.toast !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: Sizes.toastMargin
@@ -385,7 +369,7 @@ Screen {
             width: parent.width - 32
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
-            text: session.toast
+            text: root.session.toast
             color: ColorTokens.onToast
         }
     }
@@ -395,7 +379,7 @@ Screen {
     Rectangle {
         id: failurePanel
         objectName: "playerFailure"
-        visible: session.failure !== ""
+        visible: root.session.failure !== ""
         anchors.centerIn: parent
         width: Math.min(Math.max(failureText.implicitWidth, failureBack.implicitWidth) + 48, root.width - 48)
         height: failureColumn.implicitHeight + 40
@@ -416,7 +400,7 @@ Screen {
                 id: failureText
                 objectName: "playerFailureText"
                 width: parent.width
-                text: session.failure
+                text: root.session.failure
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter

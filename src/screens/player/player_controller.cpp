@@ -15,9 +15,6 @@
 #include "player/track_prefs.h"
 
 #include <QCoro/QCoroFuture>
-#include <QJSValue>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace std::chrono;
 
@@ -37,8 +34,17 @@ AppSettings &settings()
 
 } // namespace
 
-PlayerController::PlayerController(QObject *parent) : ScreenController(parent)
+PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
+                                   ChannelGuide *guide, QObject *parent)
+    : ScreenController(parent)
+    , items_(std::move(items))
+    , startIndex_(startIndex)
+    , live_(live)
+    , onIndexChanged_(std::move(onIndexChanged))
+    , guide_(guide)
+    , index_(startIndex)
 {
+    setObjectName(QStringLiteral("playerController"));
     toastTimer_.setSingleShot(true);
     connect(&toastTimer_, &QTimer::timeout, this, [this] {
         toastText_.clear();
@@ -47,91 +53,13 @@ PlayerController::PlayerController(QObject *parent) : ScreenController(parent)
     controls_ = new PlayerControls(this);
     // Zapping shows the new channel's programmes.
     connect(this, &PlayerController::indexChanged, this, &PlayerController::guideTextChanged);
-}
-
-PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
-                           QObject *parent)
-    : PlayerController(parent)
-{
-    items_ = std::move(items);
-    startIndex_ = index_ = startIndex;
-    live_ = live;
-    onIndexChanged_ = std::move(onIndexChanged);
-}
-
-QVariantMap PlayerController::parameters(const QList<PlayItem> &items, int startIndex, bool live,
-                                     IndexCallback onIndexChanged)
-{
-    QVariantMap map{{QStringLiteral("items"), QVariant::fromValue(items)},
-                    {QStringLiteral("startIndex"), startIndex},
-                    {QStringLiteral("live"), live}};
-    if (onIndexChanged)
-        map.insert(QStringLiteral("indexCallback"), QVariant::fromValue(std::move(onIndexChanged)));
-    return map;
-}
-
-QList<PlayItem> PlayerController::itemsFrom(const QVariant &value)
-{
-    // Through a QML property the value arrives wrapped in a QJSValue.
-    const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant()
-                                                                               : value;
-    if (plain.metaType() == QMetaType::fromType<QList<PlayItem>>())
-        return plain.value<QList<PlayItem>>();
-    QList<PlayItem> items;
-    for (const QVariant &entry : plain.toList()) {
-        // QML hands a C++ list on as a sequence of its elements.
-        if (entry.metaType() == QMetaType::fromType<PlayItem>()) {
-            items << entry.value<PlayItem>();
-            continue;
-        }
-        const QVariantMap map = entry.toMap();
-        PlayItem item{map.value("title").toString(), map.value("url").toString(), map.value("kind").toString(),
-                      map.value("id").toString(), {}};
-        const QVariant data = map.value("data");
-        const QByteArray text = data.typeId() == QMetaType::QString
-                                    ? data.toString().toUtf8()
-                                    : QJsonDocument(QJsonObject::fromVariantMap(data.toMap())).toJson(QJsonDocument::Compact);
-        if (auto object = json::parseObject(std::string_view(text.constData(), size_t(text.size()))))
-            item.data = std::move(*object);
-        items << std::move(item);
-    }
-    return items;
-}
-
-void PlayerController::setItems(const QVariant &items)
-{
-    if (!settable())
-        return;
-    items_ = itemsFrom(items);
-    emit itemsChanged();
-    emit indexChanged();
-}
-
-void PlayerController::setStartIndex(int index)
-{
-    if (!settable() || index == startIndex_)
-        return;
-    startIndex_ = index_ = index;
-    emit itemsChanged();
-    emit indexChanged();
+    if (guide_)
+        connect(guide_, &ChannelGuide::revisionChanged, this, &PlayerController::guideTextChanged);
 }
 
 ChannelGuide *PlayerController::guide() const
 {
     return guide_;
-}
-
-void PlayerController::setGuide(ChannelGuide *guide)
-{
-    if (!settable() || guide == guide_)
-        return;
-    if (guide_)
-        disconnect(guide_, nullptr, this, nullptr);
-    guide_ = guide;
-    if (guide_)
-        connect(guide_, &ChannelGuide::revisionChanged, this, &PlayerController::guideTextChanged);
-    emit itemsChanged();
-    emit guideTextChanged();
 }
 
 QString PlayerController::guideText() const
@@ -140,30 +68,6 @@ QString PlayerController::guideText() const
     if (!live_ || !guide_ || !current || current->kind != contentKindName(ContentKind::Live))
         return {};
     return guide_->chipText(current->id);
-}
-
-void PlayerController::setLive(bool live)
-{
-    if (!settable() || live == live_)
-        return;
-    live_ = live;
-    emit itemsChanged();
-}
-
-void PlayerController::setIndexCallback(const QJSValue &callback)
-{
-    if (!settable())
-        return;
-    indexCallback_ = callback;
-    const QVariant carried = callback.toVariant();
-    if (callback.isCallable()) {
-        onIndexChanged_ = [function = callback](int index) mutable { function.call({index}); };
-    } else if (carried.metaType() == QMetaType::fromType<IndexCallback>()) {
-        onIndexChanged_ = carried.value<IndexCallback>();
-    } else {
-        onIndexChanged_ = {};
-    }
-    emit itemsChanged();
 }
 
 PlayerController::~PlayerController()

@@ -21,8 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QJSValue>
-#include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -31,29 +30,20 @@
 class ChannelGuide;
 Q_MOC_INCLUDE("api/channel_guide.h")
 
-
-Q_DECLARE_METATYPE(PlayItem)
-
 class PlayerController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // The four opening parameters; the view sets them once, before the screen opens.
-    Q_PROPERTY(QVariant items READ itemsVariant WRITE setItems NOTIFY itemsChanged)
-    Q_PROPERTY(int startIndex READ startIndex WRITE setStartIndex NOTIFY itemsChanged)
-    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY itemsChanged)
-    Q_PROPERTY(QJSValue indexCallback READ indexCallback WRITE setIndexCallback NOTIFY itemsChanged)
-    // Optional: where live channels' now and next come from.
-    Q_PROPERTY(ChannelGuide *guide READ guide WRITE setGuide NOTIFY itemsChanged)
+    Q_PROPERTY(bool live READ live CONSTANT)
     Q_PROPERTY(MpvEngine *player READ player CONSTANT)
     Q_PROPERTY(PlayerControls *controls READ controls CONSTANT)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
+    Q_PROPERTY(int count READ count CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY indexChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY indexChanged)
     // "20:00 Ana Haber → 21:00 Spor" for a live channel with a guide; "" otherwise.
     Q_PROPERTY(QString guideText READ guideText NOTIFY guideTextChanged)
-    Q_PROPERTY(QStringList titles READ titles NOTIFY itemsChanged)
+    Q_PROPERTY(QStringList titles READ titles CONSTANT)
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
     Q_PROPERTY(MpvVideoItem::Fit fit READ fit NOTIFY fitChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
@@ -74,34 +64,19 @@ public:
         std::chrono::milliseconds toastTime{2000};
     };
 
+    static constexpr ScreenView view{"PlayerScreen", "session"};
+
+    // Plays items[startIndex]; `onIndexChanged` is told every later move to another item,
+    // and `guide` (optional) gives live channels' now and next.
     PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged = {},
-                 QObject *parent = nullptr);
-    // For the view, which sets the parameters as properties.
-    explicit PlayerController(QObject *parent = nullptr);
+                     ChannelGuide *guide = nullptr, QObject *parent = nullptr);
     ~PlayerController() override;
     void setTimings(const Timings &timings) { timings_ = timings; }
     const Timings &timings() const { return timings_; }
 
-    // What a screen that plays something pushes: Navigator.push("PlayerScreen",
-    // PlayerController::parameters(...)). `onIndexChanged` travels as "indexCallback" since a
-    // QML property cannot be named like a change handler.
-    static QVariantMap parameters(const QList<PlayItem> &items, int startIndex, bool live,
-                                  IndexCallback onIndexChanged = {});
-    // Items from the view: a QList<PlayItem>, or a list of maps with title, url, kind, id
-    // and data (a map or JSON text).
-    static QList<PlayItem> itemsFrom(const QVariant &value);
-
-    QVariant itemsVariant() const { return QVariant::fromValue(items_); }
-    void setItems(const QVariant &items);
     int startIndex() const { return startIndex_; }
-    void setStartIndex(int index);
-    void setLive(bool live);
-    QJSValue indexCallback() const { return indexCallback_; }
-    // A script function, or a PlayerController::IndexCallback carried through QML as a
-    // variant; anything else means none.
-    void setIndexCallback(const QJSValue &callback);
+    bool tellsIndexChanges() const { return bool(onIndexChanged_); }
     ChannelGuide *guide() const;
-    void setGuide(ChannelGuide *guide);
 
     // The engine, created on first use.
     MpvEngine *player();
@@ -140,7 +115,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
 
 signals:
-    void itemsChanged();
     void indexChanged();
     void guideTextChanged();
     void favoriteChanged();
@@ -181,15 +155,12 @@ private:
     void onDuration(Micros duration);
     void setRetries(int retries);
 
-    bool settable() const { return isUnopened(); }
-
-    QList<PlayItem> items_;
+    const QList<PlayItem> items_;
     FavoriteFlag favorite_; // of the item shown
-    int startIndex_ = 0;
-    bool live_ = false;
-    IndexCallback onIndexChanged_;
-    QJSValue indexCallback_;
-    QPointer<ChannelGuide> guide_;
+    const int startIndex_;
+    const bool live_;
+    const IndexCallback onIndexChanged_;
+    const QPointer<ChannelGuide> guide_;
     Timings timings_;
     PlayerControls *controls_ = nullptr;
 

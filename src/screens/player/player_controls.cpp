@@ -16,7 +16,6 @@ PlayerControls::PlayerControls(PlayerController *screen)
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(hideDelay);
     connect(&hideTimer_, &QTimer::timeout, this, [this] { setBarsVisible(false); });
-    connect(screen, &PlayerController::itemsChanged, this, &PlayerControls::barsChanged);
     connect(screen, &PlayerController::indexChanged, this, &PlayerControls::barsChanged);
 }
 

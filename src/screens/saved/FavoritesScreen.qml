@@ -1,5 +1,4 @@
 import QtQuick
-import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -9,23 +8,18 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "favoritesScreen"
-    property XtreamApi client
+    required property FavoritesController favorites
 
     title: "Favoriler"
 
-    FavoritesController {
-        id: controller
-        objectName: "favoritesController"
-        client: page.client
-    }
-    controller: controller
+    controller: page.favorites
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
 
     SavedList {
         id: body
         anchors.fill: parent
-        controller: controller
+        controller: page.favorites
         cardColor: ColorTokens.favoriteCard
         emptyText: "Henüz favori yok.\nOynatıcıdaki veya detay sayfasındaki ♡ ile ekleyin."
         emptyIcon: "favorite_border"

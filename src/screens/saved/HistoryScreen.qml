@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -10,7 +9,7 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "historyScreen"
-    property XtreamApi client
+    required property HistoryController history
 
     title: "Son İzlenenler"
     background: ColorTokens.gridBackground
@@ -18,26 +17,21 @@ SectionPage {
     actions: [
         ToolButton {
             objectName: "clearHistoryButton"
-            visible: controller.count > 0
+            visible: page.history.count > 0
             contentItem: Icon { name: "delete_sweep" }
             HintToolTip { text: "Tümünü temizle" }
-            onClicked: controller.clearAll()
+            onClicked: page.history.clearAll()
         }
     ]
 
-    HistoryController {
-        id: controller
-        objectName: "historyController"
-        client: page.client
-    }
-    controller: controller
+    controller: page.history
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
 
     SavedList {
         id: body
         anchors.fill: parent
-        controller: controller
+        controller: page.history
         cardColor: ColorTokens.cardColor
         emptyText: "Henüz bir şey izlenmedi"
         emptyIcon: "history"

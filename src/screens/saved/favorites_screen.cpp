@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <optional>
 
+FavoritesController::FavoritesController(XtreamApi *client, QObject *parent)
+    : SavedListController(client, parent)
+{
+    setObjectName(QStringLiteral("favoritesController"));
+}
+
 qint64 FavoritesController::addedAt(const JsonObject &record)
 {
     return toInt(record, "__ts").value_or(0);

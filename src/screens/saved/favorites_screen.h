@@ -23,7 +23,9 @@ public:
         JsonObject record;
     };
 
-    using SavedListController::SavedListController;
+    static constexpr ScreenView view{"FavoritesScreen", "favorites"};
+
+    explicit FavoritesController(XtreamApi *client, QObject *parent = nullptr);
 
     // When a favourite was added: "__ts" as a whole number, 0 when missing or unreadable.
     static qint64 addedAt(const JsonObject &record);

@@ -4,6 +4,12 @@
 #include "storage/storage.h"
 #include "lists/time_text.h"
 
+HistoryController::HistoryController(XtreamApi *client, QObject *parent)
+    : SavedListController(client, parent)
+{
+    setObjectName(QStringLiteral("historyController"));
+}
+
 SavedRow HistoryController::row(const JsonObject &entry)
 {
     SavedRow row{str(entry, "kind"), str(entry, "id"),   str(entry, "title"),

@@ -16,7 +16,9 @@ class HistoryController : public SavedListController
     QML_ELEMENT
 
 public:
-    using SavedListController::SavedListController;
+    static constexpr ScreenView view{"HistoryScreen", "history"};
+
+    explicit HistoryController(XtreamApi *client, QObject *parent = nullptr);
 
     // A stored entry as a row; an episode opens with the entry's title.
     static SavedRow row(const JsonObject &entry);

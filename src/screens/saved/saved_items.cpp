@@ -64,8 +64,7 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
     Navigator *navigator = caller->navigator();
     if (kind == QLatin1String(HistoryKind::episode)) {
         const QList<PlayItem> items{episodeItem(saved)};
-        const QVariantMap parameters = PlayerController::parameters(items, 0, false);
-        co_await navigator->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
+        co_await navigator->openAndWait<PlayerController>(items, 0, false);
         co_return;
     }
     if (!client)

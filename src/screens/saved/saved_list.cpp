@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <exception>
 
-SavedListController::SavedListController(QObject *parent)
+SavedListController::SavedListController(XtreamApi *client, QObject *parent)
     : ScreenController(parent)
+    , client_(client)
 {
 }
 
@@ -19,14 +20,6 @@ SavedListController::~SavedListController() = default;
 XtreamApi *SavedListController::client() const
 {
     return client_;
-}
-
-void SavedListController::setClient(XtreamApi *client)
-{
-    if (client == client_)
-        return;
-    client_ = client;
-    emit clientChanged();
 }
 
 QVariantList SavedListController::entries() const

@@ -36,18 +36,15 @@ class SavedListController : public ScreenController
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The base of the favourites' and the history's controllers")
-    // Set by the view before the screen opens.
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY clientChanged)
     // One map per row, in order: title, image, subtitle, kind.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(int count READ count NOTIFY entriesChanged)
 
 public:
-    explicit SavedListController(QObject *parent = nullptr);
+    explicit SavedListController(XtreamApi *client, QObject *parent = nullptr);
     ~SavedListController() override;
 
     XtreamApi *client() const;
-    void setClient(XtreamApi *client);
     const QList<SavedRow> &rows() const { return rows_; }
     QVariantList entries() const;
     int count() const { return int(rows_.size()); }
@@ -61,7 +58,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask remove(int row);
 
 signals:
-    void clientChanged();
     void entriesChanged();
     // After returning to the rows, the one to focus: the row opened or removed, where it
     // is now, or the nearest one; -1 for none.
@@ -83,7 +79,7 @@ private:
     // Where `wanted` (once at `was`) is after a redraw.
     int rowAfterRedraw(const SavedRow &wanted, int was) const;
 
-    QPointer<XtreamApi> client_;
+    const QPointer<XtreamApi> client_;
     QList<SavedRow> rows_;
     // No row is shown before the lock's filter is known.
     std::optional<ParentalFilter> parental_;

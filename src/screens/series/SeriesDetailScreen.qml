@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Zarvio.Api
 import Zarvio.Settings
 import Zarvio.Theme
 import Zarvio.Lists
@@ -15,13 +14,12 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "seriesDetailScreen"
-    property XtreamApi client
-    property var series
+    required property SeriesDetailController details
 
     readonly property bool narrow: ListToolkit.isNarrow(Window.width > 0 ? Window.width : width)
     readonly property bool compact: AppSettings.compactEpisodes || narrow
 
-    title: controller.name
+    title: page.details.name
     overline: "DİZİLER"
     background: ColorTokens.gridBackground
     barColor: ColorTokens.gridBar
@@ -29,21 +27,15 @@ SectionPage {
         ToolButton {
             objectName: "seriesFavoriteButton"
             contentItem: Icon {
-                name: controller.favorite ? "favorite" : "favorite_border"
-                color: controller.favorite ? ColorTokens.favoriteBadge : ColorTokens.foreground
+                name: page.details.favorite ? "favorite" : "favorite_border"
+                color: page.details.favorite ? ColorTokens.favoriteBadge : ColorTokens.foreground
             }
-            HintToolTip { text: controller.favorite ? "Favorilerden çıkar" : "Favorilere ekle" }
-            onClicked: controller.toggleFavorite()
+            HintToolTip { text: page.details.favorite ? "Favorilerden çıkar" : "Favorilere ekle" }
+            onClicked: page.details.toggleFavorite()
         }
     ]
 
-    SeriesDetailController {
-        id: controller
-        objectName: "seriesDetailController"
-        client: page.client
-        series: page.series
-    }
-    controller: controller
+    controller: page.details
 
     Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
 
@@ -83,14 +75,14 @@ SectionPage {
                 NetImage {
                     width: parent.width
                     height: 270
-                    address: controller.cover
+                    address: page.details.cover
                     cover: true
                     placeholderIcon: "video_library"
                 }
                 Label {
                     x: 16
                     width: parent.width - 32
-                    text: controller.name
+                    text: page.details.name
                     font.pixelSize: Sizes.font22
                     font.bold: true
                     wrapMode: Text.Wrap
@@ -99,7 +91,7 @@ SectionPage {
                     x: 16
                     width: parent.width - 32
                     visible: text !== ""
-                    text: controller.genre
+                    text: page.details.genre
                     font.pixelSize: Sizes.font12
                     color: ColorTokens.muted
                     wrapMode: Text.Wrap
@@ -108,7 +100,7 @@ SectionPage {
                     x: 16
                     width: parent.width - 32
                     visible: text !== ""
-                    text: controller.plot
+                    text: page.details.plot
                     font.pixelSize: Sizes.font13
                     color: ColorTokens.secondaryText
                     wrapMode: Text.Wrap
@@ -127,26 +119,26 @@ SectionPage {
                     x: 16
                     width: 28
                     height: 28
-                    visible: controller.loading
+                    visible: page.details.loading
                     running: visible
                 }
                 Label {
                     x: 16
-                    visible: controller.loaded && controller.seasons.length === 0
+                    visible: page.details.loaded && page.details.seasons.length === 0
                     text: "Bölüm bulunamadı."
                     color: ColorTokens.muted
                 }
                 Repeater {
-                    model: controller.seasons
+                    model: page.details.seasons
                     Pressable {
                         id: seasonRow
                         required property var modelData
-                        readonly property bool chosen: modelData.number === controller.season
+                        readonly property bool chosen: modelData.number === page.details.season
                         objectName: "seasonRow"
                         x: 8
                         width: panelColumn.width - 16
                         height: 56
-                        onActivated: controller.season = modelData.number
+                        onActivated: page.details.season = modelData.number
 
                         Rectangle {
                             anchors.fill: parent
@@ -210,7 +202,7 @@ SectionPage {
             NetImage {
                 width: 70
                 height: 100
-                address: controller.cover
+                address: page.details.cover
                 cover: true
                 placeholderIcon: "movie"
             }
@@ -220,7 +212,7 @@ SectionPage {
                 spacing: Sizes.space4
                 Label {
                     width: parent.width
-                    text: controller.name
+                    text: page.details.name
                     font.pixelSize: Sizes.font16
                     font.bold: true
                     wrapMode: Text.Wrap
@@ -230,7 +222,7 @@ SectionPage {
                 Label {
                     width: parent.width
                     visible: text !== ""
-                    text: controller.genre
+                    text: page.details.genre
                     font.pixelSize: Sizes.font12
                     color: ColorTokens.muted
                     wrapMode: Text.Wrap
@@ -243,7 +235,7 @@ SectionPage {
     ListView {
         id: chips
         objectName: "seasonChips"
-        visible: page.narrow && controller.seasons.length > 0
+        visible: page.narrow && page.details.seasons.length > 0
         anchors.top: narrowHeader.bottom
         anchors.topMargin: visible ? Sizes.space8 : 0
         x: 12
@@ -252,13 +244,13 @@ SectionPage {
         orientation: ListView.Horizontal
         spacing: Sizes.space8
         clip: true
-        model: controller.seasons
+        model: page.details.seasons
         delegate: ChoiceChip {
             required property var modelData
             objectName: "seasonChip"
             text: modelData.chipLabel
-            chosen: modelData.number === controller.season
-            onActivated: controller.season = modelData.number
+            chosen: modelData.number === page.details.season
+            onActivated: page.details.season = modelData.number
         }
     }
 
@@ -273,20 +265,20 @@ SectionPage {
         ErrorView {
             objectName: "seriesError"
             anchors.fill: parent
-            visible: controller.error !== ""
-            message: controller.error
-            onRetry: controller.reload()
+            visible: page.details.error !== ""
+            message: page.details.error
+            onRetry: page.details.reload()
         }
         BusyIndicator {
             anchors.centerIn: parent
-            visible: controller.loading
+            visible: page.details.loading
             running: visible
         }
 
         Item {
             anchors.fill: parent
             anchors.margins: Sizes.space16
-            visible: controller.loaded && controller.error === ""
+            visible: page.details.loaded && page.details.error === ""
 
             TextField {
                 id: episodeSearch
@@ -295,7 +287,7 @@ SectionPage {
                 height: 48
                 placeholderText: "Bu sezonda bölüm ara"
                 leftPadding: searchIcon.x + searchIcon.size + Sizes.space10
-                onTextChanged: controller.query = text
+                onTextChanged: page.details.query = text
                 Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
                 background: Rectangle {
                     radius: Sizes.radius12
@@ -313,7 +305,7 @@ SectionPage {
                 }
                 // Each season starts with an empty search.
                 Connections {
-                    target: controller
+                    target: page.details
                     function onSeasonChanged() { episodeSearch.clear() }
                 }
             }
@@ -331,7 +323,7 @@ SectionPage {
                     spacing: Sizes.space6
                     Icon { name: "format_list_numbered"; size: 20; color: ColorTokens.muted }
                     Label {
-                        text: controller.episodeCount
+                        text: page.details.episodeCount
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -342,7 +334,7 @@ SectionPage {
                 anchors.top: episodeSearch.bottom
                 anchors.bottom: parent.bottom
                 width: parent.width
-                visible: controller.episodes.length === 0
+                visible: page.details.episodes.length === 0
                 message: "Bölüm bulunamadı"
                 icon: "search_off"
             }
@@ -354,8 +346,8 @@ SectionPage {
                 anchors.topMargin: Sizes.space12
                 anchors.bottom: parent.bottom
                 width: parent.width
-                visible: controller.episodes.length > 0
-                model: controller.episodes
+                visible: page.details.episodes.length > 0
+                model: page.details.episodes
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 highlightMoveDuration: 0
@@ -376,7 +368,7 @@ SectionPage {
                         height: Math.max(cardContent.implicitHeight, art.visible ? art.height : 0) + 2 * padding
                         readonly property real padding: page.compact ? Sizes.space10 : Sizes.space14
                         focus: true
-                        onActivated: controller.play(slot.index)
+                        onActivated: page.details.play(slot.index)
                         onActiveFocusChanged: {
                             if (!activeFocus)
                                 return

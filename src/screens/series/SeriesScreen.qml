@@ -1,5 +1,4 @@
 import QtQuick
-import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -9,35 +8,28 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "seriesScreen"
-    property XtreamApi client
-    property var category: ({})
+    required property SeriesScreenController series
 
-    title: controller.title
+    title: page.series.title
     searchable: true
     background: ColorTokens.gridBackground
     barColor: ColorTokens.gridBar
-    onSearch: (text) => controller.query = text
+    onSearch: (text) => page.series.query = text
     actions: [
         SortButton {
-            mode: controller.sortMode
-            onSelected: (mode) => controller.sortMode = mode
+            mode: page.series.sortMode
+            onSelected: (mode) => page.series.sortMode = mode
         }
     ]
 
-    SeriesScreenController {
-        id: controller
-        objectName: "seriesController"
-        client: page.client
-        category: page.category
-    }
-    controller: controller
+    controller: page.series
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
 
     CatalogueGrid {
         id: body
         anchors.fill: parent
-        controller: controller
+        controller: page.series
         poster: true
         ratio: 0.69
         emptyIcon: "video_library"

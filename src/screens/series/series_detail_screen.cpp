@@ -11,34 +11,20 @@
 #include "ui/prompts.h"
 #include "lists/norm.h"
 
-SeriesDetailController::SeriesDetailController(QObject *parent)
+SeriesDetailController::SeriesDetailController(XtreamApi *client, SeriesItem series, QObject *parent)
     : ScreenController(parent)
+    , client_(client)
+    , series_(std::move(series))
 {
+    setObjectName(QStringLiteral("seriesDetailController"));
+    favorite_.setItem(ContentKind::Series, series_.seriesId);
 }
 
 SeriesDetailController::~SeriesDetailController() = default;
 
 XtreamApi *SeriesDetailController::client() const
 {
-    return api_;
-}
-
-void SeriesDetailController::setClient(XtreamApi *client)
-{
-    if (!isUnopened() || client == api_)
-        return;
-    api_ = client;
-    emit seriesChanged();
-}
-
-void SeriesDetailController::setSeries(const QVariant &series)
-{
-    if (!isUnopened() || !series.canConvert<SeriesItem>())
-        return;
-    series_ = series.value<SeriesItem>();
-    favorite_.setItem(ContentKind::Series, series_.seriesId);
-    emit seriesChanged();
-    emit favoriteChanged();
+    return client_;
 }
 
 QString SeriesDetailController::cover() const
@@ -186,9 +172,9 @@ QCoro::Task<> SeriesDetailController::load_()
     std::optional<SeriesInfo> info;
     QString failure;
     try {
-        if (!api_)
+        if (!client_)
             throw XtreamException(QStringLiteral("Dizi bilgisi alınamadı."));
-        info = co_await api_->seriesInfo(series_.seriesId);
+        info = co_await client_->seriesInfo(series_.seriesId);
     } catch (...) {
         failure = failureMessage(std::current_exception());
     }
@@ -218,7 +204,7 @@ QCoro::QmlTask SeriesDetailController::play(int row)
 
 QCoro::Task<> SeriesDetailController::play_(int row)
 {
-    if (!isShown() || !api_ || !navigator() || row < 0 || row >= filtered_.size())
+    if (!isShown() || !client_ || !navigator() || row < 0 || row >= filtered_.size())
         co_return;
     // The whole season, whatever the search shows, so that the player can go on.
     const QList<Episode> season = seasonEpisodes();
@@ -232,8 +218,7 @@ QCoro::Task<> SeriesDetailController::play_(int row)
     }
     // Each episode goes into the history once it plays, also the next one played on.
     const StillShown shown(this);
-    const QVariantMap parameters = PlayerController::parameters(seasonItems(*api_, series_, season), start, false);
-    co_await navigator()->pushAndWait(QStringLiteral("PlayerScreen"), parameters);
+    co_await navigator()->openAndWait<PlayerController>(seasonItems(*client_, series_, season), start, false);
     if (!shown)
         co_return;
     // The player's own heart may have changed it.

@@ -26,10 +26,8 @@ class SeriesDetailController : public ScreenController
     Q_OBJECT
     QML_ELEMENT
     // Set by the view before the screen opens.
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY seriesChanged)
-    Q_PROPERTY(QVariant series READ seriesVariant WRITE setSeries NOTIFY seriesChanged)
 
-    Q_PROPERTY(QString name READ name NOTIFY seriesChanged)
+    Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString cover READ cover NOTIFY infoChanged)
     Q_PROPERTY(QString genre READ genre NOTIFY infoChanged)
     Q_PROPERTY(QString plot READ plot NOTIFY infoChanged)
@@ -48,13 +46,12 @@ class SeriesDetailController : public ScreenController
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
 
 public:
-    explicit SeriesDetailController(QObject *parent = nullptr);
+    static constexpr ScreenView view{"SeriesDetailScreen", "details"};
+
+    SeriesDetailController(XtreamApi *client, SeriesItem series, QObject *parent = nullptr);
     ~SeriesDetailController() override;
 
     XtreamApi *client() const;
-    void setClient(XtreamApi *client);
-    QVariant seriesVariant() const { return QVariant::fromValue(series_); }
-    void setSeries(const QVariant &series);
     const SeriesItem &series() const { return series_; }
 
     QString name() const { return series_.name; }
@@ -92,7 +89,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
 
 signals:
-    void seriesChanged();
     void infoChanged();
     void seasonChanged();
     void queryChanged();
@@ -109,8 +105,8 @@ private:
     const QList<Episode> &seasonEpisodes() const;
     void refilter();
 
-    QPointer<XtreamApi> api_;
-    SeriesItem series_;
+    const QPointer<XtreamApi> client_;
+    const SeriesItem series_;
     std::optional<SeriesInfo> info_; // while loaded
     LoadState state_;
     std::optional<qint64> season_;

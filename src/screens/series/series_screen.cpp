@@ -1,10 +1,17 @@
 #include "series_screen.h"
 
 #include "api/xtream_api.h"
+#include "screens/series/series_detail_screen.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
 #include <algorithm>
+
+SeriesScreenController::SeriesScreenController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueScreenController(client, std::move(category), parent)
+{
+    setObjectName(QStringLiteral("seriesController"));
+}
 
 QList<SeriesItem> SeriesScreenController::latest(QList<SeriesItem> series)
 {
@@ -19,10 +26,7 @@ QCoro::Task<> SeriesScreenController::openSeriesDetail(Navigator *navigator, Xtr
 {
     if (!navigator || !client)
         co_return;
-    QVariantMap properties;
-    properties.insert(QStringLiteral("client"), QVariant::fromValue(client));
-    properties.insert(QStringLiteral("series"), QVariant::fromValue(series));
-    co_await navigator->pushAndWait(QStringLiteral("SeriesDetailScreen"), properties);
+    co_await navigator->openAndWait<SeriesDetailController>(client, std::move(series));
 }
 
 QCoro::Task<> SeriesScreenController::fetch()

@@ -19,7 +19,9 @@ class SeriesScreenController : public CatalogueScreenController
 public:
     static constexpr int latestCount = 30;
 
-    using CatalogueScreenController::CatalogueScreenController;
+    static constexpr ScreenView view{"SeriesScreen", "series"};
+
+    SeriesScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
 
     QString emptyText() const override { return QStringLiteral("Dizi bulunamadı"); }
     const QList<SeriesItem> &series() const { return series_; }

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Zarvio.Api
 import Zarvio.Ui
 import Zarvio.Theme
 import Zarvio.Settings
@@ -16,19 +15,11 @@ import Zarvio.Screens
 Screen {
     id: root
     objectName: "settingsScreen"
-    controller: controller
-    property XtreamApi client
-    property var account: ({})
-
-    SettingsController {
-        id: controller
-        objectName: "settingsController"
-        client: root.client
-        account: root.account
-    }
+    required property SettingsController settings
+    controller: settings
 
     Connections {
-        target: controller
+        target: root.settings
         function onNewPinRequested(note: string) {
             (newPinDialog.createObject(root, { note: note }) as AppDialog).open()
         }
@@ -70,7 +61,7 @@ Screen {
                 activeFocusOnTab: true
                 contentItem: Icon { name: "restart_alt"; size: 24 }
                 HintToolTip { text: "Varsayılanlara dön" }
-                onClicked: controller.reset()
+                onClicked: root.settings.reset()
             }
         }
     }
@@ -119,7 +110,7 @@ Screen {
                     description: "Arayüzün arka plan ve yüzey stilini belirler."
                     labels: ["Gece mavisi", "OLED siyah"]
                     selectedIndex: AppSettings.oled ? 1 : 0
-                    onChosen: index => controller.chooseTheme(index)
+                    onChosen: index => root.settings.chooseTheme(index)
                 }
             }
 
@@ -132,32 +123,32 @@ Screen {
                     title: "Sonraki bölümü otomatik oynat"
                     subtitle: "Bir bölüm bittiğinde sıradaki bölüme geçer."
                     value: AppSettings.autoNext
-                    onToggled: on => controller.setAutoNext(on)
+                    onToggled: on => root.settings.setAutoNext(on)
                 }
                 SwitchSetting {
                     objectName: "rememberPositionSetting"
                     title: "İzleme konumunu hatırla"
                     subtitle: "Film ve bölümlere kaldığın yerden devam et."
                     value: AppSettings.rememberPosition
-                    onToggled: on => controller.setRememberPosition(on)
+                    onToggled: on => root.settings.setRememberPosition(on)
                 }
                 DropdownSetting {
                     objectName: "audioSetting"
                     iconName: "record_voice_over"
                     title: "Varsayılan ses dili"
                     description: "Uygun ses kanalı varsa otomatik seçilir."
-                    labels: controller.audioLabels
-                    storedIndex: controller.audioIndex
-                    onChosen: index => controller.chooseAudio(index)
+                    labels: root.settings.audioLabels
+                    storedIndex: root.settings.audioIndex
+                    onChosen: index => root.settings.chooseAudio(index)
                 }
                 DropdownSetting {
                     objectName: "subtitleSetting"
                     iconName: "subtitles"
                     title: "Varsayılan altyazı"
                     description: "Tercih edilen altyazı bulunamazsa mevcut seçim korunur."
-                    labels: controller.subtitleLabels
-                    storedIndex: controller.subtitleIndex
-                    onChosen: index => controller.chooseSubtitle(index)
+                    labels: root.settings.subtitleLabels
+                    storedIndex: root.settings.subtitleIndex
+                    onChosen: index => root.settings.chooseSubtitle(index)
                 }
                 ChoiceSetting {
                     objectName: "bufferSetting"
@@ -165,7 +156,7 @@ Screen {
                     description: "Düşük hızlarda takılmayı azaltmak için tampon boyutunu belirler."
                     labels: ["Ekonomik", "Dengeli", "Kararlı"]
                     selectedIndex: AppSettings.bufferLevel
-                    onChosen: index => controller.chooseBuffer(index)
+                    onChosen: index => root.settings.chooseBuffer(index)
                 }
             }
 
@@ -179,14 +170,14 @@ Screen {
                     description: "Ekranda gösterilen bölüm ayrıntısı miktarı."
                     labels: ["Rahat", "Kompakt"]
                     selectedIndex: AppSettings.compactEpisodes ? 1 : 0
-                    onChosen: index => controller.chooseDensity(index)
+                    onChosen: index => root.settings.chooseDensity(index)
                 }
                 SwitchSetting {
                     objectName: "episodeImagesSetting"
                     title: "Bölüm görsellerini göster"
                     subtitle: "Daha hızlı listeler için kapatılabilir."
                     value: AppSettings.episodeImages
-                    onToggled: on => controller.setEpisodeImages(on)
+                    onToggled: on => root.settings.setEpisodeImages(on)
                 }
             }
 
@@ -197,15 +188,15 @@ Screen {
                 SwitchSetting {
                     objectName: "parentalLockSetting"
                     title: "Yetişkin kategorilerini kilitle"
-                    subtitle: controller.lockDescription
+                    subtitle: root.settings.lockDescription
                     value: AppSettings.parentalLock
-                    onToggled: on => controller.setParentalLock(on)
+                    onToggled: on => root.settings.setParentalLock(on)
                 }
                 SettingRow {
                     id: changePinRow
                     objectName: "changePinRow"
                     enabled: AppSettings.parentalLock
-                    onClicked: controller.changePin()
+                    onClicked: root.settings.changePin()
                     contentItem: RowLayout {
                         spacing: Sizes.space14
                         opacity: changePinRow.enabled ? 1 : 0.38
@@ -232,7 +223,7 @@ Screen {
                     rightPadding: Sizes.space16
                     spacing: Sizes.space10
                     Repeater {
-                        model: controller.accountRows
+                        model: root.settings.accountRows
                         delegate: InfoRow {
                             required property var modelData
                             width: parent.width - 32
@@ -420,9 +411,9 @@ Screen {
                 }
             }
             // Fewer than 4 characters: "Kaydet" does nothing and says nothing.
-            onConfirmPressed: if (controller.acceptsNewPin(field.text)) { saved = true; close() }
+            onConfirmPressed: if (root.settings.acceptsNewPin(field.text)) { saved = true; close() }
             onOpened: field.forceActiveFocus()
-            onClosed: controller.answerNewPin(saved, field.text)
+            onClosed: root.settings.answerNewPin(saved, field.text)
         }
     }
 }

@@ -88,23 +88,13 @@ QList<SettingsController::InfoRow> SettingsController::accountRows(const Account
     return rows;
 }
 
-AccountInfo SettingsController::accountFromMap(const QVariantMap &map)
-{
-    AccountInfo account;
-    account.username = map.value(QStringLiteral("username")).toString();
-    account.status = map.value(QStringLiteral("status")).toString();
-    const QVariant end = map.value(QStringLiteral("expDate"));
-    if (end.isValid() && !end.isNull())
-        account.expDate = end.toDateTime();
-    account.maxConnections = map.value(QStringLiteral("maxConnections")).toLongLong();
-    account.activeCons = map.value(QStringLiteral("activeCons")).toLongLong();
-    account.isTrial = map.value(QStringLiteral("isTrial")).toBool();
-    return account;
-}
-
-SettingsController::SettingsController(QObject *parent)
+SettingsController::SettingsController(XtreamApi *client, AccountInfo account, QObject *parent)
     : ScreenController(parent)
+    , client_(client)
+    , server_(client ? client->credentials().server() : QString())
+    , account_(std::move(account))
 {
+    setObjectName(QStringLiteral("settingsController"));
     connect(&settings(), &AppSettings::changed, this, &SettingsController::settingsChanged);
 }
 
@@ -119,27 +109,10 @@ XtreamApi *SettingsController::client() const
     return client_;
 }
 
-void SettingsController::setClient(XtreamApi *client)
-{
-    if (client == client_)
-        return;
-    client_ = client;
-    server_ = client ? client->credentials().server() : QString();
-    emit parametersChanged();
-}
-
-void SettingsController::setAccount(const QVariantMap &account)
-{
-    if (account_ == account)
-        return;
-    account_ = account;
-    emit parametersChanged();
-}
-
 QVariantList SettingsController::accountRows() const
 {
     QVariantList rows;
-    for (const InfoRow &row : accountRows(accountFromMap(account_), server_))
+    for (const InfoRow &row : accountRows(account_, server_))
         rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
     return rows;
 }

@@ -29,12 +29,8 @@ class SettingsController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set before the screen opens: the session's client (only its server is read) and the
-    // sign-in's account status as HomeController::accountMap gives it.
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY parametersChanged)
-    Q_PROPERTY(QVariantMap account READ account WRITE setAccount NOTIFY parametersChanged)
     // The "Hesap" rows: one map {label, value} each.
-    Q_PROPERTY(QVariantList accountRows READ accountRows NOTIFY parametersChanged)
+    Q_PROPERTY(QVariantList accountRows READ accountRows CONSTANT)
     Q_PROPERTY(QStringList audioLabels READ audioLabels CONSTANT)
     Q_PROPERTY(QStringList subtitleLabels READ subtitleLabels CONSTANT)
     Q_PROPERTY(QString lockDescription READ lockDescription CONSTANT)
@@ -60,17 +56,17 @@ public:
     static QList<InfoRow> accountRows(const AccountInfo &account, const QString &server);
     // The server's status word in Turkish where it is known.
     static QString statusText(const QString &status);
-    static AccountInfo accountFromMap(const QVariantMap &map);
     // "Kaydet" of the new-PIN dialog closes it only for at least 4 characters.
     Q_INVOKABLE static bool acceptsNewPin(const QString &text) { return text.size() > 3; }
 
-    explicit SettingsController(QObject *parent = nullptr);
+    static constexpr ScreenView view{"SettingsScreen", "settings"};
+
+    // The session's client (only its server is read) and the sign-in's account status.
+    SettingsController(XtreamApi *client, AccountInfo account, QObject *parent = nullptr);
     ~SettingsController() override;
 
     XtreamApi *client() const;
-    void setClient(XtreamApi *client);
-    const QVariantMap &account() const { return account_; }
-    void setAccount(const QVariantMap &account);
+    const AccountInfo &account() const { return account_; }
     QVariantList accountRows() const;
     QStringList audioLabels() const;
     QStringList subtitleLabels() const;
@@ -96,7 +92,6 @@ public:
     Q_INVOKABLE void answerNewPin(bool saved, const QString &text);
 
 signals:
-    void parametersChanged();
     void settingsChanged();
     // The view opens the new-PIN dialog and answers with answerNewPin().
     void newPinRequested(const QString &note);
@@ -109,8 +104,8 @@ private:
     QFuture<QString> askNewPin(const QString &note);
     void finishNewPin(const QString &text);
 
-    QPointer<XtreamApi> client_;
-    QString server_;
-    QVariantMap account_;
+    const QPointer<XtreamApi> client_;
+    const QString server_;
+    const AccountInfo account_;
     std::unique_ptr<QPromise<QString>> newPin_;
 };

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Zarvio.Api
 import Zarvio.Ui
 import Zarvio.Theme
 import Zarvio.Views
@@ -14,19 +13,13 @@ import Zarvio.Screens
 Screen {
     id: root
     objectName: "usersScreen"
-    controller: controller
-    property XtreamApi client
-
-    UsersController {
-        id: controller
-        objectName: "usersController"
-        client: root.client
-    }
+    required property UsersController users
+    controller: users
 
     // Back from the add-account form: read the list again.
-    StackView.onActivated: controller.redraw()
+    StackView.onActivated: root.users.redraw()
 
-    readonly property var accounts: controller.accounts
+    readonly property var accounts: root.users.accounts
 
     Rectangle {
         anchors.fill: parent
@@ -64,7 +57,7 @@ Screen {
                 activeFocusOnTab: true
                 contentItem: Icon { name: "add"; size: 26 }
                 HintToolTip { text: "Yeni kullanıcı ekle" }
-                onClicked: controller.addAccount()
+                onClicked: root.users.addAccount()
             }
         }
     }
@@ -103,7 +96,7 @@ Screen {
                 delegate: AccountCard {
                     required property var modelData
                     account: modelData
-                    owner: controller
+                    owner: root.users
                     width: cards.width
                 }
             }

@@ -3,6 +3,7 @@
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
 #include "screens/home/home_screen.h"
+#include "screens/login/login_screen.h"
 #include "storage/storage.h"
 
 #include <exception>
@@ -26,28 +27,14 @@ QString UsersController::deleteQuestion(const QString &username)
     return QLatin1Char('"') + username + QStringLiteral("\" bu cihazdan silinsin mi?");
 }
 
-UsersController::UsersController(QObject *parent)
+UsersController::UsersController(XtreamApi *client, QObject *parent)
     : ScreenController(parent)
+    , current_(client ? client->credentials() : Credentials())
 {
+    setObjectName(QStringLiteral("usersController"));
 }
 
 UsersController::~UsersController() = default;
-
-XtreamApi *UsersController::client() const
-{
-    return client_;
-}
-
-void UsersController::setClient(XtreamApi *client)
-{
-    if (client == client_)
-        return;
-    client_ = client;
-    // Kept by value: the running account stays known even after its client is gone.
-    current_ = client ? client->credentials() : Credentials();
-    emit clientChanged();
-    emit accountsChanged();
-}
 
 bool UsersController::isCurrent(const Credentials &c) const
 {
@@ -99,8 +86,7 @@ QCoro::QmlTask UsersController::remove(const QString &accountKey)
 void UsersController::addAccount()
 {
     if (Navigator *navigator = this->navigator())
-        navigator->push(QStringLiteral("LoginScreen"),
-                        {{QStringLiteral("autoLogin"), false}, {QStringLiteral("addAccountMode"), true}});
+        navigator->open<LoginController>(false, true);
 }
 
 QCoro::Task<> UsersController::login_(QString accountKey)
@@ -112,11 +98,7 @@ QCoro::Task<> UsersController::login_(QString accountKey)
         co_return;
     if (Storage::needsPassword(*c)) {
         if (Navigator *navigator = this->navigator())
-            navigator->push(QStringLiteral("LoginScreen"),
-                            {{QStringLiteral("autoLogin"), false},
-                             {QStringLiteral("addAccountMode"), true},
-                             {QStringLiteral("retype"), QVariantMap{{QStringLiteral("server"), c->link()},
-                                                                    {QStringLiteral("user"), c->username()}}}});
+            navigator->open<LoginController>(false, true, LoginController::Retype{c->link(), c->username()});
         co_return;
     }
     setPendingKey(key(*c));
@@ -170,8 +152,7 @@ QCoro::Task<> UsersController::remove_(QString accountKey)
     if (isCurrent(*c)) {
         // The session's own account is gone: every screen of it goes too.
         if (Navigator *navigator = this->navigator())
-            navigator->replaceAll(QStringLiteral("LoginScreen"), {{QStringLiteral("autoLogin"), false},
-                                                                   {QStringLiteral("addAccountMode"), false}});
+            navigator->openAlone<LoginController>(false, false);
         co_return;
     }
     emit accountsChanged();

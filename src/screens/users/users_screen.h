@@ -24,8 +24,6 @@ class UsersController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // The running session's client; only its credentials are read. Set before the screen opens.
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY clientChanged)
     // One map per saved account, in stored order: key, link, username, letter, current.
     Q_PROPERTY(QVariantList accounts READ accounts NOTIFY accountsChanged)
     // The key of the account whose sign-in runs; empty while none does.
@@ -40,11 +38,12 @@ public:
     // The delete dialog's sentence.
     static QString deleteQuestion(const QString &username);
 
-    explicit UsersController(QObject *parent = nullptr);
+    static constexpr ScreenView view{"UsersScreen", "users"};
+
+    // The running session's client; only its credentials are read.
+    explicit UsersController(XtreamApi *client, QObject *parent = nullptr);
     ~UsersController() override;
 
-    XtreamApi *client() const;
-    void setClient(XtreamApi *client);
     QVariantList accounts() const;
     const QString &pendingKey() const { return pendingKey_; }
     bool busy() const { return !pendingKey_.isEmpty(); }
@@ -61,7 +60,6 @@ public:
     Q_INVOKABLE void addAccount();
 
 signals:
-    void clientChanged();
     void accountsChanged();
     void pendingKeyChanged();
 
@@ -71,7 +69,6 @@ private:
     std::optional<Credentials> find(const QString &accountKey) const;
     void setPendingKey(const QString &accountKey);
 
-    QPointer<XtreamApi> client_;
-    Credentials current_;
+    const Credentials current_; // kept by value: the running account stays known after its client has gone
     QString pendingKey_;
 };

@@ -1,5 +1,4 @@
 import QtQuick
-import Zarvio.Api
 import Zarvio.Views
 import Zarvio.Screens
 
@@ -8,31 +7,24 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "movieDetailScreen"
-    property XtreamApi client
-    property var movie
+    required property MovieDetailController details
 
     title: ""
 
-    MovieDetailController {
-        id: controller
-        objectName: "movieDetailController"
-        client: page.client
-        movie: page.movie
-    }
-    controller: controller
+    controller: page.details
 
     DetailLayout {
         anchors.fill: parent
-        title: controller.title
-        image: controller.image
-        ratingText: controller.ratingText
-        duration: controller.duration
-        releaseDate: controller.releaseDate
-        description: controller.description
-        loading: controller.loading
-        favorite: controller.favorite
-        infoRows: controller.infoRows
-        onPlay: controller.play()
-        onToggleFavorite: controller.toggleFavorite()
+        title: page.details.title
+        image: page.details.image
+        ratingText: page.details.ratingText
+        duration: page.details.duration
+        releaseDate: page.details.releaseDate
+        description: page.details.description
+        loading: page.details.loading
+        favorite: page.details.favorite
+        infoRows: page.details.infoRows
+        onPlay: page.details.play()
+        onToggleFavorite: page.details.toggleFavorite()
     }
 }

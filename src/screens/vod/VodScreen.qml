@@ -1,5 +1,4 @@
 import QtQuick
-import Zarvio.Api
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -9,35 +8,28 @@ import Zarvio.Screens
 SectionPage {
     id: page
     objectName: "vodScreen"
-    property XtreamApi client
-    property var category: ({})
+    required property VodScreenController vod
 
-    title: controller.title
+    title: page.vod.title
     searchable: true
     background: ColorTokens.gridBackground
     barColor: ColorTokens.gridBar
-    onSearch: (text) => controller.query = text
+    onSearch: (text) => page.vod.query = text
     actions: [
         SortButton {
-            mode: controller.sortMode
-            onSelected: (mode) => controller.sortMode = mode
+            mode: page.vod.sortMode
+            onSelected: (mode) => page.vod.sortMode = mode
         }
     ]
 
-    VodScreenController {
-        id: controller
-        objectName: "vodController"
-        client: page.client
-        category: page.category
-    }
-    controller: controller
+    controller: page.vod
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
 
     CatalogueGrid {
         id: body
         anchors.fill: parent
-        controller: controller
+        controller: page.vod
         poster: true
         ratio: 0.69
         emptyIcon: "movie"

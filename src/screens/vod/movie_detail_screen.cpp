@@ -9,35 +9,20 @@
 
 #include <cmath>
 
-MovieDetailController::MovieDetailController(QObject *parent)
+MovieDetailController::MovieDetailController(XtreamApi *client, VodStream movie, QObject *parent)
     : ScreenController(parent)
+    , client_(client)
+    , movie_(std::move(movie))
 {
+    setObjectName(QStringLiteral("movieDetailController"));
+    favorite_.setItem(ContentKind::Vod, movie_.streamId);
 }
 
 MovieDetailController::~MovieDetailController() = default;
 
 XtreamApi *MovieDetailController::client() const
 {
-    return api_;
-}
-
-void MovieDetailController::setClient(XtreamApi *client)
-{
-    if (!isUnopened() || client == api_)
-        return;
-    api_ = client;
-    emit movieChanged();
-}
-
-void MovieDetailController::setMovie(const QVariant &movie)
-{
-    if (!isUnopened() || !movie.canConvert<VodStream>())
-        return;
-    movie_ = movie.value<VodStream>();
-    favorite_.setItem(ContentKind::Vod, movie_.streamId);
-    emit movieChanged();
-    emit infoChanged();
-    emit favoriteChanged();
+    return client_;
 }
 
 QString MovieDetailController::image() const
@@ -82,7 +67,7 @@ void MovieDetailController::onOpened(QQuickItem *)
 
 QCoro::Task<> MovieDetailController::loadInfo_()
 {
-    if (!api_) {
+    if (!client_) {
         loading_ = false;
         emit infoChanged();
         co_return;
@@ -90,7 +75,7 @@ QCoro::Task<> MovieDetailController::loadInfo_()
     const StillShown shown(this);
     std::optional<VodInfo> info;
     try {
-        info = co_await api_->vodInfo(movie_.streamId);
+        info = co_await client_->vodInfo(movie_.streamId);
     } catch (...) {
         // The page does without: no error is shown for missing details.
     }
@@ -107,8 +92,7 @@ QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamA
     if (!caller || !client || !caller->navigator())
         co_return;
     const QList<PlayItem> items{VodScreenController::movieItem(*client, movie)};
-    co_await caller->navigator()->pushAndWait(QStringLiteral("PlayerScreen"),
-                                              PlayerController::parameters(items, 0, false));
+    co_await caller->navigator()->openAndWait<PlayerController>(items, 0, false);
 }
 
 QCoro::QmlTask MovieDetailController::play()
@@ -121,7 +105,7 @@ QCoro::Task<> MovieDetailController::play_()
     if (!isShown())
         co_return;
     const StillShown shown(this);
-    co_await playMovie(this, api_, movie_);
+    co_await playMovie(this, client_, movie_);
     if (!shown)
         co_return;
     // The player's own heart may have changed it.

@@ -10,7 +10,6 @@
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -22,13 +21,9 @@ class MovieDetailController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    // Set by the view before the screen opens.
-    Q_PROPERTY(XtreamApi *client READ client WRITE setClient NOTIFY movieChanged)
-    Q_PROPERTY(QVariant movie READ movieVariant WRITE setMovie NOTIFY movieChanged)
-
-    Q_PROPERTY(QString title READ title NOTIFY movieChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString image READ image NOTIFY infoChanged)
-    Q_PROPERTY(QString ratingText READ ratingText NOTIFY movieChanged)
+    Q_PROPERTY(QString ratingText READ ratingText CONSTANT)
     Q_PROPERTY(QString duration READ duration NOTIFY infoChanged)
     Q_PROPERTY(QString releaseDate READ releaseDate NOTIFY infoChanged)
     Q_PROPERTY(QString description READ description NOTIFY infoChanged)
@@ -38,13 +33,12 @@ class MovieDetailController : public ScreenController
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
 
 public:
-    explicit MovieDetailController(QObject *parent = nullptr);
+    static constexpr ScreenView view{"MovieDetailScreen", "details"};
+
+    MovieDetailController(XtreamApi *client, VodStream movie, QObject *parent = nullptr);
     ~MovieDetailController() override;
 
     XtreamApi *client() const;
-    void setClient(XtreamApi *client);
-    QVariant movieVariant() const { return QVariant::fromValue(movie_); }
-    void setMovie(const QVariant &movie);
     const VodStream &movie() const { return movie_; }
 
     QString title() const { return movie_.name; }
@@ -67,7 +61,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
 
 signals:
-    void movieChanged();
     void infoChanged();
     void favoriteChanged();
 
@@ -79,8 +72,8 @@ private:
     QCoro::Task<> play_();
     QCoro::Task<> toggleFavorite_();
 
-    QPointer<XtreamApi> api_;
-    VodStream movie_;
+    const QPointer<XtreamApi> client_;
+    const VodStream movie_;
     std::optional<VodInfo> info_;
     bool loading_ = true;
     FavoriteFlag favorite_;

@@ -1,10 +1,17 @@
 #include "vod_screen.h"
 
 #include "api/xtream_api.h"
+#include "screens/vod/movie_detail_screen.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
 #include <algorithm>
+
+VodScreenController::VodScreenController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueScreenController(client, std::move(category), parent)
+{
+    setObjectName(QStringLiteral("vodController"));
+}
 
 QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
 {
@@ -26,10 +33,7 @@ QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamA
 {
     if (!navigator || !client)
         co_return;
-    QVariantMap properties;
-    properties.insert(QStringLiteral("client"), QVariant::fromValue(client));
-    properties.insert(QStringLiteral("movie"), QVariant::fromValue(movie));
-    co_await navigator->pushAndWait(QStringLiteral("MovieDetailScreen"), properties);
+    co_await navigator->openAndWait<MovieDetailController>(client, std::move(movie));
 }
 
 QCoro::Task<> VodScreenController::fetch()

@@ -20,7 +20,9 @@ class VodScreenController : public CatalogueScreenController
 public:
     static constexpr int latestCount = 30;
 
-    using CatalogueScreenController::CatalogueScreenController;
+    static constexpr ScreenView view{"VodScreen", "vod"};
+
+    VodScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
 
     QString emptyText() const override { return QStringLiteral("Film bulunamadı"); }
     const QList<VodStream> &movies() const { return movies_; }
