@@ -46,7 +46,7 @@ double timeMs(const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The tiles VodScreenController hands the model, with the names of the movie answers.
+// The tiles VodController hands the model, with the names of the movie answers.
 std::vector<CatalogueModel::Entry> movieEntries(int count)
 {
     std::mt19937 random(42);

@@ -19,7 +19,7 @@
 #include "app/app_identity.h"
 #include "app/heap_tuning.h"
 #include "app/zarvio_app.h"
-#include "screens/vod/vod_screen.h"
+#include "screens/vod/vod_controller.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
 #include "support/test_server.h"
@@ -163,15 +163,15 @@ int main(int argc, char **argv)
     gaps.start(); // from the first load on
     const Time openedAt = Clock::now();
     if (!root.startWith([&client](Navigator &navigator) {
-            navigator.openAlone<VodScreenController>(&client, Category{Category::allId, QStringLiteral("Tüm İçerik")});
+            navigator.openAlone<VodController>(&client, Category{Category::allId, QStringLiteral("Tüm İçerik")});
         }))
         qFatal("the program did not start");
     QQuickWindow *window = root.window();
-    VodScreenController *controller = nullptr;
-    if (!waitUntil([&] { return (controller = window->findChild<VodScreenController *>()) != nullptr; }, 10000))
+    VodController *controller = nullptr;
+    if (!waitUntil([&] { return (controller = window->findChild<VodController *>()) != nullptr; }, 10000))
         qFatal("no movie screen");
     std::optional<Time> loadedAt;
-    QObject::connect(controller, &CatalogueScreenController::stateChanged, controller, [&] {
+    QObject::connect(controller, &CatalogueController::stateChanged, controller, [&] {
         if (controller->loaded())
             loadedAt = Clock::now();
         else if (!controller->error().isEmpty())

@@ -3,7 +3,7 @@
 #include "app/poster_images.h"
 #include "app/key_bindings.h"
 #include "core/logging.h"
-#include "screens/login/login_screen.h"
+#include "screens/login/login_controller.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/secret_box.h"

@@ -2,7 +2,7 @@
 // The one navigation stack. Screens ask it to push, pop, replace everything (sign-in,
 // logout) or go back to the first screen (the home button); the QML StackView of the
 // root shows what it asks for. Screens are named by their QML type, e.g. "LoginScreen".
-// A screen is opened through its controller's class: open<LiveScreenController>(client,
+// A screen is opened through its controller's class: open<LiveController>(client,
 // category) makes the controller with its inputs and pushes the view that class names;
 // the navigator holds the controller until the view takes it over, and frees it when the
 // screen is missing or leaves the stack without having taken it.

@@ -7,9 +7,9 @@
 #include "support/quick_items.h"
 #include "player/mpv_engine.h"
 #include "player/mpv_video_item.h"
-#include "screens/home/home_screen.h"
-#include "screens/live/archive_screen.h"
-#include "screens/live/live_screen.h"
+#include "screens/home/home_controller.h"
+#include "screens/live/archive_controller.h"
+#include "screens/live/live_controller.h"
 #include "screens/player/player_controller.h"
 
 #include <QTest>
@@ -39,10 +39,10 @@ class TestCatchUp : public QObject
                 return item->objectName();
         return {};
     }
-    ArchiveScreenController *archive() const
+    ArchiveController *archive() const
     {
         QQuickItem *screen = w_.item("archiveScreen");
-        return screen ? screen->findChild<ArchiveScreenController *>() : nullptr;
+        return screen ? screen->findChild<ArchiveController *>() : nullptr;
     }
     void leavePlayer() const
     {
@@ -57,7 +57,7 @@ class TestCatchUp : public QObject
         QTRY_VERIFY(w_.item("homeScreen"));
         auto *home = w_.item("homeScreen")->property("controller").value<HomeController *>();
         XtreamApi *api = home->api();
-        w_.navigator().open<LiveScreenController>(api, Category{"1", "Ulusal"});
+        w_.navigator().open<LiveController>(api, Category{"1", "Ulusal"});
         QTRY_VERIFY(w_.item("liveScreen"));
         w_.waitForStack();
         QTRY_VERIFY(card(archiveChannel));

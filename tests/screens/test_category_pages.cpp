@@ -3,8 +3,8 @@
 // opens), then the real program in a window against the demo server.
 
 #include "app_window.h"
-#include "screens/catalogue/catalogue_screen.h"
-#include "screens/categories/category_page.h"
+#include "screens/catalogue/catalogue_controller.h"
+#include "screens/categories/category_page_controller.h"
 #include "support/await_task.h"
 #include "support/json_fixture.h"
 #include "support/test_server.h"
@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(navigator.screens(), QStringList{screen});
         const QVariantMap properties = pushes.first().at(1).toMap();
         QCOMPARE(properties.size(), 1);
-        const auto *opened = properties.first().value<CatalogueScreenController *>();
+        const auto *opened = properties.first().value<CatalogueController *>();
         QVERIFY(opened);
         QCOMPARE(opened->client(), api.get());
         QCOMPARE(opened->category().id, id);
@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(pins.count(), 2);
         prompts.answer(pins.last().at(0).toInt(), true);
         QTRY_COMPARE(pushes.count(), 2);
-        const auto *opened = pushes.last().at(1).toMap().value("live").value<CatalogueScreenController *>();
+        const auto *opened = pushes.last().at(1).toMap().value("live").value<CatalogueController *>();
         QVERIFY(opened);
         QCOMPARE(opened->category().name, lockedName);
 

@@ -6,10 +6,10 @@
 #include "support/drawn_pictures.h"
 #include "support/quick_items.h"
 #include "player/mpv_video_item.h"
-#include "screens/live/live_screen.h"
+#include "screens/live/live_controller.h"
 #include "screens/player/player_controller.h"
-#include "screens/vod/movie_detail_screen.h"
-#include "screens/vod/vod_screen.h"
+#include "screens/vod/movie_detail_controller.h"
+#include "screens/vod/vod_controller.h"
 #include "lists/norm.h"
 
 #include <QScopeGuard>
@@ -28,12 +28,12 @@ class TestLiveVod : public QObject
                 return item->objectName();
         return {};
     }
-    static QString rowName(LiveScreenController *live, int row)
+    static QString rowName(LiveController *live, int row)
     {
         return live->model()->data(live->model()->index(row), CatalogueModel::NameRole).toString();
     }
     // Every card the grid holds in view shows the name of the row it stands for.
-    static bool cardsShowTheirRows(QQuickItem *grid, LiveScreenController *live)
+    static bool cardsShowTheirRows(QQuickItem *grid, LiveController *live)
     {
         const auto content = grid->property("contentItem").value<QQuickItem *>();
         int seen = 0;
@@ -68,7 +68,7 @@ private slots:
     void liveSearchPlayZapAndBack()
     {
         w_.openCategory("liveTile", QStringLiteral("Tüm İçerik"));
-        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+        auto *live = w_.item("liveScreen")->findChild<LiveController *>();
         QVERIFY(live);
         QTRY_VERIFY(live->loaded());
         QCOMPARE(w_.text("pageTitle"), "Tüm İçerik");
@@ -77,7 +77,7 @@ private slots:
             if (norm(channel.name).contains(QStringLiteral("haber")))
                 hits << channel.name;
         QVERIFY2(hits.size() >= 2, qPrintable(hits.join(", ")));
-        QSignalSpy reloads(live, &CatalogueScreenController::stateChanged);
+        QSignalSpy reloads(live, &CatalogueController::stateChanged);
 
         w_.type("searchField", "haber");
         QTRY_COMPARE(live->count(), hits.size());
@@ -115,7 +115,7 @@ private slots:
     void noChannelFound()
     {
         w_.type("searchField", "qqqq");
-        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+        auto *live = w_.item("liveScreen")->findChild<LiveController *>();
         QTRY_COMPARE(live->count(), 0);
         QTRY_VERIFY(w_.shown("catalogueEmpty"));
         w_.snapshot(QStringLiteral("live-empty"));
@@ -128,7 +128,7 @@ private slots:
     // and a new search starts on the first card at the top.
     void cardsShowTheirRowsAfterSearches()
     {
-        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+        auto *live = w_.item("liveScreen")->findChild<LiveController *>();
         QQuickItem *grid = w_.item("catalogueGrid");
         QVERIFY(live && grid);
         QTRY_VERIFY(live->count() > 30);
@@ -171,7 +171,7 @@ private slots:
     {
         const auto rowsFromAToZ = [this] {
             w_.openCategory("liveTile", QStringLiteral("Tüm İçerik"));
-            auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+            auto *live = w_.item("liveScreen")->findChild<LiveController *>();
             live->setSortMode(int(SortMode::az));
             QStringList names;
             if (!QTest::qWaitFor([&] { return live->loaded() && live->model()->sortMode() == SortMode::az; }))
@@ -196,7 +196,7 @@ private slots:
         for (const QString &name : locked)
             QVERIFY2(!name.endsWith(QStringLiteral("18+")), qPrintable(name));
         QCOMPARE(locked.size(), all.size() - 2);
-        auto *live = w_.item("liveScreen")->findChild<LiveScreenController *>();
+        auto *live = w_.item("liveScreen")->findChild<LiveController *>();
 
         w_.type("searchField", "gece kuşu");
         QTRY_COMPARE(live->count(), 0);
@@ -220,7 +220,7 @@ private slots:
     void movieFromRecentToPlayerAndFavourites()
     {
         w_.openCategory("vodTile", QStringLiteral("Son Eklenen 30 Film"));
-        auto *vod = w_.item("vodScreen")->findChild<VodScreenController *>();
+        auto *vod = w_.item("vodScreen")->findChild<VodController *>();
         QVERIFY(vod);
         QTRY_VERIFY(vod->loaded());
         const QList<VodStream> movies = vod->movies();
@@ -299,7 +299,7 @@ private slots:
 
         // The Favoriler row lists it.
         w_.openCategory("vodTile", QStringLiteral("Favoriler"));
-        auto *favourites = w_.item("vodScreen")->findChild<VodScreenController *>();
+        auto *favourites = w_.item("vodScreen")->findChild<VodController *>();
         QTRY_VERIFY(favourites->loaded());
         QCOMPARE(favourites->count(), 1);
         QCOMPARE(favourites->movies().value(0).streamId, movieId);
@@ -310,7 +310,7 @@ private slots:
         const QSize size = w_.window()->size();
         w_.window()->resize(600, 800);
         const auto restore = qScopeGuard([&] { w_.window()->resize(size); });
-        auto *favourites = w_.item("vodScreen")->findChild<VodScreenController *>();
+        auto *favourites = w_.item("vodScreen")->findChild<VodController *>();
         QVERIFY(favourites);
         favourites->activate(0);
         QTRY_VERIFY(w_.item("movieDetailScreen"));

@@ -3,9 +3,9 @@
 // run in order and carry their state over, the way one user's sessions would.
 
 #include "app_window.h"
-#include "screens/home/home_screen.h"
-#include "screens/login/login_screen.h"
-#include "screens/users/users_screen.h"
+#include "screens/home/home_controller.h"
+#include "screens/login/login_controller.h"
+#include "screens/users/users_controller.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "support/test_home.h"

@@ -7,13 +7,13 @@
 #include "api/xtream_api.h"
 #include "screens/history_kinds.h"
 #include "screens/live/catch_up.h"
-#include "screens/live/live_screen.h"
+#include "screens/live/live_controller.h"
 #include "screens/parental_filter.h"
-#include "screens/saved/favorites_screen.h"
-#include "screens/saved/history_screen.h"
+#include "screens/saved/favorites_controller.h"
+#include "screens/saved/history_controller.h"
 #include "screens/saved/saved_items.h"
-#include "screens/series/series_screen.h"
-#include "screens/vod/vod_screen.h"
+#include "screens/series/series_controller.h"
+#include "screens/vod/vod_controller.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
@@ -86,7 +86,7 @@ struct Stack
     Stack() { navigator.push(QStringLiteral("HomeScreen")); }
 };
 
-QStringList shownNames(CatalogueScreenController &screen)
+QStringList shownNames(CatalogueController &screen)
 {
     QStringList names;
     for (int row = 0; row < screen.count(); ++row)
@@ -226,13 +226,13 @@ private slots:
         QFETCH(QString, search);
         QFETCH(QStringList, shown);
         lock(locked);
-        std::unique_ptr<CatalogueScreenController> screen;
+        std::unique_ptr<CatalogueController> screen;
         if (kind == "live")
-            screen = std::make_unique<LiveScreenController>(client_.get(), Category{category, "Liste"});
+            screen = std::make_unique<LiveController>(client_.get(), Category{category, "Liste"});
         else if (kind == "vod")
-            screen = std::make_unique<VodScreenController>(client_.get(), Category{category, "Liste"});
+            screen = std::make_unique<VodController>(client_.get(), Category{category, "Liste"});
         else
-            screen = std::make_unique<SeriesScreenController>(client_.get(), Category{category, "Liste"});
+            screen = std::make_unique<SeriesController>(client_.get(), Category{category, "Liste"});
         screen->open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(screen->loaded());
         screen->setQuery(search);
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, "200", object(R"({"stream_id":200,"name":"Gizli Film 0","category_id":"18"})"))));
         for (const bool locked : {false, true}) {
             lock(locked);
-            VodScreenController movies(client_.get(), Category{Category::favoritesId, "Favoriler"});
+            VodController movies(client_.get(), Category{Category::favoritesId, "Favoriler"});
             movies.open(nullptr, nullptr, nullptr);
             QTRY_VERIFY(movies.loaded());
             QStringList names = shownNames(movies); // newest first

@@ -4,10 +4,10 @@
 
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
-#include "screens/saved/favorites_screen.h"
-#include "screens/saved/history_screen.h"
+#include "screens/saved/favorites_controller.h"
+#include "screens/saved/history_controller.h"
 #include "screens/saved/saved_items.h"
-#include "screens/series/series_detail_screen.h"
+#include "screens/series/series_detail_controller.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "support/test_home.h"

@@ -5,10 +5,10 @@
 
 #include "app_window.h"
 #include "player/mpv_video_item.h"
-#include "screens/home/home_screen.h"
+#include "screens/home/home_controller.h"
 #include "screens/player/player_controller.h"
-#include "screens/saved/favorites_screen.h"
-#include "screens/saved/history_screen.h"
+#include "screens/saved/favorites_controller.h"
+#include "screens/saved/history_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>

@@ -3,14 +3,14 @@
 // text and player items.
 
 #include "api/xtream_api.h"
-#include "screens/home/home_screen.h"
-#include "screens/live/archive_screen.h"
-#include "screens/live/live_screen.h"
-#include "screens/login/login_screen.h"
-#include "screens/vod/movie_detail_screen.h"
-#include "screens/vod/vod_screen.h"
-#include "screens/series/series_detail_screen.h"
-#include "screens/series/series_screen.h"
+#include "screens/home/home_controller.h"
+#include "screens/live/archive_controller.h"
+#include "screens/live/live_controller.h"
+#include "screens/login/login_controller.h"
+#include "screens/vod/movie_detail_controller.h"
+#include "screens/vod/vod_controller.h"
+#include "screens/series/series_detail_controller.h"
+#include "screens/series/series_controller.h"
 #include "storage/storage.h"
 #include "lists/norm.h"
 #include "support/test_home.h"
@@ -33,7 +33,7 @@ class TestScreenLogic : public QObject
     }
 
     // Whether the shown movies follow `mode`: names (A → Z, Z → A) or dates (newest first).
-    static bool shownInOrder(VodScreenController &screen, SortMode mode)
+    static bool shownInOrder(VodController &screen, SortMode mode)
     {
         const QList<VodStream> &all = screen.movies();
         const std::vector<int> &rows = screen.model()->shownRows();
@@ -447,7 +447,7 @@ private slots:
         QList<VodStream> movies;
         for (int i = 0; i < 45; ++i) // five movies on each date: 0, 5, 10, ... 40
             movies.append(VodStream{QString::number(i), QStringLiteral("M%1").arg(i), {}, {}, {}, (i / 5) * 5, {}});
-        const QList<VodStream> latest = VodScreenController::latest(movies);
+        const QList<VodStream> latest = VodController::latest(movies);
         QCOMPARE(latest.size(), 30);
         for (int i = 1; i < latest.size(); ++i) {
             QVERIFY(latest[i - 1].added >= latest[i].added);
@@ -455,8 +455,8 @@ private slots:
                 QVERIFY(latest[i - 1].streamId.toInt() < latest[i].streamId.toInt());
         }
         QCOMPARE(latest.first().added, 40);
-        QCOMPARE(VodScreenController::latest(movies.mid(0, 3)).size(), 3);
-        QVERIFY(VodScreenController::latest({}).isEmpty());
+        QCOMPARE(VodController::latest(movies.mid(0, 3)).size(), 3);
+        QVERIFY(VodController::latest({}).isEmpty());
     }
 
     void latestSeries()
@@ -464,13 +464,13 @@ private slots:
         QList<SeriesItem> series;
         for (int i = 0; i < 40; ++i)
             series.append(SeriesItem{QString::number(i), QStringLiteral("S%1").arg(i), {}, {}, (i * 37) % 40, {}});
-        const QList<SeriesItem> latest = SeriesScreenController::latest(series);
+        const QList<SeriesItem> latest = SeriesController::latest(series);
         QCOMPARE(latest.size(), 30);
         QCOMPARE(latest.first().lastModified, 39);
         QCOMPARE(latest.last().lastModified, 10);
         for (int i = 1; i < latest.size(); ++i)
             QVERIFY(latest[i - 1].lastModified > latest[i].lastModified);
-        QCOMPARE(SeriesScreenController::latest(series.mid(0, 4)).size(), 4);
+        QCOMPARE(SeriesController::latest(series.mid(0, 4)).size(), 4);
     }
 
     void episodeTitles_data()
@@ -590,7 +590,7 @@ private slots:
         const XtreamApi client(Credentials("http://tv.example:8080", "http://tv.example:8080", "ali", "s3cret"));
         const auto channel = LiveStream::fromJson(
             *json::parseObject("{\"stream_id\": 42, \"name\": \"TRT Haber\", \"stream_icon\": \"http://x/l.png\", \"epg\": \"a\"}"));
-        const PlayItem live = LiveScreenController::liveItem(client, channel);
+        const PlayItem live = LiveController::liveItem(client, channel);
         QCOMPARE(live.title, "TRT Haber");
         QCOMPARE(live.url, client.liveUrl("42"));
         QCOMPARE(live.kind, "live");
@@ -598,7 +598,7 @@ private slots:
         QCOMPARE(live.data.size(), 4); // the server's record, whole
         const auto movie = VodStream::fromJson(*json::parseObject(
             "{\"stream_id\": \"7\", \"name\": \"Film\", \"container_extension\": \"mkv\", \"rating\": \"8\"}"));
-        const PlayItem vod = VodScreenController::movieItem(client, movie);
+        const PlayItem vod = VodController::movieItem(client, movie);
         QCOMPARE(vod.url, "http://tv.example:8080/movie/ali/s3cret/7.mkv");
         QCOMPARE(vod.kind, "vod");
         QCOMPARE(vod.id, "7");
@@ -632,7 +632,7 @@ private slots:
         QFETCH(QList<Programme>, guide);
         QFETCH(QStringList, days);
         QStringList got;
-        for (const ArchiveDay &day : ArchiveScreenController::groupByDay(guide, local(2026, 12, 16).toUTC(), 3)) {
+        for (const ArchiveDay &day : ArchiveController::groupByDay(guide, local(2026, 12, 16).toUTC(), 3)) {
             QStringList titles;
             for (const Programme &programme : day.programmes)
                 titles << programme.title;
@@ -654,7 +654,7 @@ private slots:
     {
         QFETCH(QDate, date);
         QFETCH(QString, label);
-        QCOMPARE(ArchiveScreenController::dayLabel(date, QDate(2026, 12, 16)), label);
+        QCOMPARE(ArchiveController::dayLabel(date, QDate(2026, 12, 16)), label);
     }
 
     // The archive screen: the server's refusal shown as its message, then a retry that loads.
@@ -673,7 +673,7 @@ private slots:
             return ScriptedReply::json("{\"epg_listings\":[" + item + "]}");
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        ArchiveScreenController page(&client, LiveStream{"42", "Ulusal 1", "", 3, {}});
+        ArchiveController page(&client, LiveStream{"42", "Ulusal 1", "", 3, {}});
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());
@@ -722,7 +722,7 @@ private slots:
     // The Favoriler entry lists the saved records of the kind, without asking the server.
     void favouritesCategoryListsTheSaved()
     {
-        LiveScreenController empty(nullptr, Category{"__fav__", "Favoriler"});
+        LiveController empty(nullptr, Category{"__fav__", "Favoriler"});
         empty.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(empty.loaded());
         QCOMPARE(empty.count(), 0);
@@ -730,7 +730,7 @@ private slots:
 
         const JsonObject saved = *json::parseObject("{\"stream_id\": 5, \"name\": \"Kayıtlı Kanal\"}");
         QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
-        LiveScreenController live(nullptr, Category{"__fav__", "Favoriler"});
+        LiveController live(nullptr, Category{"__fav__", "Favoriler"});
         live.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(live.loaded());
         QCOMPARE(live.count(), 1);
@@ -739,7 +739,7 @@ private slots:
         QCOMPARE(live.title(), "Favoriler");
         QVERIFY(!QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));
 
-        VodScreenController movies(nullptr, Category{"__fav__", "Favoriler"}); // none saved
+        VodController movies(nullptr, Category{"__fav__", "Favoriler"}); // none saved
         movies.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(movies.loaded());
         QCOMPARE(movies.count(), 0);
@@ -768,11 +768,11 @@ private slots:
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
         const QString kept = QString::number(57); // on the heap, shared from here on
         {
-            std::unique_ptr<CatalogueScreenController> screen;
+            std::unique_ptr<CatalogueController> screen;
             if (kind == "live")
-                screen = std::make_unique<LiveScreenController>(&client, Category{kept, "Çocuk"});
+                screen = std::make_unique<LiveController>(&client, Category{kept, "Çocuk"});
             else
-                screen = std::make_unique<VodScreenController>(&client, Category{kept, "Çocuk"});
+                screen = std::make_unique<VodController>(&client, Category{kept, "Çocuk"});
             screen->open(nullptr, nullptr, nullptr);
             QTRY_VERIFY(screen->loaded());
             QCOMPARE(screen->count(), 2);
@@ -798,7 +798,7 @@ private slots:
             return ScriptedReply::json((movies + "]").toStdString());
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        VodScreenController movies(&client, Category{"__all__", "Tüm İçerik"});
+        VodController movies(&client, Category{"__all__", "Tüm İçerik"});
         movies.open(nullptr, nullptr, nullptr);
         QVERIFY(movies.loading());
         movies.setSortMode(int(SortMode::az)); // before the answer
@@ -828,7 +828,7 @@ private slots:
     // Without a client a server category fails with a message instead of hanging.
     void serverCategoryWithoutClientFails()
     {
-        VodScreenController movies(nullptr, Category{"__all__", "Tüm İçerik"});
+        VodController movies(nullptr, Category{"__all__", "Tüm İçerik"});
         movies.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(!movies.error().isEmpty());
         QVERIFY(!movies.loading());

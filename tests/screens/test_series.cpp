@@ -7,8 +7,8 @@
 #include "app_window.h"
 #include "player/mpv_video_item.h"
 #include "screens/player/player_controller.h"
-#include "screens/series/series_detail_screen.h"
-#include "screens/series/series_screen.h"
+#include "screens/series/series_detail_controller.h"
+#include "screens/series/series_controller.h"
 #include "settings/app_settings.h"
 #include "support/drawn_pictures.h"
 #include "support/quick_items.h"
@@ -62,20 +62,20 @@ class TestSeries : public QObject
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.item("seriesScreen"));
         w_.waitForStack();
-        auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
+        auto *grid = w_.item("seriesScreen")->findChild<SeriesController *>();
         QTRY_VERIFY_WITH_TIMEOUT(grid->loaded(), 10000);
     }
-    SeriesScreenController *seriesGrid() const
+    SeriesController *seriesGrid() const
     {
         QQuickItem *screen = w_.item("seriesScreen");
-        return screen ? screen->findChild<SeriesScreenController *>() : nullptr;
+        return screen ? screen->findChild<SeriesController *>() : nullptr;
     }
 
     // … then search → the series' page, all by keys.
     void openSeries(const QString &query, const QString &name)
     {
         openSeriesGrid();
-        SeriesScreenController *grid = seriesGrid();
+        SeriesController *grid = seriesGrid();
         QVERIFY(grid && grid->loaded());
         w_.type("searchField", query);
         QTRY_COMPARE(grid->count(), 1);
@@ -99,7 +99,7 @@ private slots:
     void gridCardsDrawTheirOwnPosters()
     {
         openSeriesGrid();
-        SeriesScreenController *grid = seriesGrid();
+        SeriesController *grid = seriesGrid();
         QVERIFY(grid && grid->loaded());
         drawn_pictures::verifyEachDrawsItsOwn(w_.window(), grid->count());
         if (QTest::currentTestFailed())
@@ -203,7 +203,7 @@ private slots:
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!detail());
         w_.waitForStack();
-        auto *grid = w_.item("seriesScreen")->findChild<SeriesScreenController *>();
+        auto *grid = w_.item("seriesScreen")->findChild<SeriesController *>();
         QTRY_VERIFY(grid->model()->data(grid->model()->index(0), CatalogueModel::FavoriteRole).toBool());
         QTRY_COMPARE(focusedTitle(), "Kuzey Rüzgârı");
         if (!qEnvironmentVariableIsEmpty("ZARVIO_SCREENSHOTS")) {

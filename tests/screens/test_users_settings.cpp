@@ -5,9 +5,9 @@
 // their state over, the way one user's sessions would.
 
 #include "app_window.h"
-#include "screens/home/home_screen.h"
-#include "screens/settings/settings_screen.h"
-#include "screens/users/users_screen.h"
+#include "screens/home/home_controller.h"
+#include "screens/settings/settings_controller.h"
+#include "screens/users/users_controller.h"
 #include "app/key_bindings.h"
 #include "theme/color_tokens.h"
 

@@ -11,7 +11,7 @@ import Zarvio.Screens
 // are reused for those scrolled in, and each loads its own picture.
 Item {
     id: body
-    required property CatalogueScreenController controller
+    required property CatalogueController controller
     property bool poster: true
     property real ratio: 0.69          // width to height of a card
     property string emptyIcon: "movie"

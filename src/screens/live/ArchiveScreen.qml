@@ -6,11 +6,11 @@ import Zarvio.Views
 import Zarvio.Screens
 
 // The archive of one channel: day chips on top, the chosen day's past programmes below.
-// ArchiveScreenController loads, groups and plays; this file draws it.
+// ArchiveController loads, groups and plays; this file draws it.
 SectionPage {
     id: page
     objectName: "archiveScreen"
-    required property ArchiveScreenController archive
+    required property ArchiveController archive
 
     title: page.archive.title
     overline: "ARŞİV"

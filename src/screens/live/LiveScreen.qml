@@ -4,12 +4,12 @@ import Zarvio.Views
 import Zarvio.Screens
 
 // The channels of one category: a logo grid with the search field, what is on now under
-// each channel, and the archive of channels with catch-up. LiveScreenController loads,
+// each channel, and the archive of channels with catch-up. LiveController loads,
 // filters and plays; this file draws it.
 SectionPage {
     id: page
     objectName: "liveScreen"
-    required property LiveScreenController live
+    required property LiveController live
 
     title: page.live.title
     searchable: true

@@ -5,10 +5,10 @@
 #include "screens/history_kinds.h"
 #include "screens/live/catch_up.h"
 #include "screens/parental_filter.h"
-#include "screens/live/live_screen.h"
+#include "screens/live/live_controller.h"
 #include "screens/player/player_controller.h"
-#include "screens/series/series_screen.h"
-#include "screens/vod/movie_detail_screen.h"
+#include "screens/series/series_controller.h"
+#include "screens/vod/movie_detail_controller.h"
 #include "settings/app_settings.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
@@ -72,13 +72,13 @@ QCoro::Task<> openSavedItem(ScreenController *caller, XtreamApi *client, QString
     const std::optional<ContentKind> section = parseContentKind(kind);
     if (section == ContentKind::Live) {
         QList<LiveStream> channels{LiveStream::fromJson(saved)};
-        co_await LiveScreenController::playLive(caller, client, std::move(channels), 0);
+        co_await LiveController::playLive(caller, client, std::move(channels), 0);
     } else if (section == ContentKind::Vod) {
         VodStream movie = VodStream::fromJson(saved);
         co_await MovieDetailController::playMovie(caller, client, std::move(movie));
     } else if (section == ContentKind::Series) {
         SeriesItem series = SeriesItem::fromJson(saved);
-        co_await SeriesScreenController::openSeriesDetail(navigator, client, std::move(series));
+        co_await SeriesController::openSeriesDetail(navigator, client, std::move(series));
     } else if (kind == QLatin1String(HistoryKind::catchUp)) {
         if (std::optional<CatchUp> catchUp = CatchUp::fromJson(saved))
             co_await CatchUp::play(caller, client, std::move(*catchUp));

@@ -4,11 +4,11 @@ import Zarvio.Views
 import Zarvio.Screens
 
 // The series of one category: a poster grid with search and the sort menu.
-// SeriesScreenController loads, filters, sorts and opens; this file draws it.
+// SeriesController loads, filters, sorts and opens; this file draws it.
 SectionPage {
     id: page
     objectName: "seriesScreen"
-    required property SeriesScreenController series
+    required property SeriesController series
 
     title: page.series.title
     searchable: true

@@ -4,11 +4,11 @@ import Zarvio.Views
 import Zarvio.Screens
 
 // The movies of one category: a poster grid with search and the sort menu.
-// VodScreenController loads, filters, sorts and opens; this file draws it.
+// VodController loads, filters, sorts and opens; this file draws it.
 SectionPage {
     id: page
     objectName: "vodScreen"
-    required property VodScreenController vod
+    required property VodController vod
 
     title: page.vod.title
     searchable: true

@@ -1,4 +1,4 @@
-#include "archive_screen.h"
+#include "archive_controller.h"
 
 #include "api/xtream_api.h"
 #include "screens/parental_filter.h"
@@ -14,7 +14,7 @@ const QString failedText = QStringLiteral("Arşiv yüklenemedi.");
 
 } // namespace
 
-ArchiveScreenController::ArchiveScreenController(XtreamApi *client, LiveStream channel, QObject *parent)
+ArchiveController::ArchiveController(XtreamApi *client, LiveStream channel, QObject *parent)
     : ScreenController(parent)
     , client_(client)
     , channel_(std::move(channel))
@@ -23,14 +23,14 @@ ArchiveScreenController::ArchiveScreenController(XtreamApi *client, LiveStream c
     setObjectName(QStringLiteral("archiveController"));
 }
 
-ArchiveScreenController::~ArchiveScreenController() = default;
+ArchiveController::~ArchiveController() = default;
 
-XtreamApi *ArchiveScreenController::client() const
+XtreamApi *ArchiveController::client() const
 {
     return client_;
 }
 
-QVariantList ArchiveScreenController::dayRows() const
+QVariantList ArchiveController::dayRows() const
 {
     const QDate today = QDate::currentDate();
     QVariantList rows;
@@ -40,7 +40,7 @@ QVariantList ArchiveScreenController::dayRows() const
     return rows;
 }
 
-void ArchiveScreenController::setDay(int day)
+void ArchiveController::setDay(int day)
 {
     if (day < 0 || day >= days_.size() || day == day_)
         return;
@@ -48,7 +48,7 @@ void ArchiveScreenController::setDay(int day)
     emit dayChanged();
 }
 
-QVariantList ArchiveScreenController::programmeRows() const
+QVariantList ArchiveController::programmeRows() const
 {
     QVariantList rows;
     if (day_ < 0 || day_ >= days_.size())
@@ -62,7 +62,7 @@ QVariantList ArchiveScreenController::programmeRows() const
     return rows;
 }
 
-QList<ArchiveDay> ArchiveScreenController::groupByDay(const QList<Programme> &guide, const QDateTime &now, int daysBack)
+QList<ArchiveDay> ArchiveController::groupByDay(const QList<Programme> &guide, const QDateTime &now, int daysBack)
 {
     const QDateTime oldest = now.addSecs(-qint64(daysBack) * 24 * 60 * 60);
     const bool serverMarks = std::any_of(guide.cbegin(), guide.cend(), [](const Programme &p) { return p.archived; });
@@ -81,7 +81,7 @@ QList<ArchiveDay> ArchiveScreenController::groupByDay(const QList<Programme> &gu
     return days;
 }
 
-QString ArchiveScreenController::dayLabel(const QDate &date, const QDate &today)
+QString ArchiveController::dayLabel(const QDate &date, const QDate &today)
 {
     if (date == today)
         return QStringLiteral("Bugün");
@@ -90,17 +90,17 @@ QString ArchiveScreenController::dayLabel(const QDate &date, const QDate &today)
     return QLocale(QLocale::Turkish, QLocale::Turkey).toString(date, QStringLiteral("d MMMM dddd"));
 }
 
-void ArchiveScreenController::onOpened(QQuickItem *)
+void ArchiveController::onOpened(QQuickItem *)
 {
     load_();
 }
 
-QCoro::QmlTask ArchiveScreenController::reload()
+QCoro::QmlTask ArchiveController::reload()
 {
     return load_();
 }
 
-QCoro::Task<> ArchiveScreenController::load_()
+QCoro::Task<> ArchiveController::load_()
 {
     if (!isShown())
         co_return;
@@ -130,12 +130,12 @@ QCoro::Task<> ArchiveScreenController::load_()
     emit dayChanged();
 }
 
-QCoro::QmlTask ArchiveScreenController::play(int row)
+QCoro::QmlTask ArchiveController::play(int row)
 {
     return play_(row);
 }
 
-QCoro::Task<> ArchiveScreenController::play_(int row)
+QCoro::Task<> ArchiveController::play_(int row)
 {
     if (!isShown() || !client_ || day_ < 0 || day_ >= days_.size() || row < 0 || row >= days_[day_].programmes.size())
         co_return;

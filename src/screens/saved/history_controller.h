@@ -4,7 +4,7 @@
 // HistoryScreen.qml only draws it.
 
 #include "core/json.h"
-#include "screens/saved/saved_list.h"
+#include "screens/saved/saved_list_controller.h"
 
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>

@@ -4,14 +4,14 @@
 
 #include "api/models.h"
 #include "core/release_later.h"
-#include "screens/catalogue/catalogue_screen.h"
+#include "screens/catalogue/catalogue_controller.h"
 
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
 class Navigator;
 
-class SeriesScreenController : public CatalogueScreenController
+class SeriesController : public CatalogueController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,7 +21,7 @@ public:
 
     static constexpr ScreenView view{"SeriesScreen", "series"};
 
-    SeriesScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
+    SeriesController(XtreamApi *client, Category category, QObject *parent = nullptr);
 
     QString emptyText() const override { return QStringLiteral("Dizi bulunamadı"); }
     const QList<SeriesItem> &series() const { return series_; }

@@ -1,4 +1,4 @@
-#include "saved_list.h"
+#include "saved_list_controller.h"
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"

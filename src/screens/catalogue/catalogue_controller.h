@@ -23,7 +23,7 @@
 class XtreamApi;
 Q_MOC_INCLUDE("api/xtream_api.h")
 
-class CatalogueScreenController : public ScreenController
+class CatalogueController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,8 +41,8 @@ class CatalogueScreenController : public ScreenController
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    CatalogueScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
-    ~CatalogueScreenController() override;
+    CatalogueController(XtreamApi *client, Category category, QObject *parent = nullptr);
+    ~CatalogueController() override;
 
     XtreamApi *client() const;
     const Category &category() const { return category_; }

@@ -1,9 +1,9 @@
-#include "users_screen.h"
+#include "users_controller.h"
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
-#include "screens/home/home_screen.h"
-#include "screens/login/login_screen.h"
+#include "screens/home/home_controller.h"
+#include "screens/login/login_controller.h"
 #include "storage/storage.h"
 
 #include <exception>

@@ -1,9 +1,9 @@
-#include "login_screen.h"
+#include "login_controller.h"
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
 #include "core/logging.h"
-#include "screens/home/home_screen.h"
+#include "screens/home/home_controller.h"
 #include "storage/storage.h"
 
 #include <QQuickItem>

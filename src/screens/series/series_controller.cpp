@@ -1,19 +1,19 @@
-#include "series_screen.h"
+#include "series_controller.h"
 
 #include "api/xtream_api.h"
-#include "screens/series/series_detail_screen.h"
+#include "screens/series/series_detail_controller.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
 #include <algorithm>
 
-SeriesScreenController::SeriesScreenController(XtreamApi *client, Category category, QObject *parent)
-    : CatalogueScreenController(client, std::move(category), parent)
+SeriesController::SeriesController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueController(client, std::move(category), parent)
 {
     setObjectName(QStringLiteral("seriesController"));
 }
 
-QList<SeriesItem> SeriesScreenController::latest(QList<SeriesItem> series)
+QList<SeriesItem> SeriesController::latest(QList<SeriesItem> series)
 {
     std::stable_sort(series.begin(), series.end(),
                      [](const SeriesItem &a, const SeriesItem &b) { return a.lastModified > b.lastModified; });
@@ -22,14 +22,14 @@ QList<SeriesItem> SeriesScreenController::latest(QList<SeriesItem> series)
     return series;
 }
 
-QCoro::Task<> SeriesScreenController::openSeriesDetail(Navigator *navigator, XtreamApi *client, SeriesItem series)
+QCoro::Task<> SeriesController::openSeriesDetail(Navigator *navigator, XtreamApi *client, SeriesItem series)
 {
     if (!navigator || !client)
         co_return;
     co_await navigator->openAndWait<SeriesDetailController>(client, std::move(series));
 }
 
-QCoro::Task<> SeriesScreenController::fetch()
+QCoro::Task<> SeriesController::fetch()
 {
     const StillShown shown(this);
     const QString id = category().id; // a copy: the screen may be gone when the answer comes
@@ -45,7 +45,7 @@ QCoro::Task<> SeriesScreenController::fetch()
     pending_ = id == Category::recentId ? latest(std::move(series)) : std::move(series);
 }
 
-void SeriesScreenController::readSavedFavorites()
+void SeriesController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
@@ -53,7 +53,7 @@ void SeriesScreenController::readSavedFavorites()
             pending_.append(SeriesItem::fromJson(saved));
 }
 
-CatalogueScreenController::EntryMaker SeriesScreenController::entryMaker() const
+CatalogueController::EntryMaker SeriesController::entryMaker() const
 {
     return [records = series_] {
         std::vector<CatalogueModel::Entry> entries;
@@ -64,7 +64,7 @@ CatalogueScreenController::EntryMaker SeriesScreenController::entryMaker() const
     };
 }
 
-QCoro::Task<> SeriesScreenController::openRow(int row)
+QCoro::Task<> SeriesController::openRow(int row)
 {
     const int source = model()->sourceRow(row);
     co_await openSeriesDetail(navigator(), client(), series_[source]);

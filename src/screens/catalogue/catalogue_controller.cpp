@@ -1,4 +1,4 @@
-#include "catalogue_screen.h"
+#include "catalogue_controller.h"
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
@@ -7,24 +7,24 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-CatalogueScreenController::CatalogueScreenController(XtreamApi *client, Category category, QObject *parent)
+CatalogueController::CatalogueController(XtreamApi *client, Category category, QObject *parent)
     : ScreenController(parent)
     , client_(client)
     , category_(std::move(category))
 {
-    connect(&model_, &QAbstractItemModel::rowsInserted, this, &CatalogueScreenController::countChanged);
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CatalogueScreenController::countChanged);
-    connect(&model_, &CatalogueModel::rowsReplaced, this, &CatalogueScreenController::rowsReplaced);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &CatalogueController::countChanged);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CatalogueController::countChanged);
+    connect(&model_, &CatalogueModel::rowsReplaced, this, &CatalogueController::rowsReplaced);
 }
 
-CatalogueScreenController::~CatalogueScreenController() = default;
+CatalogueController::~CatalogueController() = default;
 
-XtreamApi *CatalogueScreenController::client() const
+XtreamApi *CatalogueController::client() const
 {
     return client_;
 }
 
-void CatalogueScreenController::setQuery(const QString &query)
+void CatalogueController::setQuery(const QString &query)
 {
     if (query == query_)
         return;
@@ -33,7 +33,7 @@ void CatalogueScreenController::setQuery(const QString &query)
     emit queryChanged();
 }
 
-void CatalogueScreenController::setSortMode(int mode)
+void CatalogueController::setSortMode(int mode)
 {
     if (mode < 0 || mode >= int(allSortModes.size()) || mode == sortMode())
         return;
@@ -44,22 +44,22 @@ void CatalogueScreenController::setSortMode(int mode)
         arrange_(nullptr);
 }
 
-void CatalogueScreenController::onOpened(QQuickItem *)
+void CatalogueController::onOpened(QQuickItem *)
 {
     load_();
 }
 
-QCoro::QmlTask CatalogueScreenController::reload()
+QCoro::QmlTask CatalogueController::reload()
 {
     return load_();
 }
 
-QCoro::QmlTask CatalogueScreenController::activate(int row)
+QCoro::QmlTask CatalogueController::activate(int row)
 {
     return activate_(row);
 }
 
-QCoro::Task<> CatalogueScreenController::load_()
+QCoro::Task<> CatalogueController::load_()
 {
     if (!isShown())
         co_return;
@@ -105,7 +105,7 @@ QCoro::Task<> CatalogueScreenController::load_()
     emit stateChanged();
 }
 
-QCoro::Task<bool> CatalogueScreenController::arrange_(EntryMaker makeEntries)
+QCoro::Task<bool> CatalogueController::arrange_(EntryMaker makeEntries)
 {
     const int round = ++arrangeRound_;
     const StillShown shown(this);
@@ -131,7 +131,7 @@ QCoro::Task<bool> CatalogueScreenController::arrange_(EntryMaker makeEntries)
     }
 }
 
-QCoro::Task<> CatalogueScreenController::activate_(int row)
+QCoro::Task<> CatalogueController::activate_(int row)
 {
     if (!isShown() || model_.sourceRow(row) < 0)
         co_return;
@@ -146,7 +146,7 @@ QCoro::Task<> CatalogueScreenController::activate_(int row)
         readFavoriteIds();
 }
 
-void CatalogueScreenController::readFavoriteIds()
+void CatalogueController::readFavoriteIds()
 {
     model_.setFavoriteIds(Storage::favoriteIds(kind()));
 }

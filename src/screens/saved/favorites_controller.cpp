@@ -1,4 +1,4 @@
-#include "favorites_screen.h"
+#include "favorites_controller.h"
 
 #include "storage/storage.h"
 #include "lists/time_text.h"

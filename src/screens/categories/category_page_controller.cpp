@@ -1,12 +1,12 @@
-#include "category_page.h"
+#include "category_page_controller.h"
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
 #include "settings/app_settings.h"
 #include "lists/norm.h"
-#include "screens/live/live_screen.h"
-#include "screens/series/series_screen.h"
-#include "screens/vod/vod_screen.h"
+#include "screens/live/live_controller.h"
+#include "screens/series/series_controller.h"
+#include "screens/vod/vod_controller.h"
 
 #include <exception>
 
@@ -277,13 +277,13 @@ void CategoryPageController::openCategory(const Category &category)
         return;
     switch (section_) {
     case ContentKind::Vod:
-        navigator->open<VodScreenController>(client_.data(), category);
+        navigator->open<VodController>(client_.data(), category);
         return;
     case ContentKind::Series:
-        navigator->open<SeriesScreenController>(client_.data(), category);
+        navigator->open<SeriesController>(client_.data(), category);
         return;
     case ContentKind::Live:
         break;
     }
-    navigator->open<LiveScreenController>(client_.data(), category);
+    navigator->open<LiveController>(client_.data(), category);
 }

@@ -5,7 +5,7 @@
 
 #include "api/content_kind.h"
 #include "core/json.h"
-#include "screens/saved/saved_list.h"
+#include "screens/saved/saved_list_controller.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "settings_screen.h"
+#include "settings_controller.h"
 
 #include "api/xtream_api.h"
 #include "settings/app_settings.h"

@@ -5,7 +5,7 @@
 
 #include "api/models.h"
 #include "core/release_later.h"
-#include "screens/catalogue/catalogue_screen.h"
+#include "screens/catalogue/catalogue_controller.h"
 #include "screens/player/play_item.h"
 
 #include <QList>
@@ -13,7 +13,7 @@
 
 class Navigator;
 
-class LiveScreenController : public CatalogueScreenController
+class LiveController : public CatalogueController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,7 +21,7 @@ class LiveScreenController : public CatalogueScreenController
 public:
     static constexpr ScreenView view{"LiveScreen", "live"};
 
-    LiveScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
+    LiveController(XtreamApi *client, Category category, QObject *parent = nullptr);
 
     QString emptyText() const override;
     const QList<LiveStream> &channels() const { return channels_; }

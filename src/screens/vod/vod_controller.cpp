@@ -1,19 +1,19 @@
-#include "vod_screen.h"
+#include "vod_controller.h"
 
 #include "api/xtream_api.h"
-#include "screens/vod/movie_detail_screen.h"
+#include "screens/vod/movie_detail_controller.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
 #include <algorithm>
 
-VodScreenController::VodScreenController(XtreamApi *client, Category category, QObject *parent)
-    : CatalogueScreenController(client, std::move(category), parent)
+VodController::VodController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueController(client, std::move(category), parent)
 {
     setObjectName(QStringLiteral("vodController"));
 }
 
-QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
+QList<VodStream> VodController::latest(QList<VodStream> movies)
 {
     std::stable_sort(movies.begin(), movies.end(),
                      [](const VodStream &a, const VodStream &b) { return a.added > b.added; });
@@ -22,21 +22,21 @@ QList<VodStream> VodScreenController::latest(QList<VodStream> movies)
     return movies;
 }
 
-PlayItem VodScreenController::movieItem(const XtreamApi &client, const VodStream &movie)
+PlayItem VodController::movieItem(const XtreamApi &client, const VodStream &movie)
 {
     const QString kind = contentKindName(ContentKind::Vod);
     return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension), kind, movie.streamId,
                     movie.raw.object(), HistoryEntry{kind, movie.streamId, movie.name, movie.icon, movie.raw.object()}};
 }
 
-QCoro::Task<> VodScreenController::openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie)
+QCoro::Task<> VodController::openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie)
 {
     if (!navigator || !client)
         co_return;
     co_await navigator->openAndWait<MovieDetailController>(client, std::move(movie));
 }
 
-QCoro::Task<> VodScreenController::fetch()
+QCoro::Task<> VodController::fetch()
 {
     const StillShown shown(this);
     const QString id = category().id; // a copy: the screen may be gone when the answer comes
@@ -52,7 +52,7 @@ QCoro::Task<> VodScreenController::fetch()
     pending_ = id == Category::recentId ? latest(std::move(movies)) : std::move(movies);
 }
 
-void VodScreenController::readSavedFavorites()
+void VodController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
@@ -60,7 +60,7 @@ void VodScreenController::readSavedFavorites()
             pending_.append(VodStream::fromJson(saved));
 }
 
-CatalogueScreenController::EntryMaker VodScreenController::entryMaker() const
+CatalogueController::EntryMaker VodController::entryMaker() const
 {
     return [records = movies_] {
         std::vector<CatalogueModel::Entry> entries;
@@ -71,7 +71,7 @@ CatalogueScreenController::EntryMaker VodScreenController::entryMaker() const
     };
 }
 
-QCoro::Task<> VodScreenController::openRow(int row)
+QCoro::Task<> VodController::openRow(int row)
 {
     const int source = model()->sourceRow(row);
     co_await openMovieDetail(navigator(), client(), movies_[source]);

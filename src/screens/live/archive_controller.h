@@ -25,7 +25,7 @@ struct ArchiveDay
     QList<Programme> programmes;
 };
 
-class ArchiveScreenController : public ScreenController
+class ArchiveController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,8 +45,8 @@ public:
     static constexpr ScreenView view{"ArchiveScreen", "archive"};
 
     // The channel's archiveDays say how far back the archive reaches.
-    ArchiveScreenController(XtreamApi *client, LiveStream channel, QObject *parent = nullptr);
-    ~ArchiveScreenController() override;
+    ArchiveController(XtreamApi *client, LiveStream channel, QObject *parent = nullptr);
+    ~ArchiveController() override;
 
     XtreamApi *client() const;
     const QString &title() const { return channel_.name; }

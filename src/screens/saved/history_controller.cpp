@@ -1,4 +1,4 @@
-#include "history_screen.h"
+#include "history_controller.h"
 
 #include "screens/history_kinds.h"
 #include "storage/storage.h"

@@ -1,34 +1,34 @@
-#include "live_screen.h"
+#include "live_controller.h"
 
 #include "api/channel_guide.h"
 #include "api/xtream_api.h"
-#include "screens/live/archive_screen.h"
+#include "screens/live/archive_controller.h"
 #include "screens/player/player_controller.h"
 #include "screens/parental_filter.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
-LiveScreenController::LiveScreenController(XtreamApi *client, Category category, QObject *parent)
-    : CatalogueScreenController(client, std::move(category), parent)
+LiveController::LiveController(XtreamApi *client, Category category, QObject *parent)
+    : CatalogueController(client, std::move(category), parent)
 {
     setObjectName(QStringLiteral("liveController"));
 }
 
-QString LiveScreenController::emptyText() const
+QString LiveController::emptyText() const
 {
     return showsFavorites() ? QStringLiteral("Henüz favori kanal yok.\nOynatıcıdaki ♡ butonuyla ekleyebilirsiniz.")
                             : QStringLiteral("Kanal bulunamadı");
 }
 
-PlayItem LiveScreenController::liveItem(const XtreamApi &client, const LiveStream &channel)
+PlayItem LiveController::liveItem(const XtreamApi &client, const LiveStream &channel)
 {
     const QString kind = contentKindName(ContentKind::Live);
     return PlayItem{channel.name, client.liveUrl(channel.streamId), kind, channel.streamId, channel.raw.object(),
                     HistoryEntry{kind, channel.streamId, channel.name, channel.icon, channel.raw.object()}};
 }
 
-QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi *client,
-                                             QList<LiveStream> channels, int index)
+QCoro::Task<> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
+                                       int index)
 {
     Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client || index < 0 || index >= channels.size())
@@ -42,7 +42,7 @@ QCoro::Task<> LiveScreenController::playLive(ScreenController *caller, XtreamApi
                                                       client->guide());
 }
 
-QCoro::Task<> LiveScreenController::fetch()
+QCoro::Task<> LiveController::fetch()
 {
     const StillShown shown(this);
     const QString id = category().id; // a copy: the screen may be gone when the answer comes
@@ -57,7 +57,7 @@ QCoro::Task<> LiveScreenController::fetch()
         pending_ = std::move(channels);
 }
 
-void LiveScreenController::readSavedFavorites()
+void LiveController::readSavedFavorites()
 {
     pending_.clear();
     for (const JsonObject &saved : Storage::favorites(kind()))
@@ -65,7 +65,7 @@ void LiveScreenController::readSavedFavorites()
             pending_.append(LiveStream::fromJson(saved));
 }
 
-CatalogueScreenController::EntryMaker LiveScreenController::entryMaker() const
+CatalogueController::EntryMaker LiveController::entryMaker() const
 {
     return [records = channels_] {
         std::vector<CatalogueModel::Entry> entries;
@@ -76,12 +76,12 @@ CatalogueScreenController::EntryMaker LiveScreenController::entryMaker() const
     };
 }
 
-QCoro::QmlTask LiveScreenController::openArchive(int row)
+QCoro::QmlTask LiveController::openArchive(int row)
 {
     return openArchive_(row);
 }
 
-QCoro::Task<> LiveScreenController::openArchive_(int row)
+QCoro::Task<> LiveController::openArchive_(int row)
 {
     const int source = model()->sourceRow(row);
     if (!isShown() || !navigator() || source < 0 || source >= channels_.size())
@@ -89,10 +89,10 @@ QCoro::Task<> LiveScreenController::openArchive_(int row)
     const LiveStream channel = channels_[source]; // a copy: the list may be replaced meanwhile
     if (channel.archiveDays <= 0)
         co_return;
-    co_await navigator()->openAndWait<ArchiveScreenController>(client(), channel);
+    co_await navigator()->openAndWait<ArchiveController>(client(), channel);
 }
 
-QCoro::Task<> LiveScreenController::openRow(int row)
+QCoro::Task<> LiveController::openRow(int row)
 {
     QList<LiveStream> shown;
     const std::vector<int> &rows = model()->shownRows();

@@ -4,7 +4,7 @@
 
 #include "api/models.h"
 #include "core/release_later.h"
-#include "screens/catalogue/catalogue_screen.h"
+#include "screens/catalogue/catalogue_controller.h"
 #include "screens/player/play_item.h"
 
 #include <QList>
@@ -12,7 +12,7 @@
 
 class Navigator;
 
-class VodScreenController : public CatalogueScreenController
+class VodController : public CatalogueController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -22,7 +22,7 @@ public:
 
     static constexpr ScreenView view{"VodScreen", "vod"};
 
-    VodScreenController(XtreamApi *client, Category category, QObject *parent = nullptr);
+    VodController(XtreamApi *client, Category category, QObject *parent = nullptr);
 
     QString emptyText() const override { return QStringLiteral("Film bulunamadı"); }
     const QList<VodStream> &movies() const { return movies_; }

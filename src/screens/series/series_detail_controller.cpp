@@ -1,4 +1,4 @@
-#include "series_detail_screen.h"
+#include "series_detail_controller.h"
 
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"

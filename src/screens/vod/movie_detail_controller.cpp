@@ -1,8 +1,8 @@
-#include "movie_detail_screen.h"
+#include "movie_detail_controller.h"
 
 #include "api/xtream_api.h"
 #include "screens/player/player_controller.h"
-#include "screens/vod/vod_screen.h"
+#include "screens/vod/vod_controller.h"
 #include "screens/favorite_flag.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
@@ -91,7 +91,7 @@ QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamA
     // The player puts the movie into the history once it plays.
     if (!caller || !client || !caller->navigator())
         co_return;
-    const QList<PlayItem> items{VodScreenController::movieItem(*client, movie)};
+    const QList<PlayItem> items{VodController::movieItem(*client, movie)};
     co_await caller->navigator()->openAndWait<PlayerController>(items, 0, false);
 }
 
