@@ -64,6 +64,7 @@ public:
     QCoro::Task<QList<Category>> liveCategories();
     QCoro::Task<QList<Category>> vodCategories();
     QCoro::Task<QList<Category>> seriesCategories();
+    QCoro::Task<QList<Category>> categories(ContentKind section);
     QCoro::Task<QList<LiveStream>> liveStreams(std::optional<QString> categoryId = {});
     QCoro::Task<QList<VodStream>> vodStreams(std::optional<QString> categoryId = {});
     QCoro::Task<QList<SeriesItem>> series(std::optional<QString> categoryId = {});

@@ -50,6 +50,19 @@ QCoro::Task<QList<Category>> XtreamApi::seriesCategories()
     return categories_(QStringLiteral("get_series_categories"));
 }
 
+QCoro::Task<QList<Category>> XtreamApi::categories(ContentKind section)
+{
+    switch (section) {
+    case ContentKind::Vod:
+        return vodCategories();
+    case ContentKind::Series:
+        return seriesCategories();
+    case ContentKind::Live:
+        break;
+    }
+    return liveCategories();
+}
+
 QCoro::Task<QList<LiveStream>> XtreamApi::liveStreams(std::optional<QString> categoryId)
 {
     return records_<LiveStream>(QStringLiteral("get_live_streams"), std::move(categoryId));

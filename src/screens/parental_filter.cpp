@@ -9,23 +9,6 @@
 #include <array>
 #include <string_view>
 
-namespace {
-
-QCoro::Task<QList<Category>> categoriesOf(XtreamApi *client, ContentKind kind)
-{
-    switch (kind) {
-    case ContentKind::Vod:
-        return client->vodCategories();
-    case ContentKind::Series:
-        return client->seriesCategories();
-    case ContentKind::Live:
-        break;
-    }
-    return client->liveCategories();
-}
-
-} // namespace
-
 QCoro::Task<ParentalFilter> ParentalFilter::current(XtreamApi *client, QList<ContentKind> kinds)
 {
     if (!AppSettings::instance().parentalLock())
@@ -36,7 +19,7 @@ QCoro::Task<ParentalFilter> ParentalFilter::current(XtreamApi *client, QList<Con
             break;
         try {
             QSet<QString> &ids = adultIds[kind];
-            const QList<Category> categories = co_await categoriesOf(client, kind);
+            const QList<Category> categories = co_await client->categories(kind);
             for (const Category &category : categories)
                 if (isAdultFoldedName(norm(category.name)))
                     ids.insert(category.id);

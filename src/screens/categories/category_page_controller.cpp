@@ -206,15 +206,7 @@ QCoro::Task<QList<Category>> CategoryPageController::fetch()
     XtreamApi *api = client_.data();
     if (!api)
         throw XtreamException(QStringLiteral("Oturum kapalı."));
-    switch (section_) {
-    case ContentKind::Vod:
-        return api->vodCategories();
-    case ContentKind::Series:
-        return api->seriesCategories();
-    case ContentKind::Live:
-        break;
-    }
-    return api->liveCategories();
+    return api->categories(section_);
 }
 
 QCoro::Task<> CategoryPageController::load_()
