@@ -1,5 +1,7 @@
 #include "qml_source.h"
 
+#include <QDirIterator>
+
 QString codeOf(const QString &line, bool &inBlock)
 {
     QString code;
@@ -36,4 +38,14 @@ QString codeOf(const QString &line, bool &inBlock)
         code += c;
     }
     return code;
+}
+
+QStringList qmlFilesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
 }

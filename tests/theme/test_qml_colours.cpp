@@ -3,25 +3,10 @@
 // Material palette. "transparent" is no colour and may be written.
 
 #include "qml_colours.h"
+#include "qml_source.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTest>
-
-namespace {
-
-QStringList qmlFiles()
-{
-    QStringList files;
-    QDirIterator it(QStringLiteral(ZARVIO_QML_SOURCES), {QStringLiteral("*.qml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
-
-} // namespace
 
 class TestQmlColours : public QObject
 {
@@ -75,7 +60,7 @@ private slots:
     void qmlFilesTakeColoursFromTheTokens_data()
     {
         QTest::addColumn<QString>("path");
-        const QStringList files = qmlFiles();
+        const QStringList files = qmlFilesUnder(QStringLiteral(ZARVIO_QML_SOURCES));
         QVERIFY2(files.size() >= 20, qPrintable(QStringLiteral("%1 QML files under %2").arg(files.size()).arg(ZARVIO_QML_SOURCES)));
         for (const QString &path : files)
             QTest::newRow(qPrintable(path.mid(qsizetype(sizeof(ZARVIO_QML_SOURCES))))) << path;

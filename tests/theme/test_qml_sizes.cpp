@@ -3,25 +3,10 @@
 // such as height / 2 aside).
 
 #include "qml_sizes.h"
+#include "qml_source.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTest>
-
-namespace {
-
-QStringList qmlFiles()
-{
-    QStringList files;
-    QDirIterator it(QStringLiteral(ZARVIO_QML_SOURCES), {QStringLiteral("*.qml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
-
-} // namespace
 
 class TestQmlSizes : public QObject
 {
@@ -83,7 +68,7 @@ private slots:
     void qmlFilesTakeSizesFromTheTokens_data()
     {
         QTest::addColumn<QString>("path");
-        const QStringList files = qmlFiles();
+        const QStringList files = qmlFilesUnder(QStringLiteral(ZARVIO_QML_SOURCES));
         QVERIFY2(files.size() >= 20,
                  qPrintable(QStringLiteral("%1 QML files under %2").arg(files.size()).arg(ZARVIO_QML_SOURCES)));
         for (const QString &path : files)
