@@ -568,8 +568,9 @@ private slots:
 
         tap("parentalLockSetting");
         QTRY_COMPARE(focusedName(), "newPinField");
+        w_.snapshot(QStringLiteral("settings-own-pin"));
         typeKeys(ownPin);
-        clickDialogButton("confirmButton");
+        w_.key(Qt::Key_Return); // a remote reaches no button from the field: OK saves
         QTRY_VERIFY(switchOn("parentalLockSetting"));
         QVERIFY(settings.parentalLock());
         QTRY_COMPARE(w_.toastText(), QStringLiteral("PIN kodu kaydedildi, yetişkin kategorileri kilitlendi"));
@@ -654,7 +655,7 @@ private slots:
         QVERIFY2(boxRect.contains(fieldRect), qPrintable(QStringLiteral("field %1 px wide, dialog %2 px")
                                                             .arg(fieldRect.width()).arg(boxRect.width())));
         typeKeys(QStringLiteral("123"));
-        w_.key(Qt::Key_Return); // does nothing special
+        w_.key(Qt::Key_Return); // too short: OK saves nothing
         QVERIFY(dialogOpen("newPinDialog"));
         clickDialogButton("confirmButton"); // "Kaydet" refuses three characters, silently
         QTest::qWait(100);

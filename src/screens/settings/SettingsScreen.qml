@@ -398,6 +398,8 @@ Screen {
                     passwordCharacter: "•"
                     maximumLength: 8
                     inputMethodHints: Qt.ImhPreferNumbers | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                    // A remote's OK saves as "Kaydet" does; fewer than 4 characters still do nothing.
+                    onAccepted: dialog.confirmPressed()
                     leftPadding: passwordIcon.x + passwordIcon.size + Sizes.space10
                     Icon {
                         id: passwordIcon
