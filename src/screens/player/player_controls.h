@@ -92,6 +92,10 @@ signals:
     void fullscreenChanged();
     void barsChanged();
     void mutedChanged();
+    // Overlays the view opens over the picture when a key or the options panel asks.
+    void channelListRequested();
+    void optionsRequested();
+    void bannerRequested();
 
 private:
     MpvEngine *engine() const;
