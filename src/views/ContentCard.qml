@@ -17,6 +17,7 @@ Pressable {
     property string subtitle            // logo cards: the programme on now
     property real progress: -1          // how far it has run, 0 to 1; no line below 0
     property bool archive: false
+    property int number: 0              // logo cards: the channel's number; 0 for none
     readonly property color focusColor: ColorTokens.accent
     signal archiveRequested()
 
@@ -137,9 +138,18 @@ Pressable {
             text: visible ? Number(card.rating).toFixed(1) : ""
         }
         Badge {
+            id: numberBadge
+            objectName: "channelNumber"
+            visible: !card.poster && card.number > 0
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: Sizes.space6
+            text: card.number > 0 ? String(card.number) : ""
+        }
+        Badge {
             objectName: "archiveButton"
             visible: card.archive
-            anchors.left: parent.left
+            anchors.left: numberBadge.visible ? numberBadge.right : parent.left
             anchors.top: parent.top
             anchors.margins: Sizes.space6
             icon: "history"
@@ -190,7 +200,7 @@ Pressable {
             id: badgeRow
             anchors.centerIn: parent
             spacing: Sizes.space2
-            Icon { name: badge.icon; size: 14; color: badge.iconColor }
+            Icon { visible: badge.icon !== ""; name: badge.icon; size: 14; color: badge.iconColor }
             Label { id: badgeText; visible: text !== ""; color: ColorTokens.foreground; font.pixelSize: Sizes.font12; font.bold: true }
         }
     }
