@@ -50,7 +50,8 @@ struct LiveStream
     static LiveStream fromJson(const JsonObject &object);
     static LiveStream fromRaw(const RawJson &raw);
 
-    static constexpr std::array<std::string_view, 6> memberNames{"stream_id", "name", "stream_icon", "tv_archive",
+    static constexpr std::array<std::string_view, 6> memberNames{"stream_id",           "name",
+                                                                 "stream_icon",         "tv_archive",
                                                                  "tv_archive_duration", "num"};
     static LiveStream fromPicks(const MemberPicks<6> &picks, const RawJson &raw);
 };

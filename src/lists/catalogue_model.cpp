@@ -145,7 +145,6 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CatalogueModel::roleNames() const
 {
-    return {{NameRole, "name"},         {ImageRole, "image"}, {RatingRole, "rating"},
-            {FavoriteRole, "favorite"}, {IdRole, "itemId"},   {ArchiveRole, "archive"},
-            {NumberRole, "number"}};
+    return {{NameRole, "name"}, {ImageRole, "image"},     {RatingRole, "rating"}, {FavoriteRole, "favorite"},
+            {IdRole, "itemId"}, {ArchiveRole, "archive"}, {NumberRole, "number"}};
 }

@@ -88,7 +88,7 @@ private slots:
         QTRY_VERIFY(w_.player());
         PlayerController *player = w_.player();
         // Shown at once on opening; then kept up while the guide answers, however slowly.
-        QVERIFY(player->banner()->shown());
+        QTRY_VERIFY(player->banner()->shown());
         PlayerController::Timings timings = player->timings();
         timings.bannerTime = 60s;
         player->setTimings(timings);
@@ -128,6 +128,7 @@ private slots:
         emit player->controls()->channelListRequested();
         QTRY_VERIFY(w_.shown("miniGuide"));
         QTRY_VERIFY(guideFocused());
+        QVERIFY(!player->banner()->shown()); // the list names every channel itself
         MiniGuideList *list = player->channelList();
         QCOMPARE(list->current(), 2);
         QTRY_VERIFY(w_.shown("miniGuideRows"));

@@ -41,6 +41,8 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Sizes.space24
+        // Clear of the control bar while it shows.
+        anchors.bottomMargin: root.session.controls.barsVisible ? Sizes.toastMargin : Sizes.space24
         height: row.implicitHeight + 2 * Sizes.space16
         radius: Sizes.radius16
         color: ColorTokens.videoShade

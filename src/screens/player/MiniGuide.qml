@@ -50,102 +50,110 @@ FocusScope {
         font.bold: true
     }
 
-    // Made while open only: closed, no row asks the guide for anything.
-    Loader {
+    ListView {
+        id: rows
+        objectName: "miniGuideRows"
         anchors.top: heading.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.topMargin: Sizes.space8
-        active: root.list.open
-        sourceComponent: ListView {
-            id: rows
-            objectName: "miniGuideRows"
-            clip: true
-            cacheBuffer: 0
-            model: root.list
-            currentIndex: root.list.current
-            highlightMoveDuration: 0
-            boundsBehavior: Flickable.StopAtBounds
-            Component.onCompleted: positionViewAtIndex(currentIndex, ListView.Center)
-            onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
-            onHeightChanged: root.list.pageSize = Math.max(1, Math.floor(height / root.rowHeight))
+        clip: true
+        cacheBuffer: 0
+        // Rows exist while open only: closed, none asks the guide for anything.
+        model: root.list.open ? root.list : null
+        highlightMoveDuration: 0
+        boundsBehavior: Flickable.StopAtBounds
+        // A new model resets the view's row: it is set from the list's, not bound to it.
+        onCountChanged: {
+            if (count === 0)
+                return
+            currentIndex = root.list.current
+            positionViewAtIndex(currentIndex, ListView.Center)
+        }
+        Connections {
+            target: root.list
+            function onCurrentChanged() {
+                rows.currentIndex = root.list.current
+                rows.positionViewAtIndex(rows.currentIndex, ListView.Contain)
+            }
+        }
+        onHeightChanged: root.list.pageSize = Math.max(1, Math.floor(height / root.rowHeight))
 
-            delegate: Rectangle {
-                id: channelRow
-                objectName: "miniGuideRow"
-                required property int index
-                required property int number
-                required property string logo
-                required property string name
-                required property string itemId
-                readonly property bool isCurrent: ListView.isCurrentItem
-                width: ListView.view.width
-                height: root.rowHeight
-                color: isCurrent ? ColorTokens.rowHighlight : "transparent"
+        delegate: Rectangle {
+            id: channelRow
+            objectName: "miniGuideRow"
+            required property int index
+            required property int number
+            required property string logo
+            required property string name
+            required property string itemId
+            readonly property bool isCurrent: ListView.isCurrentItem
+            width: ListView.view.width
+            height: root.rowHeight
+            color: isCurrent ? ColorTokens.rowHighlight : "transparent"
 
-                // Read again when the guide moves on; asks for this channel while in view.
-                readonly property var onNow: {
-                    const guide = root.session.guide
-                    if (!guide)
-                        return {}
-                    guide.revision
-                    return guide.nowNextMap(channelRow.itemId)
+            // Read again when the guide moves on; asks for this channel while in view.
+            readonly property var onNow: {
+                const guide = root.session.guide
+                if (!guide)
+                    return {}
+                guide.revision
+                return guide.nowNextMap(channelRow.itemId)
+            }
+            Component.onDestruction: if (root.session.guide) root.session.guide.release(channelRow.itemId)
+
+            Row {
+                anchors.fill: parent
+                anchors.leftMargin: Sizes.space16
+                anchors.rightMargin: Sizes.space16
+                spacing: Sizes.space12
+                Label {
+                    objectName: "miniGuideNumber"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 44
+                    horizontalAlignment: Text.AlignRight
+                    text: channelRow.number > 0 ? String(channelRow.number) : ""
+                    color: channelRow.isCurrent ? ColorTokens.foreground : ColorTokens.secondaryText
+                    font.pixelSize: Sizes.font16
+                    font.bold: true
                 }
-                Component.onDestruction: if (root.session.guide) root.session.guide.release(channelRow.itemId)
-
-                Row {
-                    anchors.fill: parent
-                    anchors.leftMargin: Sizes.space16
-                    anchors.rightMargin: Sizes.space16
-                    spacing: Sizes.space12
+                NetImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64
+                    height: 44
+                    address: channelRow.logo
+                    cover: false
+                    placeholderIcon: "tv"
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - x
                     Label {
-                        objectName: "miniGuideNumber"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 44
-                        horizontalAlignment: Text.AlignRight
-                        text: channelRow.number > 0 ? String(channelRow.number) : ""
-                        color: channelRow.isCurrent ? ColorTokens.foreground : ColorTokens.secondaryText
+                        objectName: "miniGuideName"
+                        width: parent.width
+                        text: channelRow.name
+                        color: ColorTokens.foreground
                         font.pixelSize: Sizes.font16
-                        font.bold: true
+                        font.bold: channelRow.isCurrent
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
-                    NetImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 64
-                        height: 44
-                        address: channelRow.logo
-                        cover: false
-                        placeholderIcon: "tv"
-                    }
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - x
-                        Label {
-                            objectName: "miniGuideName"
-                            width: parent.width
-                            text: channelRow.name
-                            color: ColorTokens.foreground
-                            font.pixelSize: Sizes.font16
-                            font.bold: channelRow.isCurrent
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
-                        Label {
-                            objectName: "miniGuideNow"
-                            width: parent.width
-                            visible: text !== ""
-                            text: channelRow.onNow.now ?? ""
-                            color: ColorTokens.secondaryText
-                            font.pixelSize: Sizes.font14
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
+                    Label {
+                        objectName: "miniGuideNow"
+                        width: parent.width
+                        visible: text !== ""
+                        text: channelRow.onNow.now ?? ""
+                        color: ColorTokens.secondaryText
+                        font.pixelSize: Sizes.font14
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.list.choose(channelRow.index)
-                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.list.choose(channelRow.index)
             }
         }
     }

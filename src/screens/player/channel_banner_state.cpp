@@ -3,7 +3,9 @@
 #include "api/channel_guide.h"
 #include "screens/player/player_controller.h"
 
-ChannelBannerState::ChannelBannerState(PlayerController *screen) : QObject(screen), screen_(screen)
+ChannelBannerState::ChannelBannerState(PlayerController *screen)
+    : QObject(screen)
+    , screen_(screen)
 {
     hideTimer_.setSingleShot(true);
     connect(&hideTimer_, &QTimer::timeout, this, &ChannelBannerState::hide);

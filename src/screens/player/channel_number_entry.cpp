@@ -3,7 +3,8 @@
 using namespace std::chrono_literals;
 
 ChannelNumberEntry::ChannelNumberEntry(QList<int> numbers, QObject *parent)
-    : QObject(parent), numbers_(std::move(numbers))
+    : QObject(parent)
+    , numbers_(std::move(numbers))
 {
     pause_.setSingleShot(true);
     pause_.setInterval(1500ms);

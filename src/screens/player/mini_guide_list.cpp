@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
-MiniGuideList::MiniGuideList(PlayerController *screen) : QAbstractListModel(screen), screen_(screen) {}
+MiniGuideList::MiniGuideList(PlayerController *screen)
+    : QAbstractListModel(screen)
+    , screen_(screen)
+{
+}
 
 void MiniGuideList::setPageSize(int rows)
 {

@@ -77,6 +77,8 @@ PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool l
     });
     if (live_) {
         connect(controls_, &PlayerControls::bannerRequested, banner_, &ChannelBannerState::show);
+        // The list shows every channel's name; the banner would only cover it.
+        connect(controls_, &PlayerControls::channelListRequested, banner_, &ChannelBannerState::hide);
         connect(controls_, &PlayerControls::channelListRequested, channelList_, &MiniGuideList::show);
     }
 }
