@@ -141,7 +141,8 @@ private slots:
         QCOMPARE(list->current(), 3);
         QCOMPARE(player->player()->volume(), volume);
         QCOMPARE(player->title(), third.name); // only OK zaps
-        QTRY_VERIFY(player->toast().isEmpty()); // the message of the unknown number has gone
+        // The message of the unknown number has gone.
+        QTRY_VERIFY(player->toast().isEmpty());
         w_.nextFrame();
         w_.snapshot(QStringLiteral("player-mini-guide"));
         w_.key(Qt::Key_Return);
