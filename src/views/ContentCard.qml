@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Zarvio.Theme
 
 // A grid card: a poster (movies, series) or a logo (channels) with the title, rating and
-// favourite badges; grows and glows while highlighted. A logo card can also show what is on
+// favourite badges; grows and glows while highlighted, and shows the white focus ring while
+// keys are on it. A logo card can also show what is on
 // now with a progress line, and an archive button (also the Menu key) for channels whose
 // past programmes can be played.
 Pressable {
@@ -27,6 +28,9 @@ Pressable {
     }
 
     scale: highlighted ? 1.04 : 1.0
+    // Grown from the top edge: a grid scrolls a card up to its clipped top edge, and the gap
+    // below and beside each card takes the growth.
+    transformOrigin: Item.Top
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
     z: highlighted ? 1 : 0
 
@@ -111,10 +115,18 @@ Pressable {
                 width: parent.width
                 text: card.subtitle
                 color: ColorTokens.secondaryText
-                font.pixelSize: Sizes.font12
+                font.pixelSize: Sizes.font14
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
             }
+        }
+        // On the card's edge, under the progress line and the badges and clear of the
+        // titles' margins; a poster fills the card to its square corners.
+        FocusRing {
+            anchors.fill: parent
+            visible: card.focusHighlight
+            radius: card.poster ? 0 : frame.radius
+            border.width: 3
         }
         Rectangle {
             objectName: "cardProgress"
@@ -167,9 +179,10 @@ Pressable {
     }
 
     component CardTitle: Label {
+        objectName: "cardTitle"
         color: ColorTokens.foreground
         font.bold: true
-        font.pixelSize: Sizes.font12 // pixel sizes are whole in Qt
+        font.pixelSize: Sizes.font14
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2
