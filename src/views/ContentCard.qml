@@ -120,22 +120,25 @@ Pressable {
                 elide: Text.ElideRight
             }
         }
-        // On the card's edge, under the progress line and the badges and clear of the
-        // titles' margins; a poster fills the card to its square corners.
-        FocusRing {
-            anchors.fill: parent
-            visible: card.focusHighlight
-            radius: card.poster ? 0 : frame.radius
-            border.width: 3
-        }
         Rectangle {
             objectName: "cardProgress"
             visible: card.progress >= 0
             anchors.left: parent.left
             anchors.bottom: parent.bottom
+            anchors.bottomMargin: ring.visible ? ring.border.width : 0 // just inside the ring
             width: parent.width * Math.min(1, Math.max(0, card.progress))
             height: 3
             color: card.focusColor
+        }
+
+        // On the card's edge, clear of the titles' and badges' margins; a poster fills the
+        // card to its square corners.
+        FocusRing {
+            id: ring
+            anchors.fill: parent
+            visible: card.focusHighlight
+            radius: card.poster ? 0 : frame.radius
+            border.width: 3
         }
 
         Badge {

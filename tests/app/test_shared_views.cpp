@@ -33,7 +33,7 @@ QQuickItem *shownItem(QQuickItem *root, const QString &name)
 bool near(QRgb pixel, QColor colour)
 {
     return qAbs(qRed(pixel) - colour.red()) < 12 && qAbs(qGreen(pixel) - colour.green()) < 12
-           && qAbs(qBlue(pixel) - colour.blue()) < 12;
+        && qAbs(qBlue(pixel) - colour.blue()) < 12;
 }
 
 } // namespace
@@ -117,13 +117,20 @@ private slots:
     {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("text");
-        QTest::newRow("poster title") << "posterCard" << "cardTitle";
-        QTest::newRow("long poster title") << "unratedCard" << "cardTitle";
-        QTest::newRow("logo title") << "ftpCard" << "cardTitle";
-        QTest::newRow("logo subtitle") << "ftpCard" << "cardSubtitle";
-        QTest::newRow("row title") << "historyRow" << "itemTitle";
-        QTest::newRow("row subtitle") << "historyRow" << "itemSubtitle";
-        QTest::newRow("row kind") << "historyRow" << "kindLine";
+        QTest::newRow("poster title") << "posterCard"
+                                      << "cardTitle";
+        QTest::newRow("long poster title") << "unratedCard"
+                                           << "cardTitle";
+        QTest::newRow("logo title") << "ftpCard"
+                                    << "cardTitle";
+        QTest::newRow("logo subtitle") << "ftpCard"
+                                       << "cardSubtitle";
+        QTest::newRow("row title") << "historyRow"
+                                   << "itemTitle";
+        QTest::newRow("row subtitle") << "historyRow"
+                                      << "itemSubtitle";
+        QTest::newRow("row kind") << "historyRow"
+                                  << "kindLine";
     }
     void cardTextsAreLargeAndInsideTheRing()
     {
@@ -137,7 +144,10 @@ private slots:
         QVERIFY(drawn.height() >= 14);
         QQuickItem *ring = focus_ring::of(item(card));
         QVERIFY(ring);
-        QVERIFY2(focus_ring::inner(ring).contains(drawn), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+        QVERIFY2(
+            focus_ring::inner(ring).contains(drawn),
+            qPrintable(
+                QStringLiteral("%1 %2 %3 %4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
     }
 
     void focusedCardShowsItsWholeRing_data()

@@ -43,7 +43,10 @@ inline QStringList hiddenSides(const QQuickItem *ring, const QImage &shot)
     {
         const char *name;
         QPointF at;
-    } sides[] = {{"top", {w / 2, half}}, {"bottom", {w / 2, h - half}}, {"left", {half, h / 2}}, {"right", {w - half, h / 2}}};
+    } sides[] = {{"top", {w / 2, half}},
+                 {"bottom", {w / 2, h - half}},
+                 {"left", {half, h / 2}},
+                 {"right", {w - half, h / 2}}};
     QStringList hidden;
     for (const auto &side : sides) {
         const QPointF scene = ring->mapToScene(side.at) * shot.devicePixelRatio();
