@@ -115,7 +115,7 @@ private slots:
         QVERIFY(grid->property("contentY").toReal() > 0);
         walkGrid(Qt::Key_Up, rows - 2, -columns, texts); // scrolled in at the top
         QVERIFY(!QTest::currentTestFailed());
-        walkGrid(Qt::Key_Left, columns - 1, -1, texts);  // back to the left edge
+        walkGrid(Qt::Key_Left, columns - 1, -1, texts); // back to the left edge
     }
 
     void posterGridNarrow()
