@@ -19,7 +19,7 @@ Pressable {
         radius: Sizes.radius8
         color: chip.chosen ? ColorTokens.accent : "transparent"
         border.width: chip.chosen ? 0 : 1
-        border.color: chip.hoverHighlight ? ColorTokens.accent : ColorTokens.fieldOutline
+        border.color: chip.hoverHighlight ? ColorTokens.accent : ColorTokens.divider
     }
     FocusRing {
         id: ring

@@ -205,6 +205,8 @@ private slots:
         QQuickItem *fill = findItem(target, QStringLiteral("chipFill"));
         const QPoint inFill = fill->mapToScene(QPointF(6, fill->height() / 2)).toPoint() * shot.devicePixelRatio();
         QCOMPARE(near(shot.pixel(inFill), palette::accent), chosen);
+        if (focused && chosen)
+            snapshot(QStringLiteral("chips-focus"));
     }
 
     void searchFieldReportsEveryChange()
