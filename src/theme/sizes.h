@@ -42,9 +42,9 @@ class Sizes : public QObject
     Q_PROPERTY(int radius28 READ radius28 CONSTANT)
 
     // The type scale (font.pixelSize): captions and descriptions 12, secondary lines 13,
-    // labels 14, titles 15, small headings 16 and 18, the home title 19 (compact) and 22,
-    // page headings 22, the sign-in title and subtitles over the video 32, the channel
-    // number typed in the player 48.
+    // labels and the texts of cards and list rows 14, titles 15, small headings 16 and 18,
+    // the home title 19 (compact) and 22, page headings 22, the sign-in title and subtitles
+    // over the video 32, the channel number typed in the player 48.
     Q_PROPERTY(int font12 READ font12 CONSTANT)
     Q_PROPERTY(int font13 READ font13 CONSTANT)
     Q_PROPERTY(int font14 READ font14 CONSTANT)

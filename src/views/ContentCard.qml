@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Zarvio.Theme
 
 // A grid card: a poster (movies, series) or a logo (channels) with the title, rating and
-// favourite badges; grows and glows while highlighted. A logo card can also show what is on
+// favourite badges; grows and glows while highlighted, and shows the white focus ring while
+// keys are on it. A logo card can also show what is on
 // now with a progress line, and an archive button (also the Menu key) for channels whose
 // past programmes can be played.
 Pressable {
@@ -28,6 +29,9 @@ Pressable {
     }
 
     scale: highlighted ? 1.04 : 1.0
+    // Grown from the top edge: a grid scrolls a card up to its clipped top edge, and the gap
+    // below and beside each card takes the growth.
+    transformOrigin: Item.Top
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
     z: highlighted ? 1 : 0
 
@@ -112,7 +116,7 @@ Pressable {
                 width: parent.width
                 text: card.subtitle
                 color: ColorTokens.secondaryText
-                font.pixelSize: Sizes.font12
+                font.pixelSize: Sizes.font14
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
             }
@@ -122,9 +126,20 @@ Pressable {
             visible: card.progress >= 0
             anchors.left: parent.left
             anchors.bottom: parent.bottom
+            anchors.bottomMargin: ring.visible ? ring.border.width : 0 // just inside the ring
             width: parent.width * Math.min(1, Math.max(0, card.progress))
             height: 3
             color: card.focusColor
+        }
+
+        // On the card's edge, clear of the titles' and badges' margins; a poster fills the
+        // card to its square corners.
+        FocusRing {
+            id: ring
+            anchors.fill: parent
+            visible: card.focusHighlight
+            radius: card.poster ? 0 : frame.radius
+            border.width: 3
         }
 
         Badge {
@@ -177,9 +192,10 @@ Pressable {
     }
 
     component CardTitle: Label {
+        objectName: "cardTitle"
         color: ColorTokens.foreground
         font.bold: true
-        font.pixelSize: Sizes.font12 // pixel sizes are whole in Qt
+        font.pixelSize: Sizes.font14
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2
