@@ -27,9 +27,14 @@ ApplicationWindow {
         objectName: "navigationStack"
         anchors.fill: parent
         focus: true
-        // A freshly shown screen holds focus as a scope; the first arrow press then
-        // focuses its first control.
-        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
+        // A screen shown again gives the focus back to its control, marked as keys left it;
+        // a fresh one to its firstFocus (else the first arrow press focuses its first control).
+        onCurrentItemChanged: {
+            if (currentItem && typeof currentItem.takeFocus === "function")
+                currentItem.takeFocus()
+            else if (currentItem)
+                currentItem.forceActiveFocus()
+        }
     }
 
     Connections {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Zarvio.Ui
 
 // The root of every screen: it opens its controller once the view is complete and closes
@@ -23,6 +24,19 @@ FocusScope {
             return false
         screen.firstFocus.forceActiveFocus(Qt.TabFocusReason)
         return screen.firstFocus.activeFocus
+    }
+
+    // Called as the screen comes to the top of the stack.
+    function takeFocus() {
+        screen.forceActiveFocus(Qt.TabFocusReason)
+        const focused = screen.Window.activeFocusItem
+        if (focused && focused !== screen && focused.visible && focused.enabled) {
+            // The control it had, marked again as keys left it.
+            if (focused instanceof T.Control)
+                focused.focusReason = Qt.TabFocusReason
+        } else {
+            screen.focusFirst()
+        }
     }
 
     // Only while the focus is inside this screen (it is the top one and no dialog has it).
