@@ -98,11 +98,21 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("field");
-        QTest::newRow("nothing") << "" << "" << "" << int(LoginController::Server);
-        QTest::newRow("user only") << "" << "demo" << "x" << int(LoginController::Server);
-        QTest::newRow("server") << "http://a" << "" << "x" << int(LoginController::User);
-        QTest::newRow("server and user") << "http://a" << "demo" << "" << int(LoginController::Password);
-        QTest::newRow("all") << "http://a" << "demo" << "x" << -1;
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << int(LoginController::Server);
+        QTest::newRow("user only") << ""
+                                   << "demo"
+                                   << "x" << int(LoginController::Server);
+        QTest::newRow("server") << "http://a"
+                                << ""
+                                << "x" << int(LoginController::User);
+        QTest::newRow("server and user") << "http://a"
+                                         << "demo"
+                                         << "" << int(LoginController::Password);
+        QTest::newRow("all") << "http://a"
+                             << "demo"
+                             << "x" << -1;
     }
     void theFirstEmptyField()
     {
@@ -119,23 +129,30 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("focused");
-        QTest::addColumn<QString>("typed");    // typed into the focused field, when given
-        QTest::addColumn<int>("key");          // else pressed
+        QTest::addColumn<QString>("typed");     // typed into the focused field, when given
+        QTest::addColumn<int>("key");           // else pressed
         QTest::addColumn<QStringList>("stack"); // the screens after the key
-        QTest::addColumn<QString>("after");    // and the focused control
+        QTest::addColumn<QString>("after");     // and the focused control
         // OK on the current account signs in to it again: a new home, on Canlı TV. The
         // next row goes on from that home.
-        QTest::newRow("users") << "users" << "signInButton-demo" << "" << int(Qt::Key_Return)
-                               << QStringList{"HomeScreen"} << "liveTile";
-        QTest::newRow("home") << "home" << "liveTile" << "" << int(Qt::Key_Return)
-                              << QStringList{"HomeScreen", "CategoryPage"} << "";
-        QTest::newRow("settings") << "settings" << "themeSettingChip0" << "" << int(Qt::Key_Right)
-                                  << QStringList{"HomeScreen", "SettingsScreen"} << "themeSettingChip1";
-        QTest::newRow("new user") << "new user" << "serverField" << "http://a" << 0
-                                  << QStringList{"HomeScreen", "UsersScreen", "LoginScreen"} << "serverField";
+        QTest::newRow("users") << "users"
+                               << "signInButton-demo"
+                               << "" << int(Qt::Key_Return) << QStringList{"HomeScreen"} << "liveTile";
+        QTest::newRow("home") << "home"
+                              << "liveTile"
+                              << "" << int(Qt::Key_Return) << QStringList{"HomeScreen", "CategoryPage"} << "";
+        QTest::newRow("settings") << "settings"
+                                  << "themeSettingChip0"
+                                  << "" << int(Qt::Key_Right) << QStringList{"HomeScreen", "SettingsScreen"}
+                                  << "themeSettingChip1";
+        QTest::newRow("new user") << "new user"
+                                  << "serverField"
+                                  << "http://a" << 0 << QStringList{"HomeScreen", "UsersScreen", "LoginScreen"}
+                                  << "serverField";
         QTest::newRow("password typed again")
-            << "retype" << "passwordField" << "gizli" << 0 << QStringList{"HomeScreen", "LoginScreen"}
-            << "passwordField";
+            << "retype"
+            << "passwordField"
+            << "gizli" << 0 << QStringList{"HomeScreen", "LoginScreen"} << "passwordField";
     }
     void eachScreenStartsOnItsMainControl()
     {
@@ -183,9 +200,12 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("settings") << "settingsButton" << "SettingsScreen";
-        QTest::newRow("users") << "usersButton" << "UsersScreen";
-        QTest::newRow("film") << "vodTile" << "CategoryPage";
+        QTest::newRow("settings") << "settingsButton"
+                                  << "SettingsScreen";
+        QTest::newRow("users") << "usersButton"
+                               << "UsersScreen";
+        QTest::newRow("film") << "vodTile"
+                              << "CategoryPage";
     }
     void focusComesBackAfterAScreen()
     {
