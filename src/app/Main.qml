@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zarvio.Ui
+import Zarvio.Ui as Ui // its Screen, not QtQuick's
 import Zarvio.Theme
 import Zarvio.Views
 
@@ -30,8 +31,9 @@ ApplicationWindow {
         // A screen shown again gives the focus back to its control, marked as keys left it;
         // a fresh one to its firstFocus (else the first arrow press focuses its first control).
         onCurrentItemChanged: {
-            if (currentItem && typeof currentItem.takeFocus === "function")
-                currentItem.takeFocus()
+            const screen = currentItem as Ui.Screen
+            if (screen)
+                screen.takeFocus()
             else if (currentItem)
                 currentItem.forceActiveFocus()
         }

@@ -56,7 +56,12 @@ FocusScope {
     // hands it on only afterwards.
     Connections {
         target: screen.Window.window
-        function onActiveFocusItemChanged() { Qt.callLater(screen.settleFocus) }
+        function onActiveFocusItemChanged() { settleLater.restart() }
+    }
+    Timer {
+        id: settleLater
+        interval: 0
+        onTriggered: screen.settleFocus()
     }
 
     Component.onCompleted: if (controller) controller.open(screen)

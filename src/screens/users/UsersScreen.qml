@@ -29,7 +29,7 @@ Screen {
         const card = row >= 0 ? cardRepeater.itemAt(row) : null
         // A card not made yet is waited for.
         root.firstFocus = row < 0 ? addUserButton : !card ? null
-                        : root.focusOnDelete ? card.deleteControl : card.signInControl
+                        : card[root.focusOnDelete ? "deleteControl" : "signInControl"]
     }
     Component.onCompleted: chooseFirstFocus()
     Connections {
