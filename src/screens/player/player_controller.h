@@ -51,6 +51,9 @@ class PlayerController : public ScreenController
     // Why the current item cannot be played, shown until the viewer leaves or moves on;
     // "" while it plays or may still.
     Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    // The failure is a live stream that cannot be opened for now: the player keeps trying
+    // it quietly and plays it again once it is back; retryNow() tries at once.
+    Q_PROPERTY(bool retrying READ retrying NOTIFY failureChanged)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -62,6 +65,7 @@ public:
         std::chrono::milliseconds reconnectDelay{2000};
         std::chrono::milliseconds saveInterval{10000};
         std::chrono::milliseconds toastTime{2000};
+        std::chrono::milliseconds retryInterval{5000}; // a live stream given up, tried again
     };
 
     static constexpr ScreenView view{"PlayerScreen", "session"};
@@ -97,6 +101,7 @@ public:
     QString toast() const { return toastText_; }
     int retries() const { return retries_; }
     QString failure() const { return failure_; }
+    bool retrying() const { return retrying_; }
 
     // The controls.
     Q_INVOKABLE QCoro::QmlTask openIndex(int index);
@@ -113,6 +118,7 @@ public:
     // row {id, label, selected}. Audio leaves out "no": sound cannot be switched off there.
     Q_INVOKABLE QVariantMap trackSnapshot();
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
+    Q_INVOKABLE void retryNow();
 
 signals:
     void indexChanged();
@@ -147,7 +153,9 @@ private:
     QCoro::Task<> askWhyRefused_();
     void reconnectOrGiveUp();
     void giveUp_(const QString &text);
-    void setFailure_(const QString &text);
+    void setFailure_(const QString &text, bool retrying = false);
+    // The item ran on to its end, rather than stopping early on a dropped connection.
+    bool playedToEnd_() const;
     // The next item starts with no failure, not yet asked about and not yet in the history.
     void forgetItem_();
     void onPosition(Micros position);
@@ -175,6 +183,8 @@ private:
     bool asking_ = false;
     int opening_ = 0;       // counts the items opened, so that a late answer finds its own
     QString failure_;
+    bool retrying_ = false;
+    QTimer retryTimer_;
     QList<QMetaObject::Connection> subs_;
     QTimer *saveTimer_ = nullptr;
     Fit fit_ = Fit::Original;
