@@ -207,8 +207,8 @@ private slots:
     void liveEndIsADrop()
     {
         const QString url = server().url(TestMedia::shortChannel);
-        Session session({playItem("Kanal 1", url, "live", "1"), playItem("Kanal 2", url + "?2", "live", "2")}, 0, true, true,
-                        quickTimings(1h));
+        Session session({playItem("Kanal 1", url, "live", "1"), playItem("Kanal 2", url + "?2", "live", "2")}, 0, true,
+                        true, quickTimings(1h));
         QSignalSpy errors(session.engine(), &MpvEngine::error);
         QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), unavailableText, 40000);
         QVERIFY(session.screen->retrying());
@@ -316,7 +316,8 @@ private slots:
         MediaServer gone(media_->folder());
         const QString url = gone.url(TestMedia::channel);
         gone.refuse();
-        Session session({playItem("Kapalı", url, "live", "1"), playItem("Açık", server().url(TestMedia::channel), "live", "2")},
+        Session session({playItem("Kapalı", url, "live", "1"),
+                         playItem("Açık", server().url(TestMedia::channel), "live", "2")},
                         0, true, true, quickTimings(300ms));
         QTRY_VERIFY_WITH_TIMEOUT(session.screen->retrying(), engineWaitMs);
         session.screen->next();

@@ -377,6 +377,13 @@ Screen {
     // An item that cannot be played: why, until the viewer leaves or moves on, and the ways
     // on, which take the keys while it shows. A live stream that is only down for now offers
     // to try again, first, beside the way back.
+    // The picture behind it is not playing: dimmed, so that it does not look frozen.
+    Rectangle {
+        objectName: "playerFailureScrim"
+        anchors.fill: parent
+        visible: failurePanel.visible
+        color: ColorTokens.scrim
+    }
     Rectangle {
         id: failurePanel
         objectName: "playerFailure"
