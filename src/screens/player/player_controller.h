@@ -2,8 +2,9 @@
 // The player behind the full-window player screen: one engine for the screen's whole
 // life, the current item of a list, and the reactions to the engine's reports (resume,
 // moving on to the next episode or leaving at the end, reconnecting live channels and
-// trying them again quietly, an item that cannot be played, the history, language preferences, position saving). The view binds to the properties and invokables here; everything it
-// does not draw is decided here so it can be tested without a window.
+// trying them again quietly, an item that cannot be played, the history, language
+// preferences, position saving). The view binds to the properties and invokables here;
+// everything it does not draw is decided here so it can be tested without a window.
 
 #include "screens/favorite_flag.h"
 #include "screens/player/play_item.h"
