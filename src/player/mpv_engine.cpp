@@ -457,7 +457,8 @@ void MpvEngine::onLogMessage(const mpv_event &event)
         return;
     const QByteArray prefix(message->prefix);
     const QByteArray text(message->text);
-    qCWarning(lcPlayer).noquote() << "mpv [" + QString::fromUtf8(prefix) + "]" << forLog(text);
+    if (!quiet_)
+        qCWarning(lcPlayer).noquote() << "mpv [" + QString::fromUtf8(prefix) + "]" << forLog(text);
     if (!released_ && isStreamError(prefix, text))
         emit error(forLog(text));
 }

@@ -98,6 +98,9 @@ public:
 
     // Opens carried out so far (diagnostics and tests).
     int openCount() const { return openCount_; }
+    // While quiet, mpv's error lines are still reported but no longer logged: a stream
+    // tried again every few seconds would repeat the same lines for as long as it is down.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
 
 signals:
     // The reports.
@@ -186,6 +189,7 @@ private:
     bool idleSeen_ = false;
     bool viewPending_ = false;
     bool released_ = false;
+    bool quiet_ = false;
     bool everOpened_ = false;
     bool awaitingStart_ = false;
 

@@ -528,6 +528,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown("playerFailure"), engineWaitMs);
         QCOMPARE(text("playerFailureText"), "Yayın açılamadı. Sunucu erişimi reddetti: Max connections reached");
         QVERIFY(item("playerFailureBack")->hasActiveFocus());
+        QVERIFY(!shown("playerFailureRetry")); // refused for good: nothing to try again
         snapshot(QStringLiteral("player-refused"));
         QVERIFY(session->toast().isEmpty());
         if (keys.isEmpty()) {

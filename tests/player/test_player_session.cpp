@@ -1,5 +1,6 @@
-// The player session with the real libmpv in a real window: resume, moving on,
-// reconnecting live channels, language preferences, the list bounds and the controls.
+// The player session with the real libmpv in a real window: resume, moving on or leaving
+// at the end, reconnecting live channels and trying them again quietly once given up,
+// language preferences, the list bounds and the controls.
 
 #include "player_fixture.h"
 
@@ -10,11 +11,15 @@
 #include "storage/preference_store.h"
 #include "storage/storage.h"
 #include "support/test_home.h"
+#include "ui/navigator.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 using Micros = std::chrono::microseconds;
@@ -22,15 +27,26 @@ using Micros = std::chrono::microseconds;
 namespace {
 
 const QString resumeText = "Kaldığınız yerden devam ediliyor";
-const QString failedText = "Yayın açılamadı veya bağlantı kesildi.";
+const QString unavailableText = "Yayın şu an açılamıyor";
 QString reconnectText(int n)
 {
     return QStringLiteral("Bağlantı koptu, yeniden bağlanılıyor... (%1/3)").arg(n);
 }
 
-// One player screen with its video view, shown.
+// Warnings of the player's logging category, counted while a test wants them counted.
+std::atomic<int> playerWarnings{0};
+QtMessageHandler defaultHandler = nullptr;
+void countingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type >= QtWarningMsg && qstrcmp(context.category, "zarvio.player") == 0)
+        ++playerWarnings;
+    defaultHandler(type, context, message);
+}
+
+// One player screen with its video view, shown above another screen.
 struct Session
 {
+    Navigator navigator{nullptr};
     std::unique_ptr<PlayerController> screen;
     std::unique_ptr<VideoWindow> view;
     QStringList toasts;
@@ -46,7 +62,9 @@ struct Session
         screen->setTimings(timings);
         QObject::connect(screen.get(), &PlayerController::toastShown, [this](const QString &text) { toasts << text; });
         view = std::make_unique<VideoWindow>(screen->player());
-        screen->open();
+        navigator.push("HomeScreen");
+        navigator.push("PlayerScreen");
+        screen->open(nullptr, &navigator, nullptr);
     }
     ~Session()
     {
@@ -56,7 +74,17 @@ struct Session
     }
     MpvEngine *engine() const { return screen->player(); }
     int reconnects() const { return int(toasts.filter("yeniden bağlanılıyor").size()); }
+    bool left() const { return navigator.depth() == 1; }
 };
+
+// Quick reconnects; quiet attempts after them every `retry`.
+PlayerController::Timings quickTimings(std::chrono::milliseconds retry)
+{
+    PlayerController::Timings timings;
+    timings.reconnectDelay = 300ms;
+    timings.retryInterval = retry;
+    return timings;
+}
 
 } // namespace
 
@@ -73,6 +101,8 @@ private slots:
     {
         preparePlayerTests();
         EngineTuning::current().releaseDelay = 500ms;
+        Navigator::setScreenCheckForTesting([](const QString &) { return true; });
+        defaultHandler = qInstallMessageHandler(countingHandler);
         media_ = std::make_unique<MediaFixture>();
         QVERIFY2(media_->ok(), qPrintable(media_->error()));
     }
@@ -125,14 +155,17 @@ private slots:
         }
     }
 
+    // At its end an item moves on to the next episode, or, with none to follow, the player
+    // leaves for the screen it came from; the finished item keeps no position either way.
     void completion_data()
     {
         QTest::addColumn<bool>("autoNext");
         QTest::addColumn<int>("start");
-        QTest::addColumn<int>("endsOn");
+        QTest::addColumn<int>("endsOn"); // -1: the player left
         QTest::newRow("auto next moves on") << true << 0 << 1;
-        QTest::newRow("auto next off stays") << false << 0 << 0;
-        QTest::newRow("last episode stays") << true << 2 << 2;
+        QTest::newRow("auto next off leaves") << false << 0 << -1;
+        QTest::newRow("last episode leaves") << true << 2 << -1;
+        QTest::newRow("a movie leaves") << true << 3 << -1;
     }
 
     void completion()
@@ -144,19 +177,28 @@ private slots:
         QList<PlayItem> episodes = {playItem("1. Bölüm", server().url(TestMedia::episode1), "series", "7"),
                                     playItem("2. Bölüm", server().url(TestMedia::episode2), "series", "7"),
                                     playItem("3. Bölüm", server().url(TestMedia::episode3), "series", "7")};
-        Session session(episodes, start, false);
+        if (start == 3)
+            episodes = {playItem("Film", server().url(TestMedia::movie))};
+        Session session(episodes, start % 3, false);
+        QSignalSpy popped(&session.navigator, &Navigator::popRequested);
+        if (start == 3) {
+            // 90 s is long to sit through: near its end first.
+            QTRY_VERIFY_WITH_TIMEOUT(session.engine()->durationNow() > 0s, engineWaitMs);
+            session.engine()->seek(87s);
+        }
         QSignalSpy completed(session.engine(), &MpvEngine::completedChanged);
-        QTRY_VERIFY_WITH_TIMEOUT(completed.contains(QVariantList{true}), 15000);
-        if (endsOn != start) {
+        QTRY_VERIFY_WITH_TIMEOUT(completed.contains(QVariantList{true}), engineWaitMs);
+        if (endsOn >= 0) {
             QTRY_COMPARE_WITH_TIMEOUT(session.moves, QList<int>{endsOn}, 10000);
             QCOMPARE(session.screen->index(), endsOn);
+            QVERIFY(!session.left());
         } else {
-            QTest::qWait(300); // nothing further may happen
-            QCOMPARE(session.screen->index(), start);
+            QTRY_VERIFY(session.left());
+            QCOMPARE(popped.size(), 1);
             QVERIFY(session.moves.isEmpty());
         }
-        // A finished episode keeps no position.
-        QVERIFY(!settings().savedPosition(episodes[start].url));
+        // A finished item keeps no position.
+        QVERIFY(!settings().savedPosition(episodes[start % 3].url));
         settings().setAutoNext(true);
     }
 
@@ -164,18 +206,18 @@ private slots:
     // drop: reconnects, then the final message; no position is saved, no item is left.
     void liveEndIsADrop()
     {
-        PlayerController::Timings quick;
-        quick.reconnectDelay = 300ms;
         const QString url = server().url(TestMedia::shortChannel);
-        Session session({playItem("Kanal 1", url, "live", "1"), playItem("Kanal 2", url + "?2", "live", "2")}, 0, true, true,
-                        quick);
+        Session session({playItem("Kanal 1", url, "live", "1"), playItem("Kanal 2", url + "?2", "live", "2")}, 0, true,
+                        true, quickTimings(1h));
         QSignalSpy errors(session.engine(), &MpvEngine::error);
-        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), failedText, 40000);
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), unavailableText, 40000);
+        QVERIFY(session.screen->retrying());
         QCOMPARE(session.toasts, QStringList({reconnectText(1), reconnectText(2), reconnectText(3)}));
         QVERIFY2(errors.isEmpty(), "the file plays to its end without an error");
         QCOMPARE(session.engine()->openCount(), 4);
         QCOMPARE(session.screen->index(), 0);
         QVERIFY(session.moves.isEmpty());
+        QVERIFY(!session.left());
         session.screen->close();
         QVERIFY(!settings().savedPosition(url));
         QVERIFY(PreferenceStore::shared().keys().filter("pos:").isEmpty());
@@ -186,10 +228,12 @@ private slots:
         MediaServer gone(media_->folder());
         const QString url = gone.url(TestMedia::channel);
         gone.refuse();
-        Session session({playItem("Kanal", url, "live")}, 0, true);
-        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), failedText, 30000);
+        PlayerController::Timings timings;
+        timings.retryInterval = 1h;
+        Session session({playItem("Kanal", url, "live")}, 0, true, true, timings);
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), unavailableText, 30000);
         QCOMPARE(session.toasts, QStringList({reconnectText(1), reconnectText(2), reconnectText(3)}));
-        // Three reopenings were made after the first open, none after.
+        // Three reopenings were made after the first open; the quiet ones wait their time.
         QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
     }
 
@@ -198,15 +242,93 @@ private slots:
     // errors are what the player sees.
     void liveDropReconnects()
     {
-        PlayerController::Timings quick;
-        quick.reconnectDelay = 300ms;
         const QString url = server().droppingUrl(TestMedia::channel, 188 * 640);
-        Session session({playItem("Kanal", url, "live")}, 0, true, true, quick);
-        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), failedText, 30000);
+        Session session({playItem("Kanal", url, "live")}, 0, true, true, quickTimings(1h));
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), unavailableText, 30000);
         QCOMPARE(session.toasts, QStringList({reconnectText(1), reconnectText(2), reconnectText(3)}));
         QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, 15000);
         QCOMPARE(session.screen->index(), 0);
         QVERIFY(session.moves.isEmpty());
+    }
+
+    // A channel whose server goes away while it plays: three reconnects, then the lasting
+    // panel while it is tried again quietly (no more messages, no more log lines); once the
+    // server is back it plays again with nobody pressing anything.
+    void liveOutageRecoversByItself()
+    {
+        MediaServer feed(media_->folder());
+        // About one and a half times its playing pace: the engine holds little ahead, so a
+        // server that goes is missed at once.
+        feed.setLiveRate(long(QFileInfo(media_->folder() + "/" + TestMedia::channel).size() * 3 / 2 / 60));
+        Session session({playItem("Kanal", feed.liveUrl(TestMedia::channel), "live")}, 0, true, true,
+                        quickTimings(500ms));
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->positionNow() > 1s, engineWaitMs);
+        QVERIFY(session.toasts.isEmpty());
+
+        feed.refuse();
+        QTRY_COMPARE_WITH_TIMEOUT(session.screen->failure(), unavailableText, engineWaitMs);
+        QVERIFY(session.screen->retrying());
+        QCOMPARE(session.toasts, QStringList({reconnectText(1), reconnectText(2), reconnectText(3)}));
+        // Quiet attempts go on.
+        playerWarnings = 0;
+        const int opened = session.engine()->openCount();
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->openCount() >= opened + 3, engineWaitMs);
+        QCOMPARE(session.toasts.size(), 3);
+        QCOMPARE(playerWarnings.load(), 0);
+        QCOMPARE(session.screen->failure(), unavailableText);
+
+        feed.accept();
+        QTRY_VERIFY_WITH_TIMEOUT(session.screen->failure().isEmpty(), engineWaitMs);
+        QVERIFY(!session.screen->retrying());
+        const Micros back = session.engine()->positionNow();
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->positionNow() > back + 500ms, engineWaitMs);
+        QCOMPARE(session.toasts.size(), 3);
+        QVERIFY(!session.left());
+        // Playing again, it is no longer tried: the opens stay as they are.
+        const int playing = session.engine()->openCount();
+        QTest::qWait(1500); // three retry intervals
+        QCOMPARE(session.engine()->openCount(), playing);
+    }
+
+    // "Tekrar dene" does not wait for the next quiet attempt.
+    void retryNowTriesAtOnce()
+    {
+        MediaServer feed(media_->folder());
+        const QString url = feed.url(TestMedia::channel);
+        feed.refuse();
+        Session session({playItem("Kanal", url, "live")}, 0, true, true, quickTimings(1h));
+        QTRY_VERIFY_WITH_TIMEOUT(session.screen->retrying(), engineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 4, engineWaitMs);
+        session.screen->retryNow(); // still down: one more attempt, the panel stays
+        QTRY_COMPARE_WITH_TIMEOUT(session.engine()->openCount(), 5, engineWaitMs);
+        QVERIFY(session.screen->retrying());
+        feed.accept();
+        session.screen->retryNow();
+        QTRY_VERIFY_WITH_TIMEOUT(session.screen->failure().isEmpty() && session.engine()->positionNow() > 500ms,
+                                 engineWaitMs);
+        QCOMPARE(session.engine()->openCount(), 6);
+        QCOMPARE(session.reconnects(), 3);
+    }
+
+    // Zapping away from a channel that is being tried again ends the attempts.
+    void zapStopsRetrying()
+    {
+        MediaServer gone(media_->folder());
+        const QString url = gone.url(TestMedia::channel);
+        gone.refuse();
+        Session session({playItem("Kapalı", url, "live", "1"),
+                         playItem("Açık", server().url(TestMedia::channel), "live", "2")},
+                        0, true, true, quickTimings(300ms));
+        QTRY_VERIFY_WITH_TIMEOUT(session.screen->retrying(), engineWaitMs);
+        session.screen->next();
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->positionNow() > 500ms, engineWaitMs);
+        QCOMPARE(session.screen->index(), 1);
+        QVERIFY(!session.screen->retrying());
+        QVERIFY(session.screen->failure().isEmpty());
+        const int opened = session.engine()->openCount();
+        QTest::qWait(1500); // five retry intervals
+        QCOMPARE(session.engine()->openCount(), opened);
+        QCOMPARE(session.screen->index(), 1);
     }
 
     // A position past 15 s after a reconnect starts the count again.
@@ -263,6 +385,7 @@ private slots:
         QCOMPARE(session.engine()->openCount(), 1);
         QCOMPARE(server().refusals() - before, asked);
         QCOMPARE(session.reconnects(), 0);
+        QVERIFY(!session.screen->retrying()); // for good: only the way back
         QVERIFY(session.screen->toast().isEmpty());
         QVERIFY(Storage::history().isEmpty());
     }

@@ -21,12 +21,15 @@
 class AppWindow : public WindowDriver
 {
 public:
-    // Starts the demo server (small media in mediaDir) and the program with its first
-    // screen, the login screen with automatic sign-in; fails the test when either cannot.
-    void start(const QString &mediaDir)
+    // Starts the demo server (small media in mediaDir, and any further options of its
+    // own) and the program with its first screen, the login screen with automatic sign-in;
+    // fails the test when either cannot.
+    void start(const QString &mediaDir, const QStringList &serverOptions = {})
     {
         QString error;
-        QVERIFY2(server_.start({QStringLiteral("--small"), QStringLiteral("--media-dir"), mediaDir}, &error),
+        QVERIFY2(server_.start(QStringList{QStringLiteral("--small"), QStringLiteral("--media-dir"), mediaDir}
+                                   + serverOptions,
+                               &error),
                  qPrintable(error));
         // The demo server answers at once; nothing here should wait long.
         XtreamDurations durations;

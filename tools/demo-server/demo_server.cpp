@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -303,7 +304,7 @@ struct DemoServer::Impl
                 while (!stopping) {
                     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
                     // Cut without a proper end, as a failing source does.
-                    if (drops && elapsed >= dropAfter)
+                    if (drops && (elapsed >= dropAfter || offAir()))
                         return false;
                     const double wait = session->fill(elapsed, chunk, 64 * 1024);
                     if (!chunk.empty())
@@ -312,6 +313,12 @@ struct DemoServer::Impl
                 }
                 return false;
             });
+    }
+
+    bool offAir() const
+    {
+        std::error_code ignored;
+        return !options.offAirFile.empty() && std::filesystem::exists(options.offAirFile, ignored);
     }
 
     void streams(const httplib::Request &req, httplib::Response &res)

@@ -16,6 +16,9 @@ namespace demo {
 struct ServerOptions
 {
     double dropAfterSeconds = 30; // the channel that drops ends its stream this often
+    // For tests of an outage: while this file exists, the channel that drops is off the
+    // air (its streams end at once, without a byte). Empty: never.
+    std::string offAirFile;
     double burstSeconds = 1.0;    // live: sent at once, so playback starts quickly
     int threads = 64;             // every live viewer holds one
 };

@@ -54,7 +54,11 @@ int main(int argc, char *argv[])
     QCommandLineOption dropOption(QStringLiteral("drop-after"),
                                   QStringLiteral("Bağlantısı kopan kanalın kaç saniyede bir koptuğu."),
                                   QStringLiteral("saniye"), QStringLiteral("30"));
-    parser.addOptions({portOption, mediaOption, smallOption, scaleOption, dropOption});
+    QCommandLineOption offAirOption(QStringLiteral("off-air-file"),
+                                    QStringLiteral(
+                                        "Testler için: bu dosya varken bağlantısı kopan kanal yayında değildir."),
+                                    QStringLiteral("dosya"));
+    parser.addOptions({portOption, mediaOption, smallOption, scaleOption, dropOption, offAirOption});
     parser.process(app);
 
     bool ok = false;
@@ -74,6 +78,8 @@ int main(int argc, char *argv[])
         say(QStringLiteral("Geçersiz süre: %1").arg(parser.value(dropOption)));
         return 2;
     }
+
+    options.offAirFile = parser.value(offAirOption).toStdString();
 
     demo::MediaLibrary media(parser.value(mediaOption),
                              parser.isSet(smallOption) ? demo::MediaProfile::small() : demo::MediaProfile::full());

@@ -374,21 +374,30 @@ Screen {
         }
     }
 
-    // An item that cannot be played: why, until the viewer leaves or moves on, and the way
-    // back, which takes the keys while it shows.
+    // An item that cannot be played: why, until the viewer leaves or moves on, and the ways
+    // on, which take the keys while it shows. A live stream that is only down for now offers
+    // to try again, first, beside the way back.
+    // The picture behind it is not playing: dimmed, so that it does not look frozen.
+    Rectangle {
+        objectName: "playerFailureScrim"
+        anchors.fill: parent
+        visible: failurePanel.visible
+        color: ColorTokens.scrim
+    }
     Rectangle {
         id: failurePanel
         objectName: "playerFailure"
         visible: root.session.failure !== ""
         anchors.centerIn: parent
-        width: Math.min(Math.max(failureText.implicitWidth, failureBack.implicitWidth) + 48, root.width - 48)
+        width: Math.min(Math.max(failureText.implicitWidth, failureHint.implicitWidth, failureButtons.implicitWidth) + 48,
+                        root.width - 48)
         height: failureColumn.implicitHeight + 40
         radius: Sizes.radius12
         color: ColorTokens.toast
         onVisibleChanged: {
             if (visible)
-                failureBack.forceActiveFocus(Qt.TabFocusReason)
-            else if (failureBack.activeFocus)
+                (failureRetry.visible ? failureRetry : failureBack).forceActiveFocus(Qt.TabFocusReason)
+            else if (failureRetry.activeFocus || failureBack.activeFocus)
                 controlBar.forceActiveFocus()
         }
         Column {
@@ -396,23 +405,54 @@ Screen {
             anchors.centerIn: parent
             width: parent.width - 48
             spacing: Sizes.space16
-            Label {
-                id: failureText
-                objectName: "playerFailureText"
+            Column {
                 width: parent.width
-                text: root.session.failure
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                horizontalAlignment: Text.AlignHCenter
-                color: ColorTokens.onToast
-                font.pixelSize: Sizes.font16
+                spacing: Sizes.space4
+                Label {
+                    id: failureText
+                    objectName: "playerFailureText"
+                    width: parent.width
+                    text: root.session.failure
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: ColorTokens.onToast
+                    font.pixelSize: Sizes.font16
+                }
+                Label {
+                    id: failureHint
+                    objectName: "playerFailureHint"
+                    width: parent.width
+                    visible: root.session.retrying
+                    text: "Bağlantı tekrar deneniyor…"
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: ColorTokens.onToast
+                    opacity: 0.75
+                    font.pixelSize: Sizes.font14
+                }
             }
-            FilledButton {
-                id: failureBack
-                objectName: "playerFailureBack"
+            Row {
+                id: failureButtons
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Geri"
-                onClicked: root.controls.leave()
+                spacing: Sizes.space12
+                FilledButton {
+                    id: failureRetry
+                    objectName: "playerFailureRetry"
+                    visible: root.session.retrying
+                    text: "Tekrar dene"
+                    font.pixelSize: Sizes.font14
+                    KeyNavigation.right: failureBack
+                    onClicked: root.session.retryNow()
+                }
+                FilledButton {
+                    id: failureBack
+                    objectName: "playerFailureBack"
+                    text: "Geri"
+                    font.pixelSize: Sizes.font14
+                    KeyNavigation.left: failureRetry.visible ? failureRetry : null
+                    onClicked: root.controls.leave()
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "api/channel_guide.h"
 #include "api/refusal.h"
 #include "api/content_kind.h"
+#include "core/logging.h"
 
 #include "player/mpv_engine.h"
 #include "player/engine_options.h"
@@ -25,10 +26,13 @@ namespace {
 
 const QString reconnectText = QStringLiteral("Bağlantı koptu, yeniden bağlanılıyor... (%1/3)");
 const QString failedText = QStringLiteral("Yayın açılamadı veya bağlantı kesildi.");
+const QString unavailableText = QStringLiteral("Yayın şu an açılamıyor");
 const QString refusedText = QStringLiteral("Yayın açılamadı. %1");
 const QString noLibraryText = QStringLiteral("Oynatıcı bileşeni (libmpv) yüklenemedi.");
 const QString resumeText = QStringLiteral("Kaldığınız yerden devam ediliyor");
 constexpr int maxRetries = 3;
+// The last frames before the end: an end reached earlier is a connection that dropped.
+constexpr std::chrono::seconds endSlack{3};
 
 AppSettings &settings()
 {
@@ -53,6 +57,8 @@ PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool l
         toastText_.clear();
         emit toastChanged();
     });
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, &PlayerController::retryNow);
     controls_ = new PlayerControls(this);
     // Zapping shows the new channel's programmes.
     connect(this, &PlayerController::indexChanged, this, &PlayerController::guideTextChanged);
@@ -160,6 +166,7 @@ void PlayerController::onClosed()
     toastTimer_.stop();
     banner_->hide();
     channelList_->close();
+    retryTimer_.stop();
     controls_->close();
     if (player_)
         player_->release();
@@ -288,6 +295,8 @@ void PlayerController::onStarted()
 {
     if (!isShown())
         return;
+    if (retrying_)
+        qCInfo(lcPlayer) << "live stream plays again";
     setFailure_(QString()); // a reconnect that plays again
     const PlayItem *current = item();
     if (recorded_ || !current || current->history.kind.isEmpty())
@@ -306,11 +315,18 @@ void PlayerController::giveUp_(const QString &text)
     setFailure_(text);
 }
 
-void PlayerController::setFailure_(const QString &text)
+void PlayerController::setFailure_(const QString &text, bool retrying)
 {
-    if (failure_ == text)
+    if (failure_ == text && retrying_ == retrying)
         return;
     failure_ = text;
+    retrying_ = retrying;
+    if (retrying_)
+        retryTimer_.start(timings_.retryInterval);
+    else
+        retryTimer_.stop();
+    if (player_)
+        player_->setQuiet(retrying_);
     if (!failure_.isEmpty() && !toastText_.isEmpty()) {
         // The lasting message says it all; a reconnect count under it would contradict it.
         toastTimer_.stop();
@@ -329,23 +345,43 @@ void PlayerController::forgetItem_()
 
 void PlayerController::reconnectOrGiveUp()
 {
-    // While its server is asked, or once given up, the item's failure is already handled.
+    // While its server is asked, or once given up, the item's failure is already handled;
+    // a quiet attempt that failed is followed by the next one a while later. An attempt
+    // still under way is left to finish: a slow start is no failure.
+    if (retrying_ && !retryTimer_.isActive())
+        retryTimer_.start(timings_.retryInterval);
     if (asking_ || !failure_.isEmpty())
         return;
-    if (!live_ || retries_ >= maxRetries) {
+    if (!live_) {
         giveUp_(failedText);
+        return;
+    }
+    if (retries_ >= maxRetries) {
+        // A channel off the air for now comes back by itself: it is tried again quietly,
+        // with no more messages, until it plays or the viewer moves on or leaves.
+        qCWarning(lcPlayer) << "live stream unavailable; trying it again quietly";
+        setFailure_(unavailableText, true);
         return;
     }
     setRetries(retries_ + 1);
     toast_(reconnectText.arg(retries_));
     // Each error schedules its own reopening; it is not a move to another item, so the
-    // per-item state (resume, preferences, the count) stays as it is.
+    // per-item state (resume, preferences, the count) stays as it is. One that comes
+    // after a zap belongs to the channel left.
     ++pendingReopens_;
-    QTimer::singleShot(timings_.reconnectDelay, this, [this] {
+    QTimer::singleShot(timings_.reconnectDelay, this, [this, opening = opening_] {
         --pendingReopens_;
-        if (isShown() && !url().isEmpty())
+        if (isShown() && opening == opening_ && !url().isEmpty())
             player()->open(url());
     });
+}
+
+void PlayerController::retryNow()
+{
+    if (!isShown() || !retrying_ || url().isEmpty())
+        return;
+    retryTimer_.stop(); // the next one follows this one's failure
+    player()->open(url());
 }
 
 void PlayerController::onPosition(Micros position)
@@ -370,8 +406,19 @@ void PlayerController::onCompleted(bool completed)
         return;
     }
     savePosition_(true);
-    if (settings().autoNext() && index_ < items_.size() - 1)
+    if (settings().autoNext() && index_ < items_.size() - 1) {
         openIndex_(index_ + 1, true);
+        return;
+    }
+    // Nothing follows: back to where the item was chosen rather than a still last frame.
+    if (playedToEnd_())
+        controls_->leave();
+}
+
+bool PlayerController::playedToEnd_() const
+{
+    const Micros duration = player_->durationNow();
+    return player_->startedNow() && (duration.count() <= 0 || player_->positionNow() >= duration - endSlack);
 }
 
 void PlayerController::onDuration(Micros duration)

@@ -1,9 +1,10 @@
 #pragma once
 // The player behind the full-window player screen: one engine for the screen's whole
 // life, the current item of a list, and the reactions to the engine's reports (resume,
-// moving on to the next episode, reconnecting live channels, an item that cannot be
-// played, the history, language preferences, position saving). The view binds to the properties and invokables here; everything it
-// does not draw is decided here so it can be tested without a window.
+// moving on to the next episode or leaving at the end, reconnecting live channels and
+// trying them again quietly, an item that cannot be played, the history, language
+// preferences, position saving). The view binds to the properties and invokables here;
+// everything it does not draw is decided here so it can be tested without a window.
 
 #include "screens/favorite_flag.h"
 #include "screens/player/play_item.h"
@@ -63,6 +64,9 @@ class PlayerController : public ScreenController
     Q_PROPERTY(ChannelBannerState *banner READ banner CONSTANT)
     Q_PROPERTY(ChannelNumberEntry *numberEntry READ numberEntry CONSTANT)
     Q_PROPERTY(MiniGuideList *channelList READ channelList CONSTANT)
+    // The failure is a live stream that cannot be opened for now: the player keeps trying
+    // it quietly and plays it again once it is back; retryNow() tries at once.
+    Q_PROPERTY(bool retrying READ retrying NOTIFY failureChanged)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -76,6 +80,7 @@ public:
         std::chrono::milliseconds toastTime{2000};
         std::chrono::milliseconds bannerTime{4000};
         std::chrono::milliseconds numberPause{1500}; // ends a channel number being typed
+        std::chrono::milliseconds retryInterval{5000}; // a live stream given up, tried again
     };
 
     static constexpr ScreenView view{"PlayerScreen", "session"};
@@ -115,6 +120,7 @@ public:
     QString toast() const { return toastText_; }
     int retries() const { return retries_; }
     QString failure() const { return failure_; }
+    bool retrying() const { return retrying_; }
 
     // The controls.
     Q_INVOKABLE QCoro::QmlTask openIndex(int index);
@@ -131,6 +137,7 @@ public:
     // row {id, label, selected}. Audio leaves out "no": sound cannot be switched off there.
     Q_INVOKABLE QVariantMap trackSnapshot();
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
+    Q_INVOKABLE void retryNow();
 
 signals:
     void indexChanged();
@@ -165,7 +172,9 @@ private:
     QCoro::Task<> askWhyRefused_();
     void reconnectOrGiveUp();
     void giveUp_(const QString &text);
-    void setFailure_(const QString &text);
+    void setFailure_(const QString &text, bool retrying = false);
+    // The item ran on to its end, rather than stopping early on a dropped connection.
+    bool playedToEnd_() const;
     // The next item starts with no failure, not yet asked about and not yet in the history.
     void forgetItem_();
     void onPosition(Micros position);
@@ -198,6 +207,8 @@ private:
     bool asking_ = false;
     int opening_ = 0;       // counts the items opened, so that a late answer finds its own
     QString failure_;
+    bool retrying_ = false;
+    QTimer retryTimer_;
     QList<QMetaObject::Connection> subs_;
     QTimer *saveTimer_ = nullptr;
     Fit fit_ = Fit::Original;
