@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Zarvio.Api
 import Zarvio.Lists
+import Zarvio.Ui
 import Zarvio.Views
 import Zarvio.Screens
 
@@ -12,6 +13,8 @@ import Zarvio.Screens
 Item {
     id: body
     required property CatalogueController controller
+    // The screen the grid is drawn on: it gives the focus to the card the controller names.
+    required property Screen screen
     property bool poster: true
     property real ratio: 0.69          // width to height of a card
     property string emptyIcon: "movie"
@@ -36,6 +39,18 @@ Item {
         return true
     }
 
+    Connections {
+        target: body.controller
+        function onFocusRequested(row: int) {
+            if (row < 0 || row >= grid.count)
+                return
+            grid.currentIndex = row
+            grid.positionViewAtIndex(row, GridView.Contain)
+            grid.forceLayout()
+            body.screen.focusControl(grid.itemAtIndex(row))
+        }
+    }
+
     BusyIndicator {
         objectName: "catalogueBusy"
         anchors.centerIn: parent
@@ -45,6 +60,7 @@ Item {
 
     ErrorView {
         objectName: "catalogueError"
+        screen: body.screen
         anchors.fill: parent
         visible: body.controller.error !== ""
         message: body.controller.error

@@ -7,6 +7,8 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 CatalogueController::CatalogueController(XtreamApi *client, Category category, QObject *parent)
     : ScreenController(parent)
     , client_(client)
@@ -59,7 +61,7 @@ QCoro::QmlTask CatalogueController::activate(int row)
     return activate_(row);
 }
 
-QCoro::Task<> CatalogueController::load_()
+QCoro::Task<> CatalogueController::load_(int focusRow)
 {
     if (!isShown())
         co_return;
@@ -103,6 +105,8 @@ QCoro::Task<> CatalogueController::load_()
         co_return;
     state_.succeed();
     emit stateChanged();
+    if (count() > 0)
+        emit focusRequested(std::clamp(focusRow, 0, count() - 1));
 }
 
 QCoro::Task<bool> CatalogueController::arrange_(EntryMaker makeEntries)
@@ -136,14 +140,17 @@ QCoro::Task<> CatalogueController::activate_(int row)
     if (!isShown() || model_.sourceRow(row) < 0)
         co_return;
     const StillShown shown(this);
-    co_await openRow(row);
+    const int back = co_await openRow(row);
     if (!shown)
         co_return;
     // The player and the detail page may have changed the favourites.
-    if (showsFavorites())
-        co_await load_();
-    else
-        readFavoriteIds();
+    if (showsFavorites()) {
+        co_await load_(back);
+        co_return;
+    }
+    readFavoriteIds();
+    if (back >= 0 && back < count())
+        emit focusRequested(back);
 }
 
 void CatalogueController::readFavoriteIds()

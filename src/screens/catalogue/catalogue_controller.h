@@ -72,6 +72,9 @@ signals:
     void countChanged();
     // The grid shows other rows (a new list, search or order), not only new badges.
     void rowsReplaced();
+    // The card the keys should act on next: the first once the list has loaded, the one
+    // last watched or opened once what a card opened has closed.
+    void focusRequested(int row);
 
 protected:
     void onOpened(QQuickItem *view) override;
@@ -91,11 +94,13 @@ protected:
     // records, so a worker thread runs it: 250,000 tiles take longer than a frame.
     using EntryMaker = std::function<std::vector<CatalogueModel::Entry>()>;
     virtual EntryMaker entryMaker() const = 0;
-    // What activating shown row `row` does; completes when that has closed.
-    virtual QCoro::Task<> openRow(int row) = 0;
+    // What activating shown row `row` does; completes when that has closed, with the shown
+    // row to come back to.
+    virtual QCoro::Task<int> openRow(int row) = 0;
 
 private:
-    QCoro::Task<> load_();
+    // Ends by asking for the focus on `focusRow` (or the last row, when fewer are left).
+    QCoro::Task<> load_(int focusRow = 0);
     // Shows the made entries (or, without a maker, the loaded ones again) in the chosen
     // order; making, folding and sorting run on a worker thread. False when something newer replaced it.
     QCoro::Task<bool> arrange_(EntryMaker makeEntries);

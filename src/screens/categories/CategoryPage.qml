@@ -41,8 +41,21 @@ SectionPage {
         visible: running
     }
 
+    Connections {
+        target: page.categories
+        function onFocusRequested(row: int) {
+            if (row < 0 || row >= list.count)
+                return
+            list.currentIndex = row
+            list.positionViewAtIndex(row, ListView.Contain)
+            list.forceLayout()
+            page.focusControl(list.itemAtIndex(row))
+        }
+    }
+
     ErrorView {
         objectName: "categoryError"
+        screen: page
         anchors.fill: parent
         visible: page.categories.error !== ""
         message: page.categories.error

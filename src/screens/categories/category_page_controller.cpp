@@ -8,6 +8,7 @@
 #include "screens/series/series_controller.h"
 #include "screens/vod/vod_controller.h"
 
+#include <algorithm>
 #include <exception>
 
 // --- rows
@@ -243,6 +244,8 @@ QCoro::Task<> CategoryPageController::load_()
     state_.succeed();
     emit stateChanged();
     emit countChanged();
+    if (count() > 0)
+        emit focusRequested(0);
 }
 
 QCoro::Task<> CategoryPageController::choose_(int row)
@@ -256,8 +259,12 @@ QCoro::Task<> CategoryPageController::choose_(int row)
             co_return;
         const StillShown shown(this);
         const bool right = co_await prompts()->askPin();
-        if (!right || !shown)
+        if (!shown)
             co_return;
+        if (!right) {
+            emit focusRequested(std::min(row, count() - 1));
+            co_return;
+        }
     }
     openCategory(category);
 }

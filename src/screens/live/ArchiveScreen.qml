@@ -19,16 +19,31 @@ SectionPage {
 
     controller: page.archive
 
-    Keys.onDownPressed: (event) => { event.accepted = page.focusDays() }
-
     // Down from the top bar goes to the chosen day.
-    function focusDays() {
-        if (!dayChips.visible || dayChips.count === 0 || dayChips.activeFocus || programmeList.activeFocus)
+    Keys.onDownPressed: (event) => {
+        event.accepted = !dayChips.activeFocus && !programmeList.activeFocus && page.focusDays()
+    }
+
+    function focusDays(): bool {
+        if (!dayChips.visible || dayChips.count === 0)
             return false
         dayChips.currentIndex = Math.max(0, page.archive.day)
+        dayChips.positionViewAtIndex(dayChips.currentIndex, ListView.Contain)
         if (dayChips.currentItem)
             dayChips.currentItem.forceActiveFocus(Qt.TabFocusReason)
         return true
+    }
+
+    Connections {
+        target: page.archive
+        function onFocusRequested(row: int) {
+            if (row < 0 || row >= programmeList.count)
+                return
+            programmeList.currentIndex = row
+            programmeList.positionViewAtIndex(row, ListView.Contain)
+            programmeList.forceLayout()
+            page.focusControl(programmeList.itemAtIndex(row))
+        }
     }
 
     BusyIndicator {
@@ -38,6 +53,7 @@ SectionPage {
     }
     ErrorView {
         objectName: "archiveError"
+        screen: page
         anchors.fill: parent
         visible: page.archive.error !== ""
         message: page.archive.error
@@ -102,6 +118,8 @@ SectionPage {
         boundsBehavior: Flickable.StopAtBounds
         highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
+        // Up from the newest programme goes back to its day.
+        Keys.onUpPressed: (event) => { event.accepted = programmeList.currentIndex <= 0 && page.focusDays() }
         // Each day starts at its newest programme.
         Connections {
             target: page.archive

@@ -24,6 +24,7 @@ SectionPage {
     CatalogueGrid {
         id: body
         anchors.fill: parent
+        screen: page
         controller: page.live
         poster: false
         ratio: 0.68

@@ -8,6 +8,8 @@
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
+#include <memory>
+
 LiveController::LiveController(XtreamApi *client, Category category, QObject *parent)
     : CatalogueController(client, std::move(category), parent)
 {
@@ -27,19 +29,24 @@ PlayItem LiveController::liveItem(const XtreamApi &client, const LiveStream &cha
                     HistoryEntry{kind, channel.streamId, channel.name, channel.icon, channel.raw.object()}};
 }
 
-QCoro::Task<> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
+QCoro::Task<int> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
                                        int index)
 {
     Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client || index < 0 || index >= channels.size())
-        co_return;
+        co_return index;
     QList<PlayItem> items;
     items.reserve(channels.size());
     for (const LiveStream &channel : channels)
         items.append(liveItem(*client, channel));
+    // A list of several can be zapped through: the grid comes back to where zapping ended.
+    auto last = std::make_shared<int>(index);
+    PlayerController::IndexCallback follow;
+    if (channels.size() > 1)
+        follow = [last](int played) { *last = played; };
     // Each channel goes into the history once it plays, also one zapped to.
-    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, PlayerController::IndexCallback(),
-                                                      client->guide());
+    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, std::move(follow), client->guide());
+    co_return *last;
 }
 
 QCoro::Task<> LiveController::fetch()
@@ -92,12 +99,13 @@ QCoro::Task<> LiveController::openArchive_(int row)
     co_await navigator()->openAndWait<ArchiveController>(client(), channel);
 }
 
-QCoro::Task<> LiveController::openRow(int row)
+QCoro::Task<int> LiveController::openRow(int row)
 {
     QList<LiveStream> shown;
     const std::vector<int> &rows = model()->shownRows();
     shown.reserve(qsizetype(rows.size()));
     for (const int source : rows)
         shown.append(channels_[source]);
-    co_await playLive(this, client(), std::move(shown), row);
+    const int last = co_await playLive(this, client(), std::move(shown), row);
+    co_return last;
 }

@@ -51,6 +51,51 @@ SectionPage {
         return true
     }
 
+    Connections {
+        target: page.details
+        function onFocusRequested(row: int) {
+            if (row < 0 || row >= episodeList.count)
+                return
+            episodeList.currentIndex = row
+            episodeList.positionViewAtIndex(row, ListView.Contain)
+            episodeList.forceLayout()
+            page.focusControl(episodeList.itemAtIndex(row))
+        }
+    }
+
+    // Left from the episodes (or Up from the search in a narrow window) goes to the chosen
+    // season: its row in the panel or its chip.
+    function focusSeasons(): bool {
+        const seasons = page.details.seasons
+        let chosen = -1
+        for (let i = 0; i < seasons.length; ++i)
+            if (seasons[i].number === page.details.season)
+                chosen = i
+        if (chosen < 0)
+            return false
+        let target = null
+        if (page.narrow) {
+            chips.currentIndex = chosen
+            chips.positionViewAtIndex(chosen, ListView.Contain)
+            chips.forceLayout()
+            target = chips.itemAtIndex(chosen)
+        } else {
+            target = seasonRows.itemAt(chosen)
+        }
+        if (!target)
+            return false
+        target.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    function focusSeasonRow(index: int): bool {
+        const row = seasonRows.itemAt(index)
+        if (!row)
+            return false
+        row.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
     // Wide: the series and its seasons.
     Rectangle {
         id: leftPanel
@@ -129,9 +174,11 @@ SectionPage {
                     color: ColorTokens.muted
                 }
                 Repeater {
+                    id: seasonRows
                     model: page.details.seasons
                     Pressable {
                         id: seasonRow
+                        required property int index
                         required property var modelData
                         readonly property bool chosen: modelData.number === page.details.season
                         objectName: "seasonRow"
@@ -139,6 +186,10 @@ SectionPage {
                         width: panelColumn.width - 16
                         height: 56
                         onActivated: page.details.season = modelData.number
+                        Keys.onRightPressed: (event) => { event.accepted = page.focusEpisodes() }
+                        // Up and Down go from season to season, not to the episodes beside.
+                        Keys.onUpPressed: (event) => { event.accepted = page.focusSeasonRow(index - 1) }
+                        Keys.onDownPressed: (event) => { event.accepted = page.focusSeasonRow(index + 1) }
 
                         Rectangle {
                             anchors.fill: parent
@@ -264,6 +315,7 @@ SectionPage {
 
         ErrorView {
             objectName: "seriesError"
+            screen: page
             anchors.fill: parent
             visible: page.details.error !== ""
             message: page.details.error
@@ -289,6 +341,7 @@ SectionPage {
                 leftPadding: searchIcon.x + searchIcon.size + Sizes.space10
                 onTextChanged: page.details.query = text
                 Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
+                Keys.onUpPressed: (event) => { event.accepted = page.narrow && page.focusSeasons() }
                 background: Rectangle {
                     radius: Sizes.radius12
                     color: ColorTokens.cardColor
@@ -352,6 +405,7 @@ SectionPage {
                 boundsBehavior: Flickable.StopAtBounds
                 highlightMoveDuration: 0
                 ScrollBar.vertical: ScrollBar {}
+                Keys.onLeftPressed: (event) => { event.accepted = page.focusSeasons() }
 
                 delegate: FocusScope {
                     id: slot

@@ -29,6 +29,7 @@ SectionPage {
     CatalogueGrid {
         id: body
         anchors.fill: parent
+        screen: page
         controller: page.series
         poster: true
         ratio: 0.69
