@@ -16,6 +16,7 @@ Screen {
     objectName: "homeScreen"
     required property HomeController home
     controller: home
+    firstFocus: liveTile
 
     readonly property bool compact: home ? home.isCompact(width) : width < 700
     readonly property var background: ColorTokens.homeBackground
@@ -124,6 +125,7 @@ Screen {
             readonly property real liveHeight: root.compact ? (height - gap) * 5 / 9 : height
 
             Tile {
+                id: liveTile
                 compact: root.compact
                 objectName: "liveTile"
                 title: "Canlı TV"
