@@ -7,29 +7,6 @@ import Zarvio.Ui
 FocusScope {
     id: screen
     property ScreenController controller
-    // A control asked for before this screen came to the front.
-    property Item pendingFocus: null
-
-    // Puts the keys on `control`, with its focus mark, while this screen is in front and no
-    // dialog holds the focus; before the screen is in front, once it comes there. An answer
-    // that arrives late never takes the focus from another screen or from a dialog.
-    function focusControl(control: Item) {
-        pendingFocus = null
-        if (!control)
-            return
-        if (StackView.status !== StackView.Active && StackView.status !== StackView.Activating) {
-            pendingFocus = control
-            return
-        }
-        for (let item = Window.activeFocusItem; item; item = item.parent)
-            if (item === Overlay.overlay)
-                return
-        control.forceActiveFocus(Qt.TabFocusReason)
-    }
-    function takePendingFocus() {
-        if (pendingFocus)
-            focusControl(pendingFocus)
-    }
 
     // The control a remote's first key acts on. It takes the focus, marked, whenever the
     // screen holds the focus but no shown control of it does: when the screen is shown
@@ -71,6 +48,4 @@ FocusScope {
     Component.onCompleted: if (controller) controller.open(screen)
     Component.onDestruction: if (controller) controller.close()
     StackView.onRemoved: if (controller) controller.close()
-    StackView.onActivating: takePendingFocus()
-    StackView.onActivated: takePendingFocus()
 }

@@ -1,17 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import Zarvio.Theme
-import Zarvio.Ui
 
 // A failed list: the error's text and "Tekrar dene".
 Item {
     id: root
     property string message
-    // The screen it is shown on: "Tekrar dene" takes the keys whenever the view shows.
-    property Screen screen: null
+    // "Tekrar dene": the control a screen showing this view starts on.
+    readonly property alias retryButton: retryButton
     signal retry()
-
-    onVisibleChanged: if (visible && screen) screen.focusControl(retryButton)
 
     Column {
         anchors.centerIn: parent

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import Zarvio.Api
 import Zarvio.Lists
-import Zarvio.Ui
 import Zarvio.Views
 import Zarvio.Screens
 
@@ -13,8 +12,8 @@ import Zarvio.Screens
 Item {
     id: body
     required property CatalogueController controller
-    // The screen the grid is drawn on: it gives the focus to the card the controller names.
-    required property Screen screen
+    // What the screen starts on: the first card, or "Tekrar dene".
+    readonly property Item firstFocus: controller.error !== "" ? errorView.retryButton : grid
     property bool poster: true
     property real ratio: 0.69          // width to height of a card
     property string emptyIcon: "movie"
@@ -47,7 +46,9 @@ Item {
             grid.currentIndex = row
             grid.positionViewAtIndex(row, GridView.Contain)
             grid.forceLayout()
-            body.screen.focusControl(grid.itemAtIndex(row))
+            const cell = grid.itemAtIndex(row)
+            if (cell)
+                cell.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 
@@ -59,8 +60,8 @@ Item {
     }
 
     ErrorView {
+        id: errorView
         objectName: "catalogueError"
-        screen: body.screen
         anchors.fill: parent
         visible: body.controller.error !== ""
         message: body.controller.error

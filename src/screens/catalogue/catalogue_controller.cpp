@@ -61,7 +61,7 @@ QCoro::QmlTask CatalogueController::activate(int row)
     return activate_(row);
 }
 
-QCoro::Task<> CatalogueController::load_(int focusRow)
+QCoro::Task<> CatalogueController::load_()
 {
     if (!isShown())
         co_return;
@@ -105,8 +105,6 @@ QCoro::Task<> CatalogueController::load_(int focusRow)
         co_return;
     state_.succeed();
     emit stateChanged();
-    if (count() > 0)
-        emit focusRequested(std::clamp(focusRow, 0, count() - 1));
 }
 
 QCoro::Task<bool> CatalogueController::arrange_(EntryMaker makeEntries)
@@ -144,13 +142,12 @@ QCoro::Task<> CatalogueController::activate_(int row)
     if (!shown)
         co_return;
     // The player and the detail page may have changed the favourites.
-    if (showsFavorites()) {
-        co_await load_(back);
-        co_return;
-    }
-    readFavoriteIds();
-    if (back >= 0 && back < count())
-        emit focusRequested(back);
+    if (showsFavorites())
+        co_await load_();
+    else
+        readFavoriteIds();
+    if (shown && back >= 0 && count() > 0)
+        emit focusRequested(std::min(back, count() - 1));
 }
 
 void CatalogueController::readFavoriteIds()

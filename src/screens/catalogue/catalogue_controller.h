@@ -72,8 +72,8 @@ signals:
     void countChanged();
     // The grid shows other rows (a new list, search or order), not only new badges.
     void rowsReplaced();
-    // The card the keys should act on next: the first once the list has loaded, the one
-    // last watched or opened once what a card opened has closed.
+    // Once what a card opened has closed, the card to come back to: the one last watched
+    // or opened.
     void focusRequested(int row);
 
 protected:
@@ -99,8 +99,7 @@ protected:
     virtual QCoro::Task<int> openRow(int row) = 0;
 
 private:
-    // Ends by asking for the focus on `focusRow` (or the last row, when fewer are left).
-    QCoro::Task<> load_(int focusRow = 0);
+    QCoro::Task<> load_();
     // Shows the made entries (or, without a maker, the loaded ones again) in the chosen
     // order; making, folding and sorting run on a worker thread. False when something newer replaced it.
     QCoro::Task<bool> arrange_(EntryMaker makeEntries);

@@ -20,6 +20,8 @@ SectionPage {
 
 
     controller: page.categories
+    // The first row, or "Tekrar dene".
+    firstFocus: page.categories.error !== "" ? errorView.retryButton : list
 
     // Down from the top bar, or on a freshly shown page, goes to the list.
     Keys.onDownPressed: (event) => {
@@ -41,21 +43,9 @@ SectionPage {
         visible: running
     }
 
-    Connections {
-        target: page.categories
-        function onFocusRequested(row: int) {
-            if (row < 0 || row >= list.count)
-                return
-            list.currentIndex = row
-            list.positionViewAtIndex(row, ListView.Contain)
-            list.forceLayout()
-            page.focusControl(list.itemAtIndex(row))
-        }
-    }
-
     ErrorView {
+        id: errorView
         objectName: "categoryError"
-        screen: page
         anchors.fill: parent
         visible: page.categories.error !== ""
         message: page.categories.error
@@ -82,6 +72,8 @@ SectionPage {
         boundsBehavior: Flickable.StopAtBounds
         highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
+        // A loaded (or reloaded) list starts on its first row.
+        onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
 
         delegate: Pressable {
             id: row

@@ -8,7 +8,6 @@
 #include "screens/series/series_controller.h"
 #include "screens/vod/vod_controller.h"
 
-#include <algorithm>
 #include <exception>
 
 // --- rows
@@ -244,8 +243,6 @@ QCoro::Task<> CategoryPageController::load_()
     state_.succeed();
     emit stateChanged();
     emit countChanged();
-    if (count() > 0)
-        emit focusRequested(0);
 }
 
 QCoro::Task<> CategoryPageController::choose_(int row)
@@ -259,12 +256,8 @@ QCoro::Task<> CategoryPageController::choose_(int row)
             co_return;
         const StillShown shown(this);
         const bool right = co_await prompts()->askPin();
-        if (!shown)
+        if (!right || !shown)
             co_return;
-        if (!right) {
-            emit focusRequested(std::min(row, count() - 1));
-            co_return;
-        }
     }
     openCategory(category);
 }

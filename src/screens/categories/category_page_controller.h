@@ -124,9 +124,6 @@ signals:
     void queryChanged();
     void stateChanged();
     void countChanged();
-    // The row the keys should act on next: the first once loaded, the one chosen when
-    // its PIN was not given.
-    void focusRequested(int row);
 
 protected:
     // The page loads its categories.

@@ -18,6 +18,8 @@ SectionPage {
     barColor: ColorTokens.gridBar
 
     controller: page.archive
+    // The chosen day's newest programme, or "Tekrar dene".
+    firstFocus: page.archive.error !== "" ? errorView.retryButton : programmeList
 
     // Down from the top bar goes to the chosen day.
     Keys.onDownPressed: (event) => {
@@ -34,26 +36,14 @@ SectionPage {
         return true
     }
 
-    Connections {
-        target: page.archive
-        function onFocusRequested(row: int) {
-            if (row < 0 || row >= programmeList.count)
-                return
-            programmeList.currentIndex = row
-            programmeList.positionViewAtIndex(row, ListView.Contain)
-            programmeList.forceLayout()
-            page.focusControl(programmeList.itemAtIndex(row))
-        }
-    }
-
     BusyIndicator {
         anchors.centerIn: parent
         visible: page.archive.loading
         running: visible
     }
     ErrorView {
+        id: errorView
         objectName: "archiveError"
-        screen: page
         anchors.fill: parent
         visible: page.archive.error !== ""
         message: page.archive.error
@@ -123,7 +113,7 @@ SectionPage {
         // Each day starts at its newest programme.
         Connections {
             target: page.archive
-            function onDayChanged() { programmeList.currentIndex = -1; programmeList.positionViewAtBeginning() }
+            function onDayChanged() { programmeList.currentIndex = 0; programmeList.positionViewAtBeginning() }
         }
 
         delegate: Pressable {

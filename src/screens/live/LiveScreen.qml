@@ -17,6 +17,7 @@ SectionPage {
     barColor: ColorTokens.gridBar
     onSearch: (text) => page.live.query = text
 
+    firstFocus: body.firstFocus
     controller: page.live
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
@@ -24,7 +25,6 @@ SectionPage {
     CatalogueGrid {
         id: body
         anchors.fill: parent
-        screen: page
         controller: page.live
         poster: false
         ratio: 0.68

@@ -128,8 +128,6 @@ QCoro::Task<> ArchiveController::load_()
     state_.succeed();
     emit stateChanged();
     emit dayChanged();
-    if (day_ >= 0)
-        emit focusRequested(0);
 }
 
 QCoro::QmlTask ArchiveController::play(int row)

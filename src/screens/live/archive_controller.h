@@ -72,8 +72,6 @@ public:
 signals:
     void stateChanged();
     void dayChanged();
-    // The chosen day's programme row the keys should act on next: its newest once loaded.
-    void focusRequested(int row);
 
 protected:
     void onOpened(QQuickItem *view) override;

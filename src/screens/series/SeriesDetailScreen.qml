@@ -36,6 +36,8 @@ SectionPage {
     ]
 
     controller: page.details
+    // The first episode, or "Tekrar dene".
+    firstFocus: page.details.error !== "" ? errorView.retryButton : episodeList
 
     Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
 
@@ -59,7 +61,9 @@ SectionPage {
             episodeList.currentIndex = row
             episodeList.positionViewAtIndex(row, ListView.Contain)
             episodeList.forceLayout()
-            page.focusControl(episodeList.itemAtIndex(row))
+            const slot = episodeList.itemAtIndex(row)
+            if (slot)
+                slot.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 
@@ -314,8 +318,8 @@ SectionPage {
         anchors.bottom: parent.bottom
 
         ErrorView {
+            id: errorView
             objectName: "seriesError"
-            screen: page
             anchors.fill: parent
             visible: page.details.error !== ""
             message: page.details.error

@@ -22,6 +22,7 @@ SectionPage {
         }
     ]
 
+    firstFocus: body.firstFocus
     controller: page.series
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
@@ -29,7 +30,6 @@ SectionPage {
     CatalogueGrid {
         id: body
         anchors.fill: parent
-        screen: page
         controller: page.series
         poster: true
         ratio: 0.69

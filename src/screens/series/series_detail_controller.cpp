@@ -200,8 +200,6 @@ QCoro::Task<> SeriesDetailController::load_()
     emit queryChanged();
     emit seasonChanged();
     refilter();
-    if (!filtered_.isEmpty())
-        emit focusRequested(0);
 }
 
 QCoro::QmlTask SeriesDetailController::play(int row)

@@ -94,8 +94,8 @@ signals:
     void queryChanged();
     void episodesChanged();
     void favoriteChanged();
-    // The episode row the keys should act on next: the first of a season once shown, the
-    // one last watched once the player has closed.
+    // The episode row the keys should act on next: the first of a season chosen, the one
+    // last watched once the player has closed.
     void focusRequested(int row);
 
 protected:

@@ -13,7 +13,7 @@ SectionPage {
 
     controller: page.details
 
-    Component.onCompleted: page.focusControl(layout.playButton)
+    firstFocus: layout.playButton
 
     DetailLayout {
         id: layout

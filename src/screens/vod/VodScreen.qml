@@ -22,6 +22,7 @@ SectionPage {
         }
     ]
 
+    firstFocus: body.firstFocus
     controller: page.vod
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }
@@ -29,7 +30,6 @@ SectionPage {
     CatalogueGrid {
         id: body
         anchors.fill: parent
-        screen: page
         controller: page.vod
         poster: true
         ratio: 0.69
