@@ -2,7 +2,8 @@
 // browsing screen starts with its first item focused and marked, so the first OK acts on
 // it; Page Up/Down, Home and End move through a grid of 5000 films and a list; the
 // seasons are reached by arrows from the episodes; Up from the archive's programmes goes
-// back to the chosen day; and the live grid comes back to the channel zapped to.
+// back to the chosen day; the live grid comes back to the channel zapped to; and the focus
+// is never lost after a locked category's PIN prompt or "Tekrar dene".
 
 #include "app_window.h"
 #include "screens/categories/category_page_controller.h"
@@ -13,8 +14,12 @@
 #include "screens/series/series_detail_controller.h"
 #include "screens/vod/vod_controller.h"
 #include "support/quick_items.h"
+#include "support/test_server.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <atomic>
 
 namespace {
 
@@ -59,6 +64,9 @@ class TestBrowseFocus : public QObject
 {
     Q_OBJECT
     AppWindow w_;
+    // A server that fails its first answers, for "Tekrar dene".
+    TestServer flaky_;
+    std::atomic<int> failuresLeft_{0};
 
     XtreamApi *api() const
     {
@@ -142,6 +150,14 @@ class TestBrowseFocus : public QObject
 private slots:
     void initTestCase()
     {
+        flaky_.handle("/player_api.php", [this](const SeenRequest &request) {
+            if (failuresLeft_.fetch_sub(1) > 0)
+                return ScriptedReply::json("{}", 500);
+            if (request.query("action") == "get_vod_categories")
+                return ScriptedReply::json(R"([{"category_id":"1","category_name":"Aksiyon","parent_id":0}])");
+            return ScriptedReply::json(R"([{"stream_id":1,"name":"Kara Şimşek","category_id":"1"},)"
+                                       R"({"stream_id":2,"name":"Son Görev","category_id":"1"}])");
+        });
         w_.start(QStringLiteral(DEMO_MEDIA_DIR));
         w_.signIn(QStringLiteral("demo"), QStringLiteral("demo"));
     }
@@ -324,6 +340,71 @@ private slots:
         QTRY_VERIFY(fullyInside(focusedNamed(focused(), "catalogueCard"), grid));
         QVERIFY(grid->property("contentY").toReal() > 0);
         home();
+    }
+
+    // Cancelled, the PIN prompt hands the focus back to the locked row; accepted, the
+    // category's grid starts on its first card.
+    void aLockedCategoryKeepsTheFocus()
+    {
+        AppSettings::instance().setParentalLock(true);
+        const auto unlock = qScopeGuard([] { AppSettings::instance().setParentalLock(false); });
+        home();
+        w_.navigator().open<CategoryPageController>(api(), ContentKind::Live);
+        w_.waitForStack();
+        QCOMPARE(waitForFocusOn("categoryRow"), 0);
+        const QString locked = QStringLiteral("TR | Yetişkin 18+");
+        for (int i = 0; i < 20 && focused()->property("name").toString() != locked; ++i)
+            w_.key(Qt::Key_Down);
+        QCOMPARE(focused()->property("name").toString(), locked);
+
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.overlayItem("pinField") && w_.overlayItem("pinField")->hasActiveFocus());
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.overlayObject("pinDialog"));
+        QTRY_COMPARE(focusedName(), "categoryRow");
+        QCOMPARE(focused()->property("name").toString(), locked);
+        QVERIFY(focused()->property("focusHighlight").toBool());
+
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.overlayItem("pinField") && w_.overlayItem("pinField")->hasActiveFocus());
+        for (const QChar digit : AppSettings::defaultPin())
+            QTest::keyClick(w_.window(), digit.toLatin1());
+        w_.key(Qt::Key_Return);
+        QTRY_COMPARE(top(), "LiveScreen");
+        w_.waitForStack();
+        QCOMPARE(waitForFocusOn("catalogueCard"), 0);
+        home();
+    }
+
+    void tryingAgainKeepsTheFocus_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("category page") << "categories" << "categoryRow";
+        QTest::newRow("grid") << "vod" << "catalogueCard";
+    }
+    // Two failed answers, then the list: "Tekrar dene" has the focus while the error shows,
+    // and the first row or card once the list is there.
+    void tryingAgainKeepsTheFocus()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, first);
+        home();
+        failuresLeft_ = 2;
+        XtreamApi client(Credentials(flaky_.base(), flaky_.base(), QStringLiteral("flaky"), QStringLiteral("p")));
+        const auto leave = qScopeGuard([this] { home(); }); // before the client goes
+        if (screen == "categories")
+            w_.navigator().open<CategoryPageController>(&client, ContentKind::Vod);
+        else
+            w_.navigator().open<VodController>(&client, Category{"1", "Aksiyon"});
+        w_.waitForStack();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QTRY_COMPARE(focusedName(), "retryButton");
+            QVERIFY(focused()->property("visualFocus").toBool());
+            w_.key(Qt::Key_Return);
+        }
+        QCOMPARE(waitForFocusOn(first), 0);
+        QVERIFY(focused()->property("focusHighlight").toBool());
     }
 
     void cleanupTestCase() { w_.stop(); }
