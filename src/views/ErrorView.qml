@@ -7,7 +7,7 @@ Item {
     id: root
     property string message
     // "Tekrar dene": the control a screen showing this view starts on.
-    readonly property alias retryButton: retryButton
+    readonly property Item retryButton: retryButton
     signal retry()
 
     Column {

@@ -167,7 +167,7 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("returns"); // OKs from the opened screen to the one checked
         QTest::addColumn<QString>("focus");
-        QTest::addColumn<int>("row"); // -1: no row
+        QTest::addColumn<int>("row");      // -1: no row
         QTest::addColumn<QString>("then"); // the screen the next OK opens
         QTest::newRow("categories: first row") << "categories" << 0 << "categoryRow" << 0 << "VodScreen";
         QTest::newRow("channels: first card") << "live" << 0 << "catalogueCard" << 0 << "PlayerScreen";
@@ -217,7 +217,8 @@ private slots:
         QTest::addColumn<QString>("to"); // "page", "last" or "first"
         const QList<int> pageDown{Qt::Key_PageDown};
         QTest::newRow("grid: Page Down") << "films" << pageDown << "page";
-        QTest::newRow("grid: Page Down twice, Page Up") << "films" << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << "page";
+        QTest::newRow("grid: Page Down twice, Page Up")
+            << "films" << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << "page";
         QTest::newRow("grid: End") << "films" << QList<int>{Qt::Key_End} << "last";
         QTest::newRow("grid: End, Home") << "films" << QList<int>{Qt::Key_End, Qt::Key_Home} << "first";
         QTest::newRow("grid: Page Up at the top") << "films" << QList<int>{Qt::Key_PageUp} << "first";
@@ -380,8 +381,10 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("first");
-        QTest::newRow("category page") << "categories" << "categoryRow";
-        QTest::newRow("grid") << "vod" << "catalogueCard";
+        QTest::newRow("category page") << "categories"
+                                       << "categoryRow";
+        QTest::newRow("grid") << "vod"
+                              << "catalogueCard";
     }
     // Two failed answers, then the list: "Tekrar dene" has the focus while the error shows,
     // and the first row or card once the list is there.

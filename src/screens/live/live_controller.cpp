@@ -30,7 +30,7 @@ PlayItem LiveController::liveItem(const XtreamApi &client, const LiveStream &cha
 }
 
 QCoro::Task<int> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
-                                       int index)
+                                          int index)
 {
     Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client || index < 0 || index >= channels.size())
@@ -45,7 +45,8 @@ QCoro::Task<int> LiveController::playLive(ScreenController *caller, XtreamApi *c
     if (channels.size() > 1)
         follow = [last](int played) { *last = played; };
     // Each channel goes into the history once it plays, also one zapped to.
-    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, std::move(follow), client->guide());
+    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, std::move(follow),
+                                                      client->guide());
     co_return *last;
 }
 

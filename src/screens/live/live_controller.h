@@ -31,7 +31,7 @@ public:
     // has closed, with the index of the channel last watched (zapping moves it). The
     // history writes are not waited for.
     static QCoro::Task<int> playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
-                                  int index);
+                                     int index);
     // Opens the archive of shown row `row` when its channel has catch-up; completes when
     // the archive screen has closed.
     Q_INVOKABLE QCoro::QmlTask openArchive(int row);
