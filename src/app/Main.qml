@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zarvio.Ui
+import Zarvio.Ui as Ui // its Screen, not QtQuick's
 import Zarvio.Theme
 import Zarvio.Views
 
@@ -27,9 +28,15 @@ ApplicationWindow {
         objectName: "navigationStack"
         anchors.fill: parent
         focus: true
-        // A freshly shown screen holds focus as a scope; the first arrow press then
-        // focuses its first control.
-        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
+        // A screen shown again gives the focus back to its control, marked as keys left it;
+        // a fresh one to its firstFocus (else the first arrow press focuses its first control).
+        onCurrentItemChanged: {
+            const screen = currentItem as Ui.Screen
+            if (screen)
+                screen.takeFocus()
+            else if (currentItem)
+                currentItem.forceActiveFocus()
+        }
     }
 
     Connections {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Zarvio.Ui
 
 // The root of every screen: it opens its controller once the view is complete and closes
@@ -25,6 +26,19 @@ FocusScope {
         return screen.firstFocus.activeFocus
     }
 
+    // Called as the screen comes to the top of the stack.
+    function takeFocus() {
+        screen.forceActiveFocus(Qt.TabFocusReason)
+        const focused = screen.Window.activeFocusItem
+        if (focused && focused !== screen && focused.visible && focused.enabled) {
+            // The control it had, marked again as keys left it.
+            if (focused instanceof T.Control)
+                focused.focusReason = Qt.TabFocusReason
+        } else {
+            screen.focusFirst()
+        }
+    }
+
     // Only while the focus is inside this screen (it is the top one and no dialog has it).
     function settleFocus() {
         if (!screen.activeFocus || !screen.firstFocus)
@@ -42,7 +56,12 @@ FocusScope {
     // hands it on only afterwards.
     Connections {
         target: screen.Window.window
-        function onActiveFocusItemChanged() { Qt.callLater(screen.settleFocus) }
+        function onActiveFocusItemChanged() { settleLater.restart() }
+    }
+    Timer {
+        id: settleLater
+        interval: 0
+        onTriggered: screen.settleFocus()
     }
 
     Component.onCompleted: if (controller) controller.open(screen)

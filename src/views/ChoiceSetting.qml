@@ -11,6 +11,12 @@ Item {
     property var labels: []
     property int selectedIndex: -1
     signal chosen(int index)
+    // The stored choice's chip (else the first), where a screen's first focus may go.
+    property Item selectedChip: null
+    function findSelectedChip() {
+        selectedChip = chips.itemAt(Math.max(0, selectedIndex))
+    }
+    onSelectedIndexChanged: findSelectedChip()
     width: parent ? parent.width : 0
     implicitHeight: choiceColumn.implicitHeight + 24
 
@@ -37,7 +43,9 @@ Item {
             spacing: Sizes.space8
             topPadding: Sizes.space8
             Repeater {
+                id: chips
                 model: choice.labels
+                onItemAdded: choice.findSelectedChip()
                 delegate: Chip {
                     required property int index
                     required property string modelData

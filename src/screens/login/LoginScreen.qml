@@ -14,6 +14,9 @@ Screen {
     objectName: "loginScreen"
     required property LoginController login
     controller: login
+    // The first empty field, so that typing starts there; the button once all are filled.
+    firstFocus: root.login.autoSigning ? null
+              : [serverField.input, userField.input, passwordField.input][root.login.firstEmptyField] ?? signInButton
 
     readonly property var fieldTheme: ColorTokens.theme.textField
 

@@ -107,8 +107,20 @@ void LoginController::toggleObscure()
     emit obscureChanged();
 }
 
+int LoginController::firstEmptyField(const QString &server, const QString &user, const QString &password)
+{
+    if (server.isEmpty())
+        return Server;
+    if (user.isEmpty())
+        return User;
+    if (password.isEmpty())
+        return Password;
+    return -1;
+}
+
 void LoginController::setField(Field field, const QString &text)
 {
+    const int firstEmpty = firstEmptyField();
     switch (field) {
     case Server:
         if (server_ != text) {
@@ -129,6 +141,8 @@ void LoginController::setField(Field field, const QString &text)
         }
         break;
     }
+    if (firstEmptyField() != firstEmpty)
+        emit firstEmptyFieldChanged();
 }
 
 int LoginController::edit(Field field, const QString &text, int cursor)

@@ -27,6 +27,9 @@ class LoginController : public ScreenController
     Q_PROPERTY(QString server READ server NOTIFY serverChanged)
     Q_PROPERTY(QString user READ user NOTIFY userChanged)
     Q_PROPERTY(QString password READ password NOTIFY passwordChanged)
+    // Where the focus goes when the form shows: the first empty field, -1 when all are
+    // filled (then the sign-in button).
+    Q_PROPERTY(int firstEmptyField READ firstEmptyField NOTIFY firstEmptyFieldChanged)
     Q_PROPERTY(QString serverError READ serverError NOTIFY validationChanged)
     Q_PROPERTY(QString userError READ userError NOTIFY validationChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY validationChanged)
@@ -50,6 +53,7 @@ public:
         QString password;
         bool ok() const { return server.isEmpty() && user.isEmpty() && password.isEmpty(); }
     };
+    static int firstEmptyField(const QString &server, const QString &user, const QString &password);
     static Validation validate(const QString &server, const QString &user, const QString &password);
 
     // A field's text after an edit, and where the caret lands.
@@ -90,6 +94,7 @@ public:
     const QString &server() const { return server_; }
     const QString &user() const { return user_; }
     const QString &password() const { return password_; }
+    int firstEmptyField() const { return firstEmptyField(server_, user_, password_); }
     const QString &serverError() const { return validation_.server; }
     const QString &userError() const { return validation_.user; }
     const QString &passwordError() const { return validation_.password; }
@@ -117,6 +122,7 @@ signals:
     void serverChanged();
     void userChanged();
     void passwordChanged();
+    void firstEmptyFieldChanged();
     void validationChanged();
     void obscureChanged();
     void rememberChanged();

@@ -17,6 +17,7 @@ Screen {
     objectName: "settingsScreen"
     required property SettingsController settings
     controller: settings
+    firstFocus: themeSetting.selectedChip
 
     Connections {
         target: root.settings
@@ -105,6 +106,7 @@ Screen {
                 iconName: "palette"
                 title: "Görünüm"
                 ChoiceSetting {
+                    id: themeSetting
                     objectName: "themeSetting"
                     title: "Tema"
                     description: "Arayüzün arka plan ve yüzey stilini belirler."

@@ -21,6 +21,22 @@ Screen {
 
     readonly property var accounts: root.users.accounts
 
+    // The focus starts on the current account and, after a deletion, goes to the same
+    // button of the card that took the deleted one's place.
+    property bool focusOnDelete: false
+    function chooseFirstFocus() {
+        const row = root.users.focusRow
+        const card = row >= 0 ? cardRepeater.itemAt(row) : null
+        // A card not made yet is waited for.
+        root.firstFocus = row < 0 ? addUserButton : !card ? null
+                        : card[root.focusOnDelete ? "deleteControl" : "signInControl"]
+    }
+    Component.onCompleted: chooseFirstFocus()
+    Connections {
+        target: root.users
+        function onAccountsChanged() { root.chooseFirstFocus() }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: ColorTokens.backdrop
@@ -53,6 +69,7 @@ Screen {
                 Layout.fillWidth: true
             }
             ToolButton {
+                id: addUserButton
                 objectName: "addUserButton"
                 activeFocusOnTab: true
                 contentItem: Icon { name: "add"; size: 26 }
@@ -92,11 +109,14 @@ Screen {
             spacing: Sizes.space10
 
             Repeater {
+                id: cardRepeater
                 model: root.accounts
+                onItemAdded: root.chooseFirstFocus()
                 delegate: AccountCard {
                     required property var modelData
                     account: modelData
                     owner: root.users
+                    onDeleteChosen: root.focusOnDelete = true
                     width: cards.width
                 }
             }
@@ -109,6 +129,9 @@ Screen {
         property var account
         property UsersController owner
         readonly property bool pending: card.owner.pendingKey === account.key
+        readonly property alias signInControl: signInButton
+        readonly property alias deleteControl: deleteButton
+        signal deleteChosen()
         objectName: "accountCard-" + account.username
         implicitHeight: row.implicitHeight + 28
         radius: Sizes.radius14
@@ -196,6 +219,7 @@ Screen {
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
                 ToolButton {
+                    id: signInButton
                     objectName: "signInButton-" + card.account.username
                     anchors.fill: parent
                     visible: !card.pending
@@ -222,6 +246,7 @@ Screen {
                 }
             }
             ToolButton {
+                id: deleteButton
                 objectName: "deleteButton-" + card.account.username
                 Layout.preferredWidth: 48
                 Layout.preferredHeight: 48
@@ -234,7 +259,10 @@ Screen {
                     opacity: parent.enabled ? 1 : 0.4
                 }
                 HintToolTip { text: "Sil" }
-                onClicked: card.owner.remove(card.account.key)
+                onClicked: {
+                    card.deleteChosen()
+                    card.owner.remove(card.account.key)
+                }
             }
         }
     }

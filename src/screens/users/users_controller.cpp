@@ -6,6 +6,7 @@
 #include "screens/login/login_controller.h"
 #include "storage/storage.h"
 
+#include <algorithm>
 #include <exception>
 
 QString UsersController::key(const Credentials &c)
@@ -55,6 +56,17 @@ QVariantList UsersController::accounts() const
         });
     }
     return cards;
+}
+
+int UsersController::focusRow() const
+{
+    const QList<Credentials> saved = Storage::accounts();
+    if (deletedRow_ >= 0)
+        return int(std::min<qsizetype>(deletedRow_, saved.size() - 1));
+    for (qsizetype row = 0; row < saved.size(); ++row)
+        if (isCurrent(saved.at(row)))
+            return int(row);
+    return saved.isEmpty() ? -1 : 0;
 }
 
 std::optional<Credentials> UsersController::find(const QString &accountKey) const
@@ -134,6 +146,7 @@ QCoro::Task<> UsersController::remove_(QString accountKey)
                                                  true);
     if (!yes)
         co_return;
+    const qsizetype row = Storage::accounts().indexOf(*c);
     QString failure;
     try {
         co_await Storage::removeAccount(*c);
@@ -155,5 +168,6 @@ QCoro::Task<> UsersController::remove_(QString accountKey)
             navigator->openAlone<LoginController>(false, false);
         co_return;
     }
+    deletedRow_ = int(row);
     emit accountsChanged();
 }

@@ -29,6 +29,9 @@ class UsersController : public ScreenController
     // The key of the account whose sign-in runs; empty while none does.
     Q_PROPERTY(QString pendingKey READ pendingKey NOTIFY pendingKeyChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY pendingKeyChanged)
+    // The card the focus belongs on: the current account's when the screen opens, the one
+    // that took a deleted card's place (or the one before, for the last); -1 for none.
+    Q_PROPERTY(int focusRow READ focusRow NOTIFY accountsChanged)
 
 public:
     // "link|username": what makes two saved accounts the same one.
@@ -48,6 +51,7 @@ public:
     const QString &pendingKey() const { return pendingKey_; }
     bool busy() const { return !pendingKey_.isEmpty(); }
     bool isCurrent(const Credentials &c) const;
+    int focusRow() const;
 
     // Reads the saved accounts again (the screen came back into view).
     Q_INVOKABLE void redraw() { emit accountsChanged(); }
@@ -70,5 +74,6 @@ private:
     void setPendingKey(const QString &accountKey);
 
     const Credentials current_; // kept by value: the running account stays known after its client has gone
+    int deletedRow_ = -1;
     QString pendingKey_;
 };
