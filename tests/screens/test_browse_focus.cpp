@@ -199,7 +199,8 @@ private slots:
                  qPrintable(focusedName()));
         if (screen == "archive")
             QCOMPARE(archive()->day(), 0);
-        w_.snapshot(QStringLiteral("first-focus-") + QString(QTest::currentDataTag()).section(':', 0, 0));
+        w_.snapshot(QStringLiteral("first-focus-")
+                    + QString(QTest::currentDataTag()).section(':', 0, 0).replace(' ', '-'));
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(top(), then);
         w_.waitForStack();
@@ -247,10 +248,26 @@ private slots:
         home();
     }
 
-    // Series → Left → the chosen season → Down → "2. Sezon" → OK → its first episode → OK
-    // plays it; the page comes back to the episode the player went on to.
+    // Series → Left (wide: the panel's rows; narrow: Up twice, over the search, to the
+    // chips) → the chosen season → the next, "2. Sezon" → OK → its first episode → OK plays
+    // it; the page comes back to the episode the player went on to.
+    void seasonsByArrows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("toSeasons");
+        QTest::addColumn<QString>("season");
+        QTest::addColumn<int>("nextSeason");
+        QTest::newRow("wide") << 1280 << QList<int>{Qt::Key_Left} << "seasonRow" << int(Qt::Key_Down);
+        QTest::newRow("narrow") << 600 << QList<int>{Qt::Key_Up, Qt::Key_Up} << "seasonChip" << int(Qt::Key_Right);
+    }
     void seasonsByArrows()
     {
+        QFETCH(int, width);
+        QFETCH(QList<int>, toSeasons);
+        QFETCH(QString, season);
+        QFETCH(int, nextSeason);
+        w_.window()->resize(width, 800);
+        const auto restore = qScopeGuard([this] { w_.window()->resize(1280, 800); });
         open("series");
         QCOMPARE(waitForFocusOn("catalogueCard"), 0);
         w_.type("searchField", "kuzey");
@@ -264,10 +281,11 @@ private slots:
         SeriesDetailController *page = seriesPage();
         QCOMPARE(page->season(), 1);
 
-        w_.key(Qt::Key_Left);
-        QTRY_COMPARE(focusedName(), "seasonRow");
+        for (const int key : toSeasons)
+            w_.key(key);
+        QTRY_COMPARE(focusedName(), season);
         QCOMPARE(focused()->property("chosen").toBool(), true);
-        w_.key(Qt::Key_Down);
+        w_.key(nextSeason);
         QTRY_COMPARE(focused()->property("modelData").toMap().value("label").toString(), "2. Sezon");
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(page->season(), 2);
