@@ -59,12 +59,16 @@ LiveStream LiveStream::fromRaw(const RawJson &raw)
     return recordFromRaw<LiveStream>(raw);
 }
 
-LiveStream LiveStream::fromPicks(const MemberPicks<5> &picks, const RawJson &raw)
+LiveStream LiveStream::fromPicks(const MemberPicks<6> &picks, const RawJson &raw)
 {
     // Catch-up needs both the flag and a positive number of days; a year bounds nonsense.
     const bool archived = isSet(picks[3]);
     const qint64 days = archived ? toInt(picks[4]).value_or(0) : 0;
-    return LiveStream{str(picks[0]), trimmed(picks[1]), str(picks[2]), int(std::clamp<qint64>(days, 0, 366)), raw};
+    // A remote types at most four digits: a channel number outside 1..9999 cannot be reached.
+    const std::optional<qint64> num = toInt(picks[5]);
+    const std::optional<int> number = num && *num >= 1 && *num <= 9999 ? std::optional<int>(int(*num)) : std::nullopt;
+    return LiveStream{str(picks[0]), trimmed(picks[1]), str(picks[2]), int(std::clamp<qint64>(days, 0, 366)), raw,
+                      number};
 }
 
 VodStream VodStream::fromJson(const JsonObject &object)

@@ -41,13 +41,19 @@ struct LiveStream
     QString icon;
     int archiveDays = 0; // how many days back the server keeps it; 0 without catch-up
     RawJson raw;
+    std::optional<int> number = std::nullopt; // the panel's channel number ("num"), when it gives a usable one
+
+    // The number the viewer knows the channel by: the panel's, else its 1-based position
+    // in the list it is shown in.
+    int numberAt(int position) const { return number.value_or(position); }
 
     static LiveStream fromJson(const JsonObject &object);
     static LiveStream fromRaw(const RawJson &raw);
 
-    static constexpr std::array<std::string_view, 5> memberNames{"stream_id", "name", "stream_icon", "tv_archive",
-                                                                 "tv_archive_duration"};
-    static LiveStream fromPicks(const MemberPicks<5> &picks, const RawJson &raw);
+    static constexpr std::array<std::string_view, 6> memberNames{"stream_id",           "name",
+                                                                 "stream_icon",         "tv_archive",
+                                                                 "tv_archive_duration", "num"};
+    static LiveStream fromPicks(const MemberPicks<6> &picks, const RawJson &raw);
 };
 
 struct VodStream

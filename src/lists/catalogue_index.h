@@ -20,6 +20,7 @@ struct CatalogueEntry
     std::optional<double> rating; // none: no badge
     qint64 added = 0;             // the date the "newest" order uses
     bool archive = false;         // a channel whose past programmes can be played
+    int number = 0;               // a channel's number; 0: none shown
 };
 
 class CatalogueIndex

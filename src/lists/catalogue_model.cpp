@@ -136,6 +136,8 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
         return entry.id;
     case ArchiveRole:
         return entry.archive;
+    case NumberRole:
+        return entry.number;
     default:
         return {};
     }
@@ -143,6 +145,6 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CatalogueModel::roleNames() const
 {
-    return {{NameRole, "name"},         {ImageRole, "image"}, {RatingRole, "rating"},
-            {FavoriteRole, "favorite"}, {IdRole, "itemId"},   {ArchiveRole, "archive"}};
+    return {{NameRole, "name"}, {ImageRole, "image"},     {RatingRole, "rating"}, {FavoriteRole, "favorite"},
+            {IdRole, "itemId"}, {ArchiveRole, "archive"}, {NumberRole, "number"}};
 }

@@ -22,7 +22,7 @@ class CatalogueModel : public QAbstractListModel
     Q_OBJECT
     QML_ANONYMOUS
 public:
-    enum Role { NameRole = Qt::UserRole + 1, ImageRole, RatingRole, FavoriteRole, IdRole, ArchiveRole };
+    enum Role { NameRole = Qt::UserRole + 1, ImageRole, RatingRole, FavoriteRole, IdRole, ArchiveRole, NumberRole };
     using Entry = CatalogueEntry;
 
     // Entries ready to show: folded, and every position in one order.

@@ -42,8 +42,9 @@ class Sizes : public QObject
     Q_PROPERTY(int radius28 READ radius28 CONSTANT)
 
     // The type scale (font.pixelSize): captions and descriptions 12, secondary lines 13,
-    // labels 14, titles 15, small headings 16 and 18, the home title 19 (compact) and 22,
-    // page headings 22, the sign-in title and subtitles over the video 32.
+    // labels and the texts of cards and list rows 14, titles 15, small headings 16 and 18,
+    // the home title 19 (compact) and 22, page headings 22, the sign-in title and subtitles
+    // over the video 32, the channel number typed in the player 48.
     Q_PROPERTY(int font12 READ font12 CONSTANT)
     Q_PROPERTY(int font13 READ font13 CONSTANT)
     Q_PROPERTY(int font14 READ font14 CONSTANT)
@@ -53,6 +54,7 @@ class Sizes : public QObject
     Q_PROPERTY(int font19 READ font19 CONSTANT)
     Q_PROPERTY(int font22 READ font22 CONSTANT)
     Q_PROPERTY(int font32 READ font32 CONSTANT)
+    Q_PROPERTY(int font48 READ font48 CONSTANT)
 
 public:
     explicit Sizes(QObject *parent = nullptr);
@@ -91,4 +93,5 @@ public:
     static constexpr int font19() { return 19; }
     static constexpr int font22() { return 22; }
     static constexpr int font32() { return 32; }
+    static constexpr int font48() { return 48; }
 };

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Zarvio.Theme
 
 // A grid card: a poster (movies, series) or a logo (channels) with the title, rating and
-// favourite badges; grows and glows while highlighted. A logo card can also show what is on
+// favourite badges; grows and glows while highlighted, and shows the white focus ring while
+// keys are on it. A logo card can also show what is on
 // now with a progress line, and an archive button (also the Menu key) for channels whose
 // past programmes can be played.
 Pressable {
@@ -17,6 +18,7 @@ Pressable {
     property string subtitle            // logo cards: the programme on now
     property real progress: -1          // how far it has run, 0 to 1; no line below 0
     property bool archive: false
+    property int number: 0              // logo cards: the channel's number; 0 for none
     readonly property color focusColor: ColorTokens.accent
     signal archiveRequested()
 
@@ -27,6 +29,9 @@ Pressable {
     }
 
     scale: highlighted ? 1.04 : 1.0
+    // Grown from the top edge: a grid scrolls a card up to its clipped top edge, and the gap
+    // below and beside each card takes the growth.
+    transformOrigin: Item.Top
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
     z: highlighted ? 1 : 0
 
@@ -111,7 +116,7 @@ Pressable {
                 width: parent.width
                 text: card.subtitle
                 color: ColorTokens.secondaryText
-                font.pixelSize: Sizes.font12
+                font.pixelSize: Sizes.font14
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
             }
@@ -121,9 +126,20 @@ Pressable {
             visible: card.progress >= 0
             anchors.left: parent.left
             anchors.bottom: parent.bottom
+            anchors.bottomMargin: ring.visible ? ring.border.width : 0 // just inside the ring
             width: parent.width * Math.min(1, Math.max(0, card.progress))
             height: 3
             color: card.focusColor
+        }
+
+        // On the card's edge, clear of the titles' and badges' margins; a poster fills the
+        // card to its square corners.
+        FocusRing {
+            id: ring
+            anchors.fill: parent
+            visible: card.focusHighlight
+            radius: card.poster ? 0 : frame.radius
+            border.width: 3
         }
 
         Badge {
@@ -137,9 +153,18 @@ Pressable {
             text: visible ? Number(card.rating).toFixed(1) : ""
         }
         Badge {
+            id: numberBadge
+            objectName: "channelNumber"
+            visible: !card.poster && card.number > 0
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.margins: Sizes.space6
+            text: card.number > 0 ? String(card.number) : ""
+        }
+        Badge {
             objectName: "archiveButton"
             visible: card.archive
-            anchors.left: parent.left
+            anchors.left: numberBadge.visible ? numberBadge.right : parent.left
             anchors.top: parent.top
             anchors.margins: Sizes.space6
             icon: "history"
@@ -167,9 +192,10 @@ Pressable {
     }
 
     component CardTitle: Label {
+        objectName: "cardTitle"
         color: ColorTokens.foreground
         font.bold: true
-        font.pixelSize: Sizes.font12 // pixel sizes are whole in Qt
+        font.pixelSize: Sizes.font14
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2
@@ -190,7 +216,7 @@ Pressable {
             id: badgeRow
             anchors.centerIn: parent
             spacing: Sizes.space2
-            Icon { name: badge.icon; size: 14; color: badge.iconColor }
+            Icon { visible: badge.icon !== ""; name: badge.icon; size: 14; color: badge.iconColor }
             Label { id: badgeText; visible: text !== ""; color: ColorTokens.foreground; font.pixelSize: Sizes.font12; font.bold: true }
         }
     }

@@ -6,7 +6,7 @@ import Zarvio.Theme
 // The keyboard focus mark of every button on every screen and in dialogs: a white ring
 // around the control that keys moved to. Controls that draw their own mark (tiles, pills,
 // chips, rows, cards) say so with `ownFocusMark: true`; menus mark their current entry.
-Rectangle {
+FocusRing {
     id: frame
     objectName: "focusFrame"
     property Window host
@@ -16,14 +16,10 @@ Rectangle {
         return item && item instanceof T.AbstractButton && !(item instanceof T.MenuItem)
                 && item.visualFocus && item.ownFocusMark !== true ? item : null
     }
-    readonly property real gap: 3
 
     parent: Overlay.overlay
     z: 1e6
     visible: target !== null && target.visible
-    color: "transparent"
-    border.width: 2
-    border.color: ColorTokens.focusEdge
     radius: (target ? Math.min(target.height / 2, Sizes.radius8) : 0) + gap
 
     function follow() {

@@ -5,7 +5,7 @@ import Zarvio.Theme
 
 // A row of the favourites and history lists: thumbnail, title, subtitle, kind, a play
 // button and the caller's trailing control. Focusing the row focuses its card, or the
-// button of it that had the focus last.
+// button of it that had the focus last; the focused card shows the white focus ring.
 FocusScope {
     id: root
     property string title
@@ -30,6 +30,7 @@ FocusScope {
         onActivated: root.activated()
 
         Rectangle {
+            id: body
             anchors.fill: parent
             radius: Sizes.radius14
             color: root.cardColor
@@ -57,6 +58,7 @@ FocusScope {
                     width: parent.width - 60 - 12 - 12 - buttons.width
                     anchors.verticalCenter: parent.verticalCenter
                     Label {
+                        objectName: "itemTitle"
                         width: parent.width
                         text: root.title
                         font.pixelSize: Sizes.font15
@@ -64,11 +66,19 @@ FocusScope {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Label { width: parent.width; text: root.subtitle; font.pixelSize: Sizes.font12; color: ColorTokens.muted; elide: Text.ElideRight; visible: text !== "" }
+                    Label {
+                        objectName: "itemSubtitle"
+                        width: parent.width
+                        text: root.subtitle
+                        font.pixelSize: Sizes.font14
+                        color: ColorTokens.muted
+                        elide: Text.ElideRight
+                        visible: text !== ""
+                    }
                     Label {
                         objectName: "kindLine"
                         text: "Tür: " + (root.kindLabels[root.kind] || "")
-                        font.pixelSize: Sizes.font12
+                        font.pixelSize: Sizes.font14
                         color: ColorTokens.muted
                     }
                 }
@@ -83,6 +93,13 @@ FocusScope {
                     }
                     Item { id: trailingSlot; width: childrenRect.width; height: childrenRect.height }
                 }
+            }
+            // On the card's own edge: a list scrolls a row up to its clipped top edge.
+            FocusRing {
+                anchors.fill: parent
+                visible: card.focusHighlight
+                radius: body.radius
+                border.width: 3
             }
         }
     }

@@ -147,6 +147,39 @@ private slots:
         QCOMPARE(LiveStream::fromJson(live.value->at(0).raw.object()).archiveDays, days);
     }
 
+    // A channel is known by the panel's number in whatever form panels send it, else by its
+    // place in the list (position 4 here).
+    void channelNumber_data()
+    {
+        QTest::addColumn<QString>("members");
+        QTest::addColumn<int>("number");
+        QTest::newRow("number") << "'num':57" << 57;
+        QTest::newRow("text") << "'num':'12'" << 12;
+        QTest::newRow("whole decimal text") << "'num':'8.0'" << 8;
+        QTest::newRow("padded text") << "'num':' 9 '" << 9;
+        QTest::newRow("missing") << "'x':1" << 4;
+        QTest::newRow("null") << "'num':null" << 4;
+        QTest::newRow("empty text") << "'num':''" << 4;
+        QTest::newRow("letters") << "'num':'A1'" << 4;
+        QTest::newRow("zero") << "'num':0" << 4;
+        QTest::newRow("negative") << "'num':-3" << 4;
+        QTest::newRow("beyond four digits") << "'num':12345" << 4;
+        QTest::newRow("largest") << "'num':9999" << 9999;
+    }
+    void channelNumber()
+    {
+        QFETCH(QString, members);
+        QFETCH(int, number);
+        TestServer server;
+        server.reply(api, ScriptedReply::json(j("[{'stream_id':5,'name':'Kanal'," + members.toStdString() + "}]")));
+        XtreamApi client(Credentials(server.base(), server.base(), "u", "p"));
+        const auto live = awaitTask(client.liveStreams());
+        QVERIFY(live.ok());
+        QCOMPARE(live.value->size(), 1);
+        QCOMPARE(live.value->at(0).numberAt(4), number);
+        QCOMPARE(LiveStream::fromJson(live.value->at(0).raw.object()).numberAt(4), number);
+    }
+
     void channelsAndSeries()
     {
         TestServer server;

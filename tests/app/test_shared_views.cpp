@@ -1,5 +1,7 @@
 #include "app/zarvio_app.h"
 #include "storage/preference_store.h"
+#include "support/focus_ring.h"
+#include "theme/theme.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
 #include "support/window_driver.h"
@@ -21,6 +23,17 @@ std::string pngBytes(QColor color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
+}
+
+QQuickItem *shownItem(QQuickItem *root, const QString &name)
+{
+    return findItem(root, name, [](QQuickItem *found) { return isShownInScene(found); });
+}
+
+bool near(QRgb pixel, QColor colour)
+{
+    return qAbs(qRed(pixel) - colour.red()) < 12 && qAbs(qGreen(pixel) - colour.green()) < 12
+        && qAbs(qBlue(pixel) - colour.blue()) < 12;
 }
 
 } // namespace
@@ -97,6 +110,103 @@ private slots:
         QVERIFY(card->property("highlighted").toBool());
         QTRY_COMPARE(card->scale(), 1.04);
         QTRY_COMPARE(findItem(card, "cardFrame")->property("border").value<QObject *>()->property("width").toReal(), 2.5);
+    }
+
+    // Read from a sofa: no card text below 14 px, each inside its card's focus ring.
+    void cardTextsAreLargeAndInsideTheRing_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("poster title") << "posterCard"
+                                      << "cardTitle";
+        QTest::newRow("long poster title") << "unratedCard"
+                                           << "cardTitle";
+        QTest::newRow("logo title") << "ftpCard"
+                                    << "cardTitle";
+        QTest::newRow("logo subtitle") << "ftpCard"
+                                       << "cardSubtitle";
+        QTest::newRow("row title") << "historyRow"
+                                   << "itemTitle";
+        QTest::newRow("row subtitle") << "historyRow"
+                                      << "itemSubtitle";
+        QTest::newRow("row kind") << "historyRow"
+                                  << "kindLine";
+    }
+    void cardTextsAreLargeAndInsideTheRing()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, text);
+        QQuickItem *label = shownItem(item(card), text);
+        QVERIFY(label);
+        QVERIFY(!label->property("text").toString().isEmpty());
+        QVERIFY(label->property("font").value<QFont>().pixelSize() >= 14);
+        const QRectF drawn = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+        QVERIFY(drawn.height() >= 14);
+        QQuickItem *ring = focus_ring::of(item(card));
+        QVERIFY(ring);
+        QVERIFY2(
+            focus_ring::inner(ring).contains(drawn),
+            qPrintable(
+                QStringLiteral("%1 %2 %3 %4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+    }
+
+    void focusedCardShowsItsWholeRing_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::newRow("poster") << "posterCard";
+        QTest::newRow("logo with progress") << "ftpCard";
+        QTest::newRow("list row") << "historyRow";
+    }
+    void focusedCardShowsItsWholeRing()
+    {
+        QFETCH(QString, card);
+        QQuickItem *target = item(card);
+        QQuickItem *ring = focus_ring::of(target);
+        QVERIFY(ring);
+        item("searchField")->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!ring->isVisible());
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        QTRY_COMPARE(target->scale(), card == "historyRow" ? 1.0 : 1.04); // grown: the ring grew with it
+        nextFrame();
+        const QStringList hidden = focus_ring::hiddenSides(ring, window()->grabWindow());
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+        for (const char *other : {"posterCard", "ftpCard", "historyRow"})
+            if (QLatin1String(other) != card)
+                QVERIFY(!focus_ring::of(item(other))->isVisible());
+    }
+
+    // Chosen: the accent fill; under the keys: the white ring; both at once: both.
+    void chipsTellFocusFromChoice_data()
+    {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("plain") << "plainChip" << false << false;
+        QTest::newRow("focused") << "plainChip" << true << false;
+        QTest::newRow("chosen") << "chosenChip" << false << true;
+        QTest::newRow("chosen and focused") << "chosenChip" << true << true;
+    }
+    void chipsTellFocusFromChoice()
+    {
+        QFETCH(QString, chip);
+        QFETCH(bool, focused);
+        QFETCH(bool, chosen);
+        QQuickItem *target = item(chip);
+        QCOMPARE(target->property("chosen").toBool(), chosen);
+        (focused ? target : item("posterCard"))->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *ring = focus_ring::of(target);
+        QTRY_COMPARE(ring->isVisible(), focused);
+        nextFrame();
+        const QImage shot = window()->grabWindow();
+        const QStringList hidden = focus_ring::hiddenSides(ring, shot);
+        QVERIFY2(focused ? hidden.isEmpty() : hidden.size() == 4, qPrintable(hidden.join(", ")));
+        // Inside the fill, left of the label.
+        QQuickItem *fill = findItem(target, QStringLiteral("chipFill"));
+        const QPoint inFill = fill->mapToScene(QPointF(6, fill->height() / 2)).toPoint() * shot.devicePixelRatio();
+        QCOMPARE(near(shot.pixel(inFill), palette::accent), chosen);
+        if (focused && chosen)
+            snapshot(QStringLiteral("chips-focus"));
     }
 
     void searchFieldReportsEveryChange()

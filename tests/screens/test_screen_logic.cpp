@@ -590,12 +590,14 @@ private slots:
         const XtreamApi client(Credentials("http://tv.example:8080", "http://tv.example:8080", "ali", "s3cret"));
         const auto channel = LiveStream::fromJson(
             *json::parseObject("{\"stream_id\": 42, \"name\": \"TRT Haber\", \"stream_icon\": \"http://x/l.png\", \"epg\": \"a\"}"));
-        const PlayItem live = LiveController::liveItem(client, channel);
+        const PlayItem live = LiveController::liveItem(client, channel, 3);
         QCOMPARE(live.title, "TRT Haber");
         QCOMPARE(live.url, client.liveUrl("42"));
         QCOMPARE(live.kind, "live");
         QCOMPARE(live.id, "42");
         QCOMPARE(live.data.size(), 4); // the server's record, whole
+        QCOMPARE(live.number, 3);      // no panel number: its place
+        QCOMPARE(live.logo, "http://x/l.png");
         const auto movie = VodStream::fromJson(*json::parseObject(
             "{\"stream_id\": \"7\", \"name\": \"Film\", \"container_extension\": \"mkv\", \"rating\": \"8\"}"));
         const PlayItem vod = VodController::movieItem(client, movie);

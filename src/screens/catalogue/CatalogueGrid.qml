@@ -118,6 +118,7 @@ Item {
             required property bool favorite
             required property string itemId
             required property bool archive
+            required property int number
             width: grid.cellWidth
             height: grid.cellHeight
 
@@ -143,6 +144,7 @@ Item {
                 subtitle: cell.onNow.now ?? ""
                 progress: cell.onNow.progress ?? -1
                 archive: cell.archive
+                number: cell.number
                 focus: true
                 onActivated: body.controller.activate(cell.index)
                 onArchiveRequested: body.archiveRequested(cell.index)

@@ -22,11 +22,17 @@ QString LiveController::emptyText() const
                             : QStringLiteral("Kanal bulunamadı");
 }
 
-PlayItem LiveController::liveItem(const XtreamApi &client, const LiveStream &channel)
+PlayItem LiveController::liveItem(const XtreamApi &client, const LiveStream &channel, int position)
 {
     const QString kind = contentKindName(ContentKind::Live);
-    return PlayItem{channel.name, client.liveUrl(channel.streamId), kind, channel.streamId, channel.raw.object(),
-                    HistoryEntry{kind, channel.streamId, channel.name, channel.icon, channel.raw.object()}};
+    return PlayItem{channel.name,
+                    client.liveUrl(channel.streamId),
+                    kind,
+                    channel.streamId,
+                    channel.raw.object(),
+                    HistoryEntry{kind, channel.streamId, channel.name, channel.icon, channel.raw.object()},
+                    channel.numberAt(position),
+                    channel.icon};
 }
 
 QCoro::Task<int> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
@@ -37,8 +43,8 @@ QCoro::Task<int> LiveController::playLive(ScreenController *caller, XtreamApi *c
         co_return index;
     QList<PlayItem> items;
     items.reserve(channels.size());
-    for (const LiveStream &channel : channels)
-        items.append(liveItem(*client, channel));
+    for (qsizetype i = 0; i < channels.size(); ++i)
+        items.append(liveItem(*client, channels[i], int(i) + 1));
     // A list of several can be zapped through: the grid comes back to where zapping ended.
     auto last = std::make_shared<int>(index);
     PlayerController::IndexCallback follow;
@@ -78,8 +84,11 @@ CatalogueController::EntryMaker LiveController::entryMaker() const
     return [records = channels_] {
         std::vector<CatalogueModel::Entry> entries;
         entries.reserve(size_t(records.size()));
-        for (const LiveStream &channel : records)
-            entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0, channel.archiveDays > 0});
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const LiveStream &channel = records[i];
+            entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0, channel.archiveDays > 0,
+                               channel.numberAt(int(i) + 1)});
+        }
         return entries;
     };
 }
@@ -105,8 +114,12 @@ QCoro::Task<int> LiveController::openRow(int row)
     QList<LiveStream> shown;
     const std::vector<int> &rows = model()->shownRows();
     shown.reserve(qsizetype(rows.size()));
-    for (const int source : rows)
-        shown.append(channels_[source]);
+    for (const int source : rows) {
+        // A search keeps the numbers the grid shows, not the places of the hits.
+        LiveStream channel = channels_[source];
+        channel.number = channel.numberAt(source + 1);
+        shown.append(std::move(channel));
+    }
     const int last = co_await playLive(this, client(), std::move(shown), row);
     co_return last;
 }

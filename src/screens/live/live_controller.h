@@ -26,10 +26,12 @@ public:
     QString emptyText() const override;
     const QList<LiveStream> &channels() const { return channels_; }
 
-    static PlayItem liveItem(const XtreamApi &client, const LiveStream &channel);
+    // `position`: the channel's 1-based place in its list, its number when the panel gives none.
+    static PlayItem liveItem(const XtreamApi &client, const LiveStream &channel, int position);
     // Plays channels[index] with the whole list as the playlist; completes when the player
     // has closed, with the index of the channel last watched (zapping moves it). The
-    // history writes are not waited for.
+    // history writes are not waited for. Channels without a panel number are numbered by
+    // their place in `channels`.
     static QCoro::Task<int> playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
                                      int index);
     // Opens the archive of shown row `row` when its channel has catch-up; completes when

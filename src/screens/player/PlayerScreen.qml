@@ -419,4 +419,13 @@ Screen {
 
     Component { id: playlistDialog; PlaylistDialog {} }
     Component { id: tracksDialog; TracksDialog {} }
+
+    ChannelBanner {
+        anchors.fill: parent
+        session: root.session
+    }
+    MiniGuide {
+        session: root.session
+        returnFocus: controlBar
+    }
 }

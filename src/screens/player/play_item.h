@@ -23,4 +23,6 @@ struct PlayItem
     QString id;   // id within that kind
     JsonObject data; // what is stored when the item is made a favourite
     HistoryEntry history = {};
+    int number = 0; // a channel's number; 0 for anything else
+    QString logo = {};
 };

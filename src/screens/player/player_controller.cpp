@@ -9,6 +9,9 @@
 #include "player/mpv_names.h"
 #include "screens/favorite_flag.h"
 #include "screens/history_record.h"
+#include "screens/player/channel_banner_state.h"
+#include "screens/player/channel_number_entry.h"
+#include "screens/player/mini_guide_list.h"
 #include "screens/player/player_controls.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
@@ -55,6 +58,45 @@ PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool l
     connect(this, &PlayerController::indexChanged, this, &PlayerController::guideTextChanged);
     if (guide_)
         connect(guide_, &ChannelGuide::revisionChanged, this, &PlayerController::guideTextChanged);
+
+    QList<int> numbers;
+    for (const PlayItem &entry : items_)
+        numbers << entry.number;
+    numberEntry_ = new ChannelNumberEntry(std::move(numbers), this);
+    numberEntry_->setPause(timings_.numberPause);
+    banner_ = new ChannelBannerState(this);
+    channelList_ = new MiniGuideList(this);
+    connect(numberEntry_, &ChannelNumberEntry::chosen, this, &PlayerController::zapTo_);
+    connect(numberEntry_, &ChannelNumberEntry::unknown, this,
+            [this](int number) { toast_(QStringLiteral("Kanal %1 yok").arg(number)); });
+    connect(channelList_, &MiniGuideList::chosen, this, &PlayerController::zapTo_);
+    connect(this, &PlayerController::indexChanged, this, [this] {
+        numberEntry_->moved(index_);
+        if (live_ && isShown())
+            banner_->show();
+    });
+    if (live_) {
+        connect(controls_, &PlayerControls::bannerRequested, banner_, &ChannelBannerState::show);
+        // The list shows every channel's name; the banner would only cover it.
+        connect(controls_, &PlayerControls::channelListRequested, banner_, &ChannelBannerState::hide);
+        connect(controls_, &PlayerControls::channelListRequested, channelList_, &MiniGuideList::show);
+    }
+}
+
+void PlayerController::setTimings(const Timings &timings)
+{
+    timings_ = timings;
+    numberEntry_->setPause(timings_.numberPause);
+}
+
+void PlayerController::zapTo_(int index)
+{
+    if (!isShown())
+        return;
+    if (index == index_)
+        banner_->show();
+    else
+        openIndex_(index, true);
 }
 
 ChannelGuide *PlayerController::guide() const
@@ -116,6 +158,8 @@ void PlayerController::onClosed()
         disconnect(sub);
     subs_.clear();
     toastTimer_.stop();
+    banner_->hide();
+    channelList_->close();
     controls_->close();
     if (player_)
         player_->release();

@@ -28,7 +28,13 @@
 #include <functional>
 
 class ChannelGuide;
+class ChannelBannerState;
+class ChannelNumberEntry;
+class MiniGuideList;
 Q_MOC_INCLUDE("api/channel_guide.h")
+Q_MOC_INCLUDE("screens/player/channel_banner_state.h")
+Q_MOC_INCLUDE("screens/player/channel_number_entry.h")
+Q_MOC_INCLUDE("screens/player/mini_guide_list.h")
 
 class PlayerController : public ScreenController
 {
@@ -51,6 +57,12 @@ class PlayerController : public ScreenController
     // Why the current item cannot be played, shown until the viewer leaves or moves on;
     // "" while it plays or may still.
     Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    // Live channels: the guide (none without one), the banner, the number typed and the
+    // channel list over the picture.
+    Q_PROPERTY(ChannelGuide *guide READ guide CONSTANT)
+    Q_PROPERTY(ChannelBannerState *banner READ banner CONSTANT)
+    Q_PROPERTY(ChannelNumberEntry *numberEntry READ numberEntry CONSTANT)
+    Q_PROPERTY(MiniGuideList *channelList READ channelList CONSTANT)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -62,6 +74,8 @@ public:
         std::chrono::milliseconds reconnectDelay{2000};
         std::chrono::milliseconds saveInterval{10000};
         std::chrono::milliseconds toastTime{2000};
+        std::chrono::milliseconds bannerTime{4000};
+        std::chrono::milliseconds numberPause{1500}; // ends a channel number being typed
     };
 
     static constexpr ScreenView view{"PlayerScreen", "session"};
@@ -71,7 +85,7 @@ public:
     PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged = {},
                      ChannelGuide *guide = nullptr, QObject *parent = nullptr);
     ~PlayerController() override;
-    void setTimings(const Timings &timings) { timings_ = timings; }
+    void setTimings(const Timings &timings);
     const Timings &timings() const { return timings_; }
 
     int startIndex() const { return startIndex_; }
@@ -81,6 +95,10 @@ public:
     // The engine, created on first use.
     MpvEngine *player();
     PlayerControls *controls() const { return controls_; }
+    ChannelBannerState *banner() const { return banner_; }
+    ChannelNumberEntry *numberEntry() const { return numberEntry_; }
+    MiniGuideList *channelList() const { return channelList_; }
+    const QList<PlayItem> &items() const { return items_; }
 
     int index() const { return index_; }
     int count() const { return int(items_.size()); }
@@ -154,6 +172,8 @@ private:
     void onCompleted(bool completed);
     void onDuration(Micros duration);
     void setRetries(int retries);
+    // A channel chosen by number, recall or the channel list; the one playing shows its banner.
+    void zapTo_(int index);
 
     const QList<PlayItem> items_;
     FavoriteFlag favorite_; // of the item shown
@@ -163,6 +183,9 @@ private:
     const QPointer<ChannelGuide> guide_;
     Timings timings_;
     PlayerControls *controls_ = nullptr;
+    ChannelBannerState *banner_ = nullptr;
+    ChannelNumberEntry *numberEntry_ = nullptr;
+    MiniGuideList *channelList_ = nullptr;
 
     MpvEngine *player_ = nullptr;
     int index_ = 0;

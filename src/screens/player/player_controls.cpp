@@ -3,6 +3,7 @@
 #include "ui/navigator.h"
 #include "player/display_awake.h"
 #include "player/mpv_engine.h"
+#include "screens/player/channel_number_entry.h"
 #include "screens/player/player_controller.h"
 
 #include <QQuickItem>
@@ -224,6 +225,24 @@ bool PlayerControls::screenKey(int key)
     case Qt::Key_ChannelDown:
         screen_->next();
         return true;
+    // A channel by its number, as typed on a remote (the keypad's digits are the same keys).
+    case Qt::Key_0:
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_5:
+    case Qt::Key_6:
+    case Qt::Key_7:
+    case Qt::Key_8:
+    case Qt::Key_9:
+        if (!screen_->live())
+            return false;
+        screen_->numberEntry()->digit(key - Qt::Key_0);
+        return true;
+    // The remote's recall key: back to the channel watched before.
+    case Qt::Key_L:
+        return screen_->live() && screen_->numberEntry()->recall();
     default:
         return false;
     }

@@ -201,7 +201,7 @@ SectionPage {
                             color: seasonRow.chosen ? ColorTokens.selectedRow
                                                     : seasonRow.highlighted ? ColorTokens.rowHighlight : "transparent"
                             border.width: seasonRow.focusHighlight ? 2 : 0
-                            border.color: ColorTokens.accent
+                            border.color: ColorTokens.focusEdge
                         }
                         Icon {
                             id: seasonIcon
