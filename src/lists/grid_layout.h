@@ -14,3 +14,8 @@ qreal gridExtent(qreal windowWidth);
 
 // The padding around a catalogue grid (left, top, right, bottom).
 QMarginsF gridPadding(qreal windowWidth);
+
+// Where a paging key moves the current item of a list or grid of `count` items that
+// shows `perPage` of them at a time: Page Up/Down a screen back or on (stopping at the
+// ends), Home and End to the first and last item. -1 for any other key or an empty list.
+int pagedIndex(int key, int current, int count, int perPage);

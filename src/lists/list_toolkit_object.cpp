@@ -57,3 +57,8 @@ QVariantMap ListToolkit::gridPadding(qreal windowWidth) const
             {QStringLiteral("right"), padding.right()},
             {QStringLiteral("bottom"), padding.bottom()}};
 }
+
+int ListToolkit::pagedIndex(int key, int current, int count, int perPage) const
+{
+    return ::pagedIndex(key, current, count, perPage);
+}

@@ -34,4 +34,6 @@ public:
     Q_INVOKABLE qreal gridExtent(qreal windowWidth) const;
     // {left, top, right, bottom}: QML has no value type for margins.
     Q_INVOKABLE QVariantMap gridPadding(qreal windowWidth) const;
+    // The item a paging key moves to, -1 when it moves nowhere.
+    Q_INVOKABLE int pagedIndex(int key, int current, int count, int perPage) const;
 };

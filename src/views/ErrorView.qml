@@ -6,6 +6,8 @@ import Zarvio.Theme
 Item {
     id: root
     property string message
+    // "Tekrar dene": the control a screen showing this view starts on.
+    readonly property Item retryButton: retryButton
     signal retry()
 
     Column {
@@ -15,6 +17,7 @@ Item {
         Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 40; color: ColorTokens.danger }
         Label { width: parent.width; text: root.message; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap }
         TextButton {
+            id: retryButton
             objectName: "retryButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Tekrar dene"

@@ -21,6 +21,42 @@ Screen {
     readonly property alias searchText: searchField.text
     signal search(string text)
 
+    // Page Up/Down move a screen of rows and Home/End go to the first and last item of
+    // the list or grid that holds the focus.
+    Keys.onPressed: (event) => { event.accepted = page.pageFocusedView(event.key) }
+    function pageFocusedView(key: int): bool {
+        if (key !== Qt.Key_PageUp && key !== Qt.Key_PageDown && key !== Qt.Key_Home && key !== Qt.Key_End)
+            return false
+        let view = Window.activeFocusItem
+        while (view && !(view instanceof ListView) && !(view instanceof GridView))
+            view = view.parent
+        if (!view)
+            return false
+        const to = ListToolkit.pagedIndex(key, view.currentIndex, view.count, page.itemsPerPage(view))
+        if (to < 0)
+            return false
+        view.currentIndex = to
+        view.positionViewAtIndex(to, ListView.Contain)
+        view.forceLayout()
+        const target = view.itemAtIndex(to)
+        if (target)
+            target.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+    function itemsPerPage(view: Item): int {
+        if (view instanceof GridView) {
+            const across = Math.floor((view.width - view.leftMargin - view.rightMargin) / view.cellWidth)
+            const down = Math.floor((view.height - view.topMargin - view.bottomMargin) / view.cellHeight)
+            return Math.max(1, across) * Math.max(1, down)
+        }
+        const item = view.currentItem
+        if (!item)
+            return 1
+        const horizontal = view.orientation === ListView.Horizontal
+        const extent = (horizontal ? item.width : item.height) + view.spacing
+        return Math.max(1, Math.floor((horizontal ? view.width : view.height) / extent))
+    }
+
     Rectangle { anchors.fill: parent; color: page.background }
 
     Rectangle {

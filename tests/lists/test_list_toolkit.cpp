@@ -299,6 +299,34 @@ private slots:
         QCOMPARE(gridPadding(width), padding);
     }
 
+    void pagedIndex_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("to");
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << 3 << 100 << 12 << 15;
+        QTest::newRow("page down stops at the last") << int(Qt::Key_PageDown) << 95 << 100 << 12 << 99;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 30 << 100 << 12 << 18;
+        QTest::newRow("page up stops at the first") << int(Qt::Key_PageUp) << 5 << 100 << 12 << 0;
+        QTest::newRow("nothing current pages from the first") << int(Qt::Key_PageDown) << -1 << 100 << 12 << 12;
+        QTest::newRow("a view too low for one row still moves") << int(Qt::Key_PageDown) << 0 << 100 << 0 << 1;
+        QTest::newRow("home") << int(Qt::Key_Home) << 57 << 100 << 12 << 0;
+        QTest::newRow("end of 250,000") << int(Qt::Key_End) << 0 << 250000 << 24 << 249999;
+        QTest::newRow("empty") << int(Qt::Key_End) << -1 << 0 << 12 << -1;
+        QTest::newRow("another key") << int(Qt::Key_Down) << 3 << 100 << 12 << -1;
+    }
+    void pagedIndex()
+    {
+        QFETCH(int, key);
+        QFETCH(int, current);
+        QFETCH(int, count);
+        QFETCH(int, perPage);
+        QFETCH(int, to);
+        QCOMPARE(::pagedIndex(key, current, count, perPage), to);
+    }
+
     // What QML hands over: numbers arrive as doubles, missing values as null or undefined.
     void viewsPassVariants_data()
     {

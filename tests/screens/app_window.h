@@ -93,7 +93,7 @@ public:
         QTRY_VERIFY(item("categoryPage"));
         waitForStack();
         QTRY_VERIFY(shown("categoryList"));
-        key(Qt::Key_Down);
+        QTRY_VERIFY(!focusedCategoryRow().isEmpty()); // the page starts on its first row
         for (int i = 0; i < 20 && focusedCategoryRow() != category; ++i)
             key(Qt::Key_Down);
         QCOMPARE(focusedCategoryRow(), category);

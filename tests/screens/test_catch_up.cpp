@@ -132,8 +132,11 @@ private slots:
         QVERIFY2(days.size() >= 3, qPrintable(QString::number(days.size()))); // today and three days back
         QCOMPARE(days.value(1).toMap().value("label").toString(), "Dün");
 
-        // Down to the days, right to yesterday, down to its newest programme.
-        w_.key(Qt::Key_Down);
+        // The archive starts on today's newest programme: up to the days, right to
+        // yesterday, down to its newest programme.
+        QTRY_COMPARE(focusedName(), "archiveProgramme");
+        w_.key(Qt::Key_Up);
+        QTRY_COMPARE(focusedName(), "archiveDay");
         w_.key(Qt::Key_Right);
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(archive()->day(), 1);

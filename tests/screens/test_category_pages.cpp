@@ -533,11 +533,7 @@ private slots:
     void keysMoveThroughTheRowsAndOpenOne()
     {
         openSection("vodTile", QStringLiteral("Film Kategorileri"));
-        QQuickItem *screen = w_.item(QStringLiteral("categoryPage"));
-        screen->forceActiveFocus();
-        QTRY_VERIFY(screen->hasActiveFocus());
-        w_.key(Qt::Key_Down); // a fresh page: into the list
-        QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
+        QTRY_COMPARE(focusedRowName(), "Tüm İçerik"); // a fresh page starts on its first row
         w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedRowName(), "Favoriler");
         w_.key(Qt::Key_Down);
@@ -645,7 +641,8 @@ private slots:
         AppSettings::instance().setParentalLock(true);
         openSection("vodTile", QStringLiteral("Film Kategorileri"));
         QTRY_VERIFY(lockShown(QStringLiteral("TR | Yetişkin 18+ Filmler")));
-        for (int i = 0; i < 4; ++i)
+        QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
+        for (int i = 0; i < 3; ++i)
             w_.key(Qt::Key_Down);
         QTRY_COMPARE(focusedRowName(), "Aksiyon");
         QTest::mouseMove(w_.window(), QPoint(w_.window()->width() / 2, 28)); // no row under the pointer

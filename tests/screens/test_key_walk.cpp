@@ -302,12 +302,11 @@ private slots:
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.shown("categoryRow"));
         w_.waitForStack();
-        w_.key(Qt::Key_Down); // "Tüm İçerik"
+        QTRY_COMPARE(focusedName(), "categoryRow"); // "Tüm İçerik", where the page starts
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.shown("catalogueCard"));
         w_.waitForStack();
-        w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedName(), "catalogueCard");
+        QTRY_COMPARE(focusedName(), "catalogueCard"); // the first, where the grid starts
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.shown("episodeCard"));
         w_.waitForStack();

@@ -107,7 +107,7 @@ private slots:
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());
         w_.waitForStack();
-        QTRY_COMPARE(w_.focusedCard(), hits[1]); // back on the card that was opened
+        QTRY_COMPARE(w_.focusedCard(), hits[zapTo]); // back on the channel zapped to
         QCOMPARE(reloads.size(), 0);          // the grid was not loaded again
         QCOMPARE(live->count(), hits.size());
     }

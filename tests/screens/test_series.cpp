@@ -57,8 +57,7 @@ class TestSeries : public QObject
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.shown("categoryList"));
         w_.waitForStack();
-        w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedRowName(), "Tüm İçerik");
+        QTRY_COMPARE(focusedRowName(), "Tüm İçerik"); // where the page starts
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.item("seriesScreen"));
         w_.waitForStack();

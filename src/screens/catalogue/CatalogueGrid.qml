@@ -12,6 +12,8 @@ import Zarvio.Screens
 Item {
     id: body
     required property CatalogueController controller
+    // What the screen starts on: the first card, or "Tekrar dene".
+    readonly property Item firstFocus: controller.error !== "" ? errorView.retryButton : grid
     property bool poster: true
     property real ratio: 0.69          // width to height of a card
     property string emptyIcon: "movie"
@@ -36,6 +38,20 @@ Item {
         return true
     }
 
+    Connections {
+        target: body.controller
+        function onFocusRequested(row: int) {
+            if (row < 0 || row >= grid.count)
+                return
+            grid.currentIndex = row
+            grid.positionViewAtIndex(row, GridView.Contain)
+            grid.forceLayout()
+            const cell = grid.itemAtIndex(row)
+            if (cell)
+                cell.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     BusyIndicator {
         objectName: "catalogueBusy"
         anchors.centerIn: parent
@@ -44,6 +60,7 @@ Item {
     }
 
     ErrorView {
+        id: errorView
         objectName: "catalogueError"
         anchors.fill: parent
         visible: body.controller.error !== ""

@@ -7,6 +7,8 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 CatalogueController::CatalogueController(XtreamApi *client, Category category, QObject *parent)
     : ScreenController(parent)
     , client_(client)
@@ -136,7 +138,7 @@ QCoro::Task<> CatalogueController::activate_(int row)
     if (!isShown() || model_.sourceRow(row) < 0)
         co_return;
     const StillShown shown(this);
-    co_await openRow(row);
+    const int back = co_await openRow(row);
     if (!shown)
         co_return;
     // The player and the detail page may have changed the favourites.
@@ -144,6 +146,8 @@ QCoro::Task<> CatalogueController::activate_(int row)
         co_await load_();
     else
         readFavoriteIds();
+    if (shown && back >= 0 && count() > 0)
+        emit focusRequested(std::min(back, count() - 1));
 }
 
 void CatalogueController::readFavoriteIds()

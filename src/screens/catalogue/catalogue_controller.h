@@ -72,6 +72,9 @@ signals:
     void countChanged();
     // The grid shows other rows (a new list, search or order), not only new badges.
     void rowsReplaced();
+    // Once what a card opened has closed, the card to come back to: the one last watched
+    // or opened.
+    void focusRequested(int row);
 
 protected:
     void onOpened(QQuickItem *view) override;
@@ -91,8 +94,9 @@ protected:
     // records, so a worker thread runs it: 250,000 tiles take longer than a frame.
     using EntryMaker = std::function<std::vector<CatalogueModel::Entry>()>;
     virtual EntryMaker entryMaker() const = 0;
-    // What activating shown row `row` does; completes when that has closed.
-    virtual QCoro::Task<> openRow(int row) = 0;
+    // What activating shown row `row` does; completes when that has closed, with the shown
+    // row to come back to.
+    virtual QCoro::Task<int> openRow(int row) = 0;
 
 private:
     QCoro::Task<> load_();

@@ -20,6 +20,8 @@ SectionPage {
 
 
     controller: page.categories
+    // The first row, or "Tekrar dene".
+    firstFocus: page.categories.error !== "" ? errorView.retryButton : list
 
     // Down from the top bar, or on a freshly shown page, goes to the list.
     Keys.onDownPressed: (event) => {
@@ -42,6 +44,7 @@ SectionPage {
     }
 
     ErrorView {
+        id: errorView
         objectName: "categoryError"
         anchors.fill: parent
         visible: page.categories.error !== ""
@@ -69,6 +72,8 @@ SectionPage {
         boundsBehavior: Flickable.StopAtBounds
         highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
+        // A loaded (or reloaded) list starts on its first row.
+        onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
 
         delegate: Pressable {
             id: row

@@ -18,14 +18,19 @@ SectionPage {
     barColor: ColorTokens.gridBar
 
     controller: page.archive
-
-    Keys.onDownPressed: (event) => { event.accepted = page.focusDays() }
+    // The chosen day's newest programme, or "Tekrar dene".
+    firstFocus: page.archive.error !== "" ? errorView.retryButton : programmeList
 
     // Down from the top bar goes to the chosen day.
-    function focusDays() {
-        if (!dayChips.visible || dayChips.count === 0 || dayChips.activeFocus || programmeList.activeFocus)
+    Keys.onDownPressed: (event) => {
+        event.accepted = !dayChips.activeFocus && !programmeList.activeFocus && page.focusDays()
+    }
+
+    function focusDays(): bool {
+        if (!dayChips.visible || dayChips.count === 0)
             return false
         dayChips.currentIndex = Math.max(0, page.archive.day)
+        dayChips.positionViewAtIndex(dayChips.currentIndex, ListView.Contain)
         if (dayChips.currentItem)
             dayChips.currentItem.forceActiveFocus(Qt.TabFocusReason)
         return true
@@ -37,6 +42,7 @@ SectionPage {
         running: visible
     }
     ErrorView {
+        id: errorView
         objectName: "archiveError"
         anchors.fill: parent
         visible: page.archive.error !== ""
@@ -102,10 +108,12 @@ SectionPage {
         boundsBehavior: Flickable.StopAtBounds
         highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
+        // Up from the newest programme goes back to its day.
+        Keys.onUpPressed: (event) => { event.accepted = programmeList.currentIndex <= 0 && page.focusDays() }
         // Each day starts at its newest programme.
         Connections {
             target: page.archive
-            function onDayChanged() { programmeList.currentIndex = -1; programmeList.positionViewAtBeginning() }
+            function onDayChanged() { programmeList.currentIndex = 0; programmeList.positionViewAtBeginning() }
         }
 
         delegate: Pressable {

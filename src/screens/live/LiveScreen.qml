@@ -17,6 +17,7 @@ SectionPage {
     barColor: ColorTokens.gridBar
     onSearch: (text) => page.live.query = text
 
+    firstFocus: body.firstFocus
     controller: page.live
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }

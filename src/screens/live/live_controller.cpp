@@ -8,6 +8,8 @@
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
+#include <memory>
+
 LiveController::LiveController(XtreamApi *client, Category category, QObject *parent)
     : CatalogueController(client, std::move(category), parent)
 {
@@ -33,19 +35,25 @@ PlayItem LiveController::liveItem(const XtreamApi &client, const LiveStream &cha
                     channel.icon};
 }
 
-QCoro::Task<> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
-                                       int index)
+QCoro::Task<int> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
+                                          int index)
 {
     Navigator *navigator = caller ? caller->navigator() : nullptr;
     if (!navigator || !client || index < 0 || index >= channels.size())
-        co_return;
+        co_return index;
     QList<PlayItem> items;
     items.reserve(channels.size());
     for (qsizetype i = 0; i < channels.size(); ++i)
         items.append(liveItem(*client, channels[i], int(i) + 1));
+    // A list of several can be zapped through: the grid comes back to where zapping ended.
+    auto last = std::make_shared<int>(index);
+    PlayerController::IndexCallback follow;
+    if (channels.size() > 1)
+        follow = [last](int played) { *last = played; };
     // Each channel goes into the history once it plays, also one zapped to.
-    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, PlayerController::IndexCallback(),
+    co_await navigator->openAndWait<PlayerController>(std::move(items), index, true, std::move(follow),
                                                       client->guide());
+    co_return *last;
 }
 
 QCoro::Task<> LiveController::fetch()
@@ -101,7 +109,7 @@ QCoro::Task<> LiveController::openArchive_(int row)
     co_await navigator()->openAndWait<ArchiveController>(client(), channel);
 }
 
-QCoro::Task<> LiveController::openRow(int row)
+QCoro::Task<int> LiveController::openRow(int row)
 {
     QList<LiveStream> shown;
     const std::vector<int> &rows = model()->shownRows();
@@ -112,5 +120,6 @@ QCoro::Task<> LiveController::openRow(int row)
         channel.number = channel.numberAt(source + 1);
         shown.append(std::move(channel));
     }
-    co_await playLive(this, client(), std::move(shown), row);
+    const int last = co_await playLive(this, client(), std::move(shown), row);
+    co_return last;
 }

@@ -29,10 +29,11 @@ public:
     // `position`: the channel's 1-based place in its list, its number when the panel gives none.
     static PlayItem liveItem(const XtreamApi &client, const LiveStream &channel, int position);
     // Plays channels[index] with the whole list as the playlist; completes when the player
-    // has closed. The history writes are not waited for. Channels without a panel number
-    // are numbered by their place in `channels`.
-    static QCoro::Task<> playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
-                                  int index);
+    // has closed, with the index of the channel last watched (zapping moves it). The
+    // history writes are not waited for. Channels without a panel number are numbered by
+    // their place in `channels`.
+    static QCoro::Task<int> playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
+                                     int index);
     // Opens the archive of shown row `row` when its channel has catch-up; completes when
     // the archive screen has closed.
     Q_INVOKABLE QCoro::QmlTask openArchive(int row);
@@ -43,7 +44,7 @@ protected:
     void readSavedFavorites() override;
     void adoptPending() override { releaseLater(std::exchange(channels_, std::move(pending_))); }
     EntryMaker entryMaker() const override;
-    QCoro::Task<> openRow(int row) override;
+    QCoro::Task<int> openRow(int row) override;
 
 private:
     QCoro::Task<> openArchive_(int row);

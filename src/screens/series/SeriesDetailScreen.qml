@@ -36,6 +36,8 @@ SectionPage {
     ]
 
     controller: page.details
+    // The first episode, or "Tekrar dene".
+    firstFocus: page.details.error !== "" ? errorView.retryButton : episodeList
 
     Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
 
@@ -48,6 +50,53 @@ SectionPage {
         episodeList.positionViewAtIndex(episodeList.currentIndex, ListView.Contain)
         if (episodeList.currentItem)
             episodeList.currentItem.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    Connections {
+        target: page.details
+        function onFocusRequested(row: int) {
+            if (row < 0 || row >= episodeList.count)
+                return
+            episodeList.currentIndex = row
+            episodeList.positionViewAtIndex(row, ListView.Contain)
+            episodeList.forceLayout()
+            const slot = episodeList.itemAtIndex(row)
+            if (slot)
+                slot.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
+    // Left from the episodes (or Up from the search in a narrow window) goes to the chosen
+    // season: its row in the panel or its chip.
+    function focusSeasons(): bool {
+        const seasons = page.details.seasons
+        let chosen = -1
+        for (let i = 0; i < seasons.length; ++i)
+            if (seasons[i].number === page.details.season)
+                chosen = i
+        if (chosen < 0)
+            return false
+        let target = null
+        if (page.narrow) {
+            chips.currentIndex = chosen
+            chips.positionViewAtIndex(chosen, ListView.Contain)
+            chips.forceLayout()
+            target = chips.itemAtIndex(chosen)
+        } else {
+            target = seasonRows.itemAt(chosen)
+        }
+        if (!target)
+            return false
+        target.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    function focusSeasonRow(index: int): bool {
+        const row = seasonRows.itemAt(index)
+        if (!row)
+            return false
+        row.forceActiveFocus(Qt.TabFocusReason)
         return true
     }
 
@@ -129,9 +178,11 @@ SectionPage {
                     color: ColorTokens.muted
                 }
                 Repeater {
+                    id: seasonRows
                     model: page.details.seasons
                     Pressable {
                         id: seasonRow
+                        required property int index
                         required property var modelData
                         readonly property bool chosen: modelData.number === page.details.season
                         objectName: "seasonRow"
@@ -139,6 +190,10 @@ SectionPage {
                         width: panelColumn.width - 16
                         height: 56
                         onActivated: page.details.season = modelData.number
+                        Keys.onRightPressed: (event) => { event.accepted = page.focusEpisodes() }
+                        // Up and Down go from season to season, not to the episodes beside.
+                        Keys.onUpPressed: (event) => { event.accepted = page.focusSeasonRow(index - 1) }
+                        Keys.onDownPressed: (event) => { event.accepted = page.focusSeasonRow(index + 1) }
 
                         Rectangle {
                             anchors.fill: parent
@@ -263,6 +318,7 @@ SectionPage {
         anchors.bottom: parent.bottom
 
         ErrorView {
+            id: errorView
             objectName: "seriesError"
             anchors.fill: parent
             visible: page.details.error !== ""
@@ -289,6 +345,7 @@ SectionPage {
                 leftPadding: searchIcon.x + searchIcon.size + Sizes.space10
                 onTextChanged: page.details.query = text
                 Keys.onDownPressed: (event) => { event.accepted = page.focusEpisodes() }
+                Keys.onUpPressed: (event) => { event.accepted = page.narrow && page.focusSeasons() }
                 background: Rectangle {
                     radius: Sizes.radius12
                     color: ColorTokens.cardColor
@@ -352,6 +409,7 @@ SectionPage {
                 boundsBehavior: Flickable.StopAtBounds
                 highlightMoveDuration: 0
                 ScrollBar.vertical: ScrollBar {}
+                Keys.onLeftPressed: (event) => { event.accepted = page.focusSeasons() }
 
                 delegate: FocusScope {
                     id: slot

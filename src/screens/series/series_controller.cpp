@@ -64,8 +64,9 @@ CatalogueController::EntryMaker SeriesController::entryMaker() const
     };
 }
 
-QCoro::Task<> SeriesController::openRow(int row)
+QCoro::Task<int> SeriesController::openRow(int row)
 {
     const int source = model()->sourceRow(row);
     co_await openSeriesDetail(navigator(), client(), series_[source]);
+    co_return row;
 }

@@ -37,7 +37,7 @@ protected:
     void readSavedFavorites() override;
     void adoptPending() override { releaseLater(std::exchange(series_, std::move(pending_))); }
     EntryMaker entryMaker() const override;
-    QCoro::Task<> openRow(int row) override;
+    QCoro::Task<int> openRow(int row) override;
 
 private:
     QList<SeriesItem> series_;

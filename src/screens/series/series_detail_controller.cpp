@@ -11,6 +11,9 @@
 #include "ui/prompts.h"
 #include "lists/norm.h"
 
+#include <algorithm>
+#include <memory>
+
 SeriesDetailController::SeriesDetailController(XtreamApi *client, SeriesItem series, QObject *parent)
     : ScreenController(parent)
     , client_(client)
@@ -64,6 +67,8 @@ void SeriesDetailController::setSeason(int season)
     emit queryChanged();
     emit seasonChanged();
     refilter();
+    if (!filtered_.isEmpty())
+        emit focusRequested(0);
 }
 
 void SeriesDetailController::setQuery(const QString &query)
@@ -216,14 +221,26 @@ QCoro::Task<> SeriesDetailController::play_(int row)
             break;
         }
     }
+    // The player goes on to the next episodes by itself: the page comes back to the last.
+    auto last = std::make_shared<int>(start);
+    PlayerController::IndexCallback follow = [last](int played) { *last = played; };
     // Each episode goes into the history once it plays, also the next one played on.
     const StillShown shown(this);
-    co_await navigator()->openAndWait<PlayerController>(seasonItems(*client_, series_, season), start, false);
+    co_await navigator()->openAndWait<PlayerController>(seasonItems(*client_, series_, season), start, false,
+                                                        std::move(follow));
     if (!shown)
         co_return;
     // The player's own heart may have changed it.
     favorite_.forget();
     emit favoriteChanged();
+    // Where that episode is shown now; the one opened when the search hides it.
+    const QString watched = season.value(*last).id;
+    const auto shownAt = std::find_if(filtered_.cbegin(), filtered_.cend(),
+                                      [&watched](const Episode &episode) { return episode.id == watched; });
+    if (shownAt != filtered_.cend())
+        emit focusRequested(int(shownAt - filtered_.cbegin()));
+    else if (row < filtered_.size())
+        emit focusRequested(row);
 }
 
 QCoro::QmlTask SeriesDetailController::toggleFavorite()

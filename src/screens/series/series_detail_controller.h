@@ -94,6 +94,9 @@ signals:
     void queryChanged();
     void episodesChanged();
     void favoriteChanged();
+    // The episode row the keys should act on next: the first of a season chosen, the one
+    // last watched once the player has closed.
+    void focusRequested(int row);
 
 protected:
     void onOpened(QQuickItem *view) override;

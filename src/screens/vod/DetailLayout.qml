@@ -20,6 +20,8 @@ Flickable {
     property bool loading: false
     property bool favorite: false
     property var infoRows: []
+    // "OYNAT": what the page's first key acts on.
+    readonly property alias playButton: playButton
     signal play()
     signal toggleFavorite()
 

@@ -13,7 +13,10 @@ SectionPage {
 
     controller: page.details
 
+    firstFocus: layout.playButton
+
     DetailLayout {
+        id: layout
         anchors.fill: parent
         title: page.details.title
         image: page.details.image

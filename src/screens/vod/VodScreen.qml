@@ -22,6 +22,7 @@ SectionPage {
         }
     ]
 
+    firstFocus: body.firstFocus
     controller: page.vod
 
     Keys.onDownPressed: (event) => { event.accepted = body.takeFocus() }

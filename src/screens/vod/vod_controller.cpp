@@ -71,8 +71,9 @@ CatalogueController::EntryMaker VodController::entryMaker() const
     };
 }
 
-QCoro::Task<> VodController::openRow(int row)
+QCoro::Task<int> VodController::openRow(int row)
 {
     const int source = model()->sourceRow(row);
     co_await openMovieDetail(navigator(), client(), movies_[source]);
+    co_return row;
 }

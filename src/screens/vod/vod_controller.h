@@ -39,7 +39,7 @@ protected:
     void readSavedFavorites() override;
     void adoptPending() override { releaseLater(std::exchange(movies_, std::move(pending_))); }
     EntryMaker entryMaker() const override;
-    QCoro::Task<> openRow(int row) override;
+    QCoro::Task<int> openRow(int row) override;
 
 private:
     QList<VodStream> movies_;
