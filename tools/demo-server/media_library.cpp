@@ -198,7 +198,7 @@ MediaProfile MediaProfile::small()
     p.name = QStringLiteral("small");
     p.width = 160;
     p.height = 90;
-    p.movieSeconds = 4;
+    p.movieSeconds = 10; // long enough for a test to act in the player before the end
     p.episodeSeconds = 3;
     p.liveSeconds = 1.92;
     p.timeshiftSeconds = 8;
