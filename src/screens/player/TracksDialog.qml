@@ -7,7 +7,8 @@ import QtQuick.Layouts
 import Zarvio.Theme
 
 // Audio and subtitle tracks as they were when the dialog opened; a tapped row selects
-// its track and closes the dialog.
+// its track and closes the dialog. It opens with the keys on the audio track in use; the
+// arrows move between the rows (the program's key bindings), OK chooses, Back closes.
 SurfaceDialog {
     id: dialog
     objectName: "tracksDialog"
@@ -22,6 +23,17 @@ SurfaceDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Component.onCompleted: snapshot = controller.trackSnapshot()
+    onOpened: {
+        for (const rows of [audioRows, subRows]) {
+            for (let i = 0; i < rows.count; ++i) {
+                const row = rows.itemAt(i)
+                if (row && row.track.selected) {
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                    return
+                }
+            }
+        }
+    }
 
     component Heading: Label {
         color: Material.primary
@@ -36,6 +48,9 @@ SurfaceDialog {
         signal chosen()
         Layout.fillWidth: true
         height: 40
+        // Rows take no focus of their own; the arrows move between them.
+        focusPolicy: Qt.StrongFocus
+        highlighted: visualFocus
         contentItem: Row {
             spacing: Sizes.space14
             Rectangle {
@@ -67,6 +82,7 @@ SurfaceDialog {
         spacing: 0
         Heading { text: "Ses" }
         Repeater {
+            id: audioRows
             model: dialog.snapshot.audio
             TrackRow {
                 required property var modelData
@@ -82,6 +98,7 @@ SurfaceDialog {
         MenuSeparator { Layout.fillWidth: true }
         Heading { text: "Altyazı" }
         Repeater {
+            id: subRows
             model: dialog.snapshot.sub
             TrackRow {
                 required property var modelData
