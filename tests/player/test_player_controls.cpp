@@ -55,7 +55,8 @@ constexpr int pointerMove = -1;
 class KeyEffects
 {
 public:
-    KeyEffects(PlayerController &session, Navigator &navigator) : session_(session)
+    KeyEffects(PlayerController &session, Navigator &navigator)
+        : session_(session)
     {
         PlayerControls *controls = session.controls();
         const auto note = [this](const char *what) { return [this, what] { signals_ << what; }; };
@@ -220,8 +221,8 @@ private slots:
         QVERIFY(HandleReaper::instance().waitIdle(20s));
     }
 
-    // The key map, on a player of its own beside the program's window: the keys a remote sends and what each does in each
-    // state, reached by the keys before it.
+    // The key map, on a player of its own beside the program's window: the keys a remote sends and what each does in
+    // each state, reached by the keys before it.
     void keyMap_data()
     {
         QTest::addColumn<bool>("live");
@@ -293,7 +294,8 @@ private slots:
             << true << L{pointerMove} << ok << S{"focus playPause"};
         // The options panel over the picture.
         QTest::newRow("panel: Back closes") << false << L{int(Qt::Key_Menu)} << back << S{"options closed"};
-        QTest::newRow("panel: Menu closes") << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Menu) << S{"options closed"};
+        QTest::newRow("panel: Menu closes")
+            << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Menu) << S{"options closed"};
         QTest::newRow("panel: no seek under it") << false << L{int(Qt::Key_Menu)} << left << S{};
         QTest::newRow("panel: OK opens the sound") << false << L{int(Qt::Key_Menu)} << ok << S{"panel Ses"};
         QTest::newRow("panel: the subtitles") << false << L{int(Qt::Key_Menu), down} << ok << S{"panel Altyazı"};
@@ -302,8 +304,8 @@ private slots:
             << false << L{int(Qt::Key_Menu), ok} << back << S{"panel Seçenekler"};
         QTest::newRow("panel: the channel list")
             << true << L{int(Qt::Key_Menu), down, down, down, down} << ok << S{"options closed", "channel list"};
-        QTest::newRow("panel: Space still pauses") << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Space)
-                                                   << S{"mark pause"};
+        QTest::newRow("panel: Space still pauses")
+            << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Space) << S{"mark pause"};
     }
 
     void keyMap()
@@ -315,8 +317,9 @@ private slots:
         // A movie, or three channels (so that the list's controls show).
         QList<PlayItem> items;
         for (int i = 0; i < (live ? 3 : 1); ++i)
-            items << playItem(QStringLiteral("Yayın %1").arg(i + 1), server().url(live ? TestMedia::channel : TestMedia::movie),
-                              live ? "live" : "vod", QString::number(i + 1));
+            items << playItem(QStringLiteral("Yayın %1").arg(i + 1),
+                              server().url(live ? TestMedia::channel : TestMedia::movie), live ? "live" : "vod",
+                              QString::number(i + 1));
         PlayerController session(items, 0, live);
         VideoWindow view(session.player());
         Navigator navigator(nullptr);
@@ -602,8 +605,7 @@ private slots:
         // By keys alone: it opens on the current item, Down moves, OK chooses.
         showBars();
         click("playlistButton");
-        QTRY_VERIFY(overlayObject("playlistDialog")
-                    && overlayObject("playlistDialog")->property("opened").toBool());
+        QTRY_VERIFY(overlayObject("playlistDialog") && overlayObject("playlistDialog")->property("opened").toBool());
         QTRY_VERIFY(item("playlistRow1") && item("playlistRow1")->hasActiveFocus());
         remoteKey(Qt::Key_Down);
         QTRY_VERIFY(item("playlistRow2")->hasActiveFocus());
@@ -692,8 +694,8 @@ private slots:
         const auto to = std::chrono::duration_cast<std::chrono::seconds>(from) + 10s;
         remoteKey(Qt::Key_Right);
         QTRY_VERIFY(shown("playerFeedback"));
-        const QString expected = PlayerControls::timeText(double(to.count()))
-                                 + " / " + PlayerControls::timeText(engine->durationSeconds());
+        const QString expected = PlayerControls::timeText(double(to.count())) + " / "
+            + PlayerControls::timeText(engine->durationSeconds());
         QCOMPARE(text("playerFeedbackText"), expected);
         QTRY_VERIFY2_WITH_TIMEOUT(std::chrono::abs(engine->positionNow() - (from + 10s)) < 150ms,
                                   qPrintable(microsText(engine->positionNow())), engineWaitMs);
@@ -741,7 +743,7 @@ private slots:
             for (const QVariant &row : controls->options()->rows()) {
                 const QVariantMap map = row.toMap();
                 list << map.value("label").toString() + (map.value("value").toString().isEmpty() ? "" : "=")
-                            + map.value("value").toString() + (map.value("selected").toBool() ? "*" : "");
+                        + map.value("value").toString() + (map.value("selected").toBool() ? "*" : "");
             }
             return list;
         };

@@ -23,16 +23,13 @@ SurfaceDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Component.onCompleted: snapshot = controller.trackSnapshot()
+    // The rows of the tracks in use; the keys start on the audio one.
+    property Item audioInUse: null
+    property Item subInUse: null
     onOpened: {
-        for (const rows of [audioRows, subRows]) {
-            for (let i = 0; i < rows.count; ++i) {
-                const row = rows.itemAt(i)
-                if (row && row.track.selected) {
-                    row.forceActiveFocus(Qt.TabFocusReason)
-                    return
-                }
-            }
-        }
+        const row = audioInUse ? audioInUse : subInUse
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason)
     }
 
     component Heading: Label {
@@ -78,17 +75,20 @@ SurfaceDialog {
         onClicked: chosen()
     }
 
-    contentItem: ColumnLayout {
+    // The popup takes its size from its one child.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
         Heading { text: "Ses" }
         Repeater {
-            id: audioRows
             model: dialog.snapshot.audio
             TrackRow {
+                id: audioRow
                 required property var modelData
                 required property int index
                 objectName: "audioRow" + index
                 track: modelData
+                Component.onCompleted: if (modelData.selected) dialog.audioInUse = audioRow
                 onChosen: {
                     dialog.controller.selectAudio(modelData.id)
                     dialog.close()
@@ -98,13 +98,14 @@ SurfaceDialog {
         MenuSeparator { Layout.fillWidth: true }
         Heading { text: "Altyazı" }
         Repeater {
-            id: subRows
             model: dialog.snapshot.sub
             TrackRow {
+                id: subRow
                 required property var modelData
                 required property int index
                 objectName: "subRow" + index
                 track: modelData
+                Component.onCompleted: if (modelData.selected) dialog.subInUse = subRow
                 onChosen: {
                     dialog.controller.selectSubtitle(modelData.id)
                     dialog.close()

@@ -26,7 +26,10 @@ bool isBack(int key)
 } // namespace
 
 PlayerControls::PlayerControls(PlayerController *screen)
-    : QObject(screen), screen_(screen), awake_(new DisplayAwake(this)), options_(new PlayerOptions(screen))
+    : QObject(screen)
+    , screen_(screen)
+    , awake_(new DisplayAwake(this))
+    , options_(new PlayerOptions(screen))
 {
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(hideDelay);
@@ -533,8 +536,8 @@ void PlayerControls::seekRelative(int seconds)
     // Not clamped at the end: the engine stops there. A negative target would mean
     // "from the end" to libmpv, so it becomes the start.
     MpvEngine *player = engine();
-    const PlayerController::Micros target =
-        PlayerController::seekTarget(player->positionNow(), PlayerController::Micros(0), seconds);
+    const PlayerController::Micros target = PlayerController::seekTarget(player->positionNow(),
+                                                                         PlayerController::Micros(0), seconds);
     player->seek(target);
     showPosition(target);
 }
@@ -543,7 +546,8 @@ void PlayerControls::showPosition(std::chrono::microseconds target)
 {
     // The engine stops at the end; a stream without a length shows the position alone.
     const PlayerController::Micros duration = engine()->durationNow();
-    QString text = timeText(std::chrono::duration<double>(duration.count() > 0 ? std::min(target, duration) : target).count());
+    QString text = timeText(
+        std::chrono::duration<double>(duration.count() > 0 ? std::min(target, duration) : target).count());
     if (duration.count() > 0)
         text += QStringLiteral(" / ") + timeText(std::chrono::duration<double>(duration).count());
     showFeedback(QStringLiteral("seek"), text);

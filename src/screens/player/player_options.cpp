@@ -32,7 +32,9 @@ constexpr PlayerController::Fit fits[] = {PlayerController::Fit::Original, Playe
 
 } // namespace
 
-PlayerOptions::PlayerOptions(PlayerController *screen) : QObject(screen), screen_(screen)
+PlayerOptions::PlayerOptions(PlayerController *screen)
+    : QObject(screen)
+    , screen_(screen)
 {
     // The favourite's row names what choosing it would do, which changes once it is done.
     connect(screen, &PlayerController::favoriteChanged, this, [this] {
@@ -116,8 +118,9 @@ void PlayerOptions::rebuild_()
             else if (id == QLatin1String("fit"))
                 rows << row(id, QStringLiteral("Görüntü"), PlayerController::fitLabel(screen_->fit()));
             else if (id == QLatin1String("favourite"))
-                rows << row(id, screen_->favorite() ? QStringLiteral("Favorilerden çıkar")
-                                                    : QStringLiteral("Favorilere ekle"));
+                rows << row(id,
+                            screen_->favorite() ? QStringLiteral("Favorilerden çıkar")
+                                                : QStringLiteral("Favorilere ekle"));
             else
                 rows << row(id, QStringLiteral("Kanal listesi"));
         }
@@ -126,8 +129,7 @@ void PlayerOptions::rebuild_()
     case List::Sub:
         for (const QVariant &track : tracks.value(list_ == List::Audio ? "audio" : "sub").toList()) {
             const QVariantMap map = track.toMap();
-            rows << row(map.value("id").toString(), map.value("label").toString(), {},
-                        map.value("selected").toBool());
+            rows << row(map.value("id").toString(), map.value("label").toString(), {}, map.value("selected").toBool());
         }
         break;
     case List::Fit:
@@ -187,7 +189,7 @@ void PlayerOptions::back_()
         return;
     }
     const QString from = list_ == List::Audio ? QStringLiteral("audio")
-                         : list_ == List::Sub ? QStringLiteral("sub")
+        : list_ == List::Sub                  ? QStringLiteral("sub")
                                               : QStringLiteral("fit");
     show_(List::Main, from);
 }
