@@ -718,6 +718,9 @@ private slots:
         QCOMPARE(controls->focused(), QStringLiteral("favourite"));
         QVERIFY(item("favButton")->property("keyFocus").toBool());
         QVERIFY(!item("playPauseButton")->property("keyFocus").toBool());
+        QVERIFY(item("favButton")->findChild<QQuickItem *>("keyRing")->isVisible());
+        QVERIFY(!item("playPauseButton")->findChild<QQuickItem *>("keyRing")->isVisible());
+        snapshot(QStringLiteral("player-keys"));
         remoteKey(Qt::Key_Return);
         QTRY_VERIFY(Storage::isFavorite(ContentKind::Vod, "77"));
         QTRY_COMPARE(item("favButton")->property("glyph").toString(), QStringLiteral("favorite"));

@@ -105,6 +105,7 @@ Screen {
     // the program's buttons wear.
     component KeyRing: Rectangle {
         property bool on
+        objectName: "keyRing"
         visible: on
         anchors.fill: parent
         anchors.margins: -Sizes.space2
