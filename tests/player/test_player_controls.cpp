@@ -280,7 +280,7 @@ private slots:
         QTest::newRow("Back hides the bar") << false << L{ok} << back << S{"bars hidden"};
         QTest::newRow("then Back leaves") << false << L{ok, back} << back << S{"leave"};
         QTest::newRow("the hidden map again") << false << L{ok, back} << left << S{"mark seek"};
-        QTest::newRow("Up/Down still Space pauses") << false << L{ok, up} << int(Qt::Key_Space) << S{"mark pause"};
+        QTest::newRow("shown: Space still pauses") << false << L{ok, up} << int(Qt::Key_Space) << S{"mark pause"};
         QTest::newRow("channel: Left to the previous") << true << L{ok} << left << S{"focus previous"};
         QTest::newRow("channel: Up to the back button") << true << L{ok} << up << S{"focus back"};
         QTest::newRow("channel: Down to the buttons") << true << L{ok, up} << down << S{"focus playPause"};

@@ -11,20 +11,6 @@
 
 #include <cmath>
 
-namespace {
-
-bool isOk(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
-}
-
-bool isBack(int key)
-{
-    return key == Qt::Key_Escape || key == Qt::Key_Back || key == Qt::Key_Backspace;
-}
-
-} // namespace
-
 PlayerControls::PlayerControls(PlayerController *screen)
     : QObject(screen)
     , screen_(screen)
@@ -130,6 +116,17 @@ QStringList PlayerControls::topBar() const
 QStringList PlayerControls::bottomBar() const
 {
     return bottomBar(screen_->live(), screen_->count(), screen_->kind());
+}
+
+bool PlayerControls::isOk(int key)
+{
+    // A game pad's A reaches desktop programs as Execute.
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select || key == Qt::Key_Execute;
+}
+
+bool PlayerControls::isBack(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Back || key == Qt::Key_Backspace;
 }
 
 QList<QStringList> PlayerControls::keyRows(const QStringList &topBar, const QStringList &bottomBar)

@@ -81,6 +81,10 @@ public:
     QList<QStringList> keyRows() const;
     static QList<QStringList> keyRows(const QStringList &topBar, const QStringList &bottomBar);
 
+    // The remote's OK (Return, Enter, Select, a game pad's A) and Back (Escape, Back, Backspace).
+    static bool isOk(int key);
+    static bool isBack(int key);
+
     // Keys: the bar's first, then the screen's. True when the key was used.
     Q_INVOKABLE bool barKey(int key);
     Q_INVOKABLE bool screenKey(int key);

@@ -4,16 +4,6 @@
 
 namespace {
 
-bool isOk(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select;
-}
-
-bool isBack(int key)
-{
-    return key == Qt::Key_Escape || key == Qt::Key_Back || key == Qt::Key_Backspace;
-}
-
 QVariantMap row(const QString &id, const QString &label, const QString &value = {}, bool selected = false)
 {
     return {{"id", id}, {"label", label}, {"value", value}, {"selected", selected}};
@@ -155,11 +145,11 @@ bool PlayerOptions::key(int key)
 {
     if (!shown_)
         return false;
-    if (isOk(key)) {
+    if (PlayerControls::isOk(key)) {
         choose(current_);
         return true;
     }
-    if (isBack(key)) {
+    if (PlayerControls::isBack(key)) {
         back_();
         return true;
     }
