@@ -700,6 +700,15 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(std::chrono::abs(engine->positionNow() - (from + 10s)) < 150ms,
                                   qPrintable(microsText(engine->positionNow())), engineWaitMs);
         QVERIFY(!shown("bottomBar"));
+        // A held key: each press builds on the one before, not on where the engine has got to.
+        remoteKey(Qt::Key_Right);
+        remoteKey(Qt::Key_Right);
+        remoteKey(Qt::Key_Left);
+        QCOMPARE(text("playerFeedbackText"),
+                 PlayerControls::timeText(double(to.count()) + 10) + " / "
+                     + PlayerControls::timeText(engine->durationSeconds()));
+        QTRY_VERIFY2_WITH_TIMEOUT(std::chrono::abs(engine->positionNow() - (from + 20s)) < 150ms,
+                                  qPrintable(microsText(engine->positionNow())), engineWaitMs);
 
         // Down and Up change the volume and show it.
         remoteKey(Qt::Key_Down);

@@ -22,8 +22,14 @@ PlayerControls::PlayerControls(PlayerController *screen)
     connect(&hideTimer_, &QTimer::timeout, this, [this] { setBarsVisible(false); });
     feedbackTimer_.setSingleShot(true);
     feedbackTimer_.setInterval(feedbackTime);
-    connect(&feedbackTimer_, &QTimer::timeout, this, [this] { showFeedback({}); });
-    connect(screen, &PlayerController::indexChanged, this, &PlayerControls::barsChanged);
+    connect(&feedbackTimer_, &QTimer::timeout, this, [this] {
+        pendingSeek_.reset();
+        showFeedback({});
+    });
+    connect(screen, &PlayerController::indexChanged, this, [this] {
+        pendingSeek_.reset();
+        emit barsChanged();
+    });
     connect(options_, &PlayerOptions::channelListChosen, this, &PlayerControls::channelListRequested);
 }
 
@@ -55,6 +61,10 @@ void PlayerControls::followEngine()
         emit mutedChanged();
     });
     connect(player, &MpvEngine::pausedChanged, this, &PlayerControls::pauseMarkChanged);
+    connect(player, &MpvEngine::positionChanged, this, [this](PlayerController::Micros position) {
+        if (pendingSeek_ && std::chrono::abs(position - *pendingSeek_) < std::chrono::seconds(1))
+            pendingSeek_.reset();
+    });
     awake_->setHeld(player->playing());
 }
 
@@ -531,11 +541,14 @@ void PlayerControls::seekTo(double seconds)
 void PlayerControls::seekRelative(int seconds)
 {
     // Not clamped at the end: the engine stops there. A negative target would mean
-    // "from the end" to libmpv, so it becomes the start.
+    // "from the end" to libmpv, so it becomes the start. Presses in quick succession (a
+    // held key) build on the last target, not on the engine's position, which lags.
     MpvEngine *player = engine();
-    const PlayerController::Micros target = PlayerController::seekTarget(player->positionNow(),
-                                                                         PlayerController::Micros(0), seconds);
+    const PlayerController::Micros base = pendingSeek_ ? *pendingSeek_ : player->positionNow();
+    const PlayerController::Micros target = PlayerController::seekTarget(base, PlayerController::Micros(0), seconds);
     player->seek(target);
+    const PlayerController::Micros duration = player->durationNow();
+    pendingSeek_ = duration.count() > 0 ? std::min(target, duration) : target;
     showPosition(target);
 }
 

@@ -174,6 +174,7 @@ private:
     bool fullscreen_ = false;
     QWindow::Visibility restoreTo_ = QWindow::Windowed;
     std::optional<double> pendingVolume_;
+    std::optional<std::chrono::microseconds> pendingSeek_;
     double unmutedVolume_ = 100;
     bool following_ = false;
 };
