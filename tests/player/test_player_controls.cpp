@@ -1,7 +1,9 @@
 // The player screen in the program's own window with the real libmpv: which controls
-// the bars show, the buttons, keys and pointer actions, the two dialogs, fullscreen,
-// leaving, the favourite toggle, pausing when the application is suspended and keeping
-// the display awake. With ZARVIO_SCREENSHOTS set it saves player.png.
+// the bars show, the buttons, keys and pointer actions, the key map of the remote (bars
+// hidden and shown, live and seekable, the options panel), the player driven by arrows,
+// OK and Back alone, the two dialogs, fullscreen, leaving, the favourite toggle, pausing
+// when the application is suspended and keeping the display awake. With
+// ZARVIO_SCREENSHOTS set it saves player.png.
 
 #include "player_fixture.h"
 
@@ -11,6 +13,8 @@
 #include "player/handle_reaper.h"
 #include "screens/player/player_controls.h"
 #include "screens/player/player_controller.h"
+#include "screens/player/player_options.h"
+#include "ui/navigator.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
@@ -19,6 +23,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +45,67 @@ class RecordingBackend : public DisplayAwake::Backend
 public:
     void inhibit() override { ++awakeCalls.inhibits; }
     void release() override { ++awakeCalls.releases; }
+};
+
+// Stands for moving the pointer over the picture in a list of keys.
+constexpr int pointerMove = -1;
+
+// What one key did to a player's controls, in words: the bars, the control the keys are
+// on, the mark on the picture, the panel, the overlays asked for, fullscreen and leaving.
+class KeyEffects
+{
+public:
+    KeyEffects(PlayerController &session, Navigator &navigator)
+        : session_(session)
+    {
+        PlayerControls *controls = session.controls();
+        const auto note = [this](const char *what) { return [this, what] { signals_ << what; }; };
+        QObject::connect(controls, &PlayerControls::bannerRequested, &guard_, note("banner"));
+        QObject::connect(controls, &PlayerControls::channelListRequested, &guard_, note("channel list"));
+        QObject::connect(controls, &PlayerControls::tracksRequested, &guard_, note("tracks"));
+        QObject::connect(controls, &PlayerControls::playlistRequested, &guard_, note("playlist"));
+        QObject::connect(&navigator, &Navigator::popRequested, &guard_, note("leave"));
+        QObject::connect(controls, &PlayerControls::feedbackChanged, &guard_, [this, controls] {
+            if (!controls->feedback().isEmpty())
+                mark_ = controls->feedback();
+        });
+    }
+
+    // Handed over as the view hands it: the bar first, then the screen.
+    QStringList press(int key)
+    {
+        PlayerControls *controls = session_.controls();
+        PlayerOptions *options = controls->options();
+        const bool bars = controls->barsVisible(), fullscreen = controls->fullscreen(), panel = options->shown();
+        const QString focused = controls->focused(), heading = options->heading();
+        signals_.clear();
+        mark_.clear();
+        if (key == pointerMove)
+            controls->pointerMoved(QPointF(100 + ++moves_, 100));
+        else if (!controls->barKey(key))
+            controls->screenKey(key);
+        QStringList effects;
+        if (controls->barsVisible() != bars)
+            effects << (bars ? "bars hidden" : "bars shown");
+        if (controls->focused() != focused && !controls->focused().isEmpty())
+            effects << "focus " + controls->focused();
+        if (!mark_.isEmpty())
+            effects << "mark " + mark_;
+        if (options->shown() != panel)
+            effects << (panel ? "options closed" : "options");
+        else if (panel && options->heading() != heading)
+            effects << "panel " + options->heading();
+        if (controls->fullscreen() != fullscreen)
+            effects << (fullscreen ? "fullscreen off" : "fullscreen on");
+        return effects + signals_;
+    }
+
+private:
+    PlayerController &session_;
+    QObject guard_;
+    QStringList signals_;
+    QString mark_;
+    int moves_ = 0;
 };
 
 } // namespace
@@ -68,6 +134,13 @@ class TestPlayerControls : public QObject, private WindowDriver
         static int step = 0;
         QTest::mouseMove(window(), QPoint(600 + (++step % 2) * 10, 300));
         QTRY_VERIFY(shown("bottomBar"));
+    }
+    // The pointer leaves the window: the bars hide and only keys bring them back.
+    void pointerAway(PlayerController *session) const
+    {
+        QTest::mouseMove(window(), QPoint(-5, -5));
+        session->controls()->pointerLeft();
+        QTRY_VERIFY(!shown("bottomBar"));
     }
     static QString microsText(std::chrono::microseconds value) { return QStringLiteral("at %1 µs").arg(value.count()); }
     // A stream's frames sit where its timestamps put them: a seek lands within a frame.
@@ -146,6 +219,122 @@ private slots:
     {
         app_.reset();
         QVERIFY(HandleReaper::instance().waitIdle(20s));
+    }
+
+    // The key map, on a player of its own beside the program's window: the keys a remote sends and what each does in
+    // each state, reached by the keys before it.
+    void keyMap_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("effects");
+        using L = QList<int>;
+        using S = QStringList;
+        const int ok = Qt::Key_Return, back = Qt::Key_Escape, left = Qt::Key_Left, right = Qt::Key_Right,
+                  up = Qt::Key_Up, down = Qt::Key_Down;
+        // Bars hidden.
+        QTest::newRow("movie: OK shows the bar, no pause") << false << L{} << ok << S{"bars shown", "focus playPause"};
+        QTest::newRow("movie: Enter as OK") << false << L{} << int(Qt::Key_Enter) << S{"bars shown", "focus playPause"};
+        QTest::newRow("channel: OK, the banner too")
+            << true << L{} << int(Qt::Key_Select) << S{"bars shown", "focus playPause", "banner"};
+        QTest::newRow("movie: Left seeks") << false << L{} << left << S{"mark seek"};
+        QTest::newRow("movie: Right seeks") << false << L{} << right << S{"mark seek"};
+        QTest::newRow("channel: Left, the channel list") << true << L{} << left << S{"channel list"};
+        QTest::newRow("channel: Right, the banner") << true << L{} << right << S{"banner"};
+        QTest::newRow("movie: Up, louder") << false << L{} << up << S{"mark volume"};
+        QTest::newRow("channel: Down, softer") << true << L{} << down << S{"mark volume"};
+        QTest::newRow("Space pauses") << false << L{} << int(Qt::Key_Space) << S{"mark pause"};
+        QTest::newRow("M mutes") << true << L{} << int(Qt::Key_M) << S{"mark mute"};
+        QTest::newRow("J seeks back") << false << L{} << int(Qt::Key_J) << S{"mark seek"};
+        QTest::newRow("F, fullscreen") << false << L{} << int(Qt::Key_F) << S{"fullscreen on"};
+        QTest::newRow("Menu, the options") << false << L{} << int(Qt::Key_Menu) << S{"options"};
+        QTest::newRow("O, the options") << true << L{} << int(Qt::Key_O) << S{"options"};
+        QTest::newRow("Back leaves") << false << L{} << back << S{"leave"};
+        QTest::newRow("Backspace leaves") << true << L{} << int(Qt::Key_Backspace) << S{"leave"};
+        QTest::newRow("the remote's Back leaves") << false << L{} << int(Qt::Key_Back) << S{"leave"};
+        QTest::newRow("Back leaves fullscreen first") << false << L{int(Qt::Key_F)} << back << S{"fullscreen off"};
+        QTest::newRow("digits are not the bar's") << true << L{} << int(Qt::Key_5) << S{};
+        // Bars shown by OK: the keys walk the controls.
+        QTest::newRow("movie: OK presses play/pause") << false << L{ok} << ok << S{"mark pause"};
+        QTest::newRow("movie: Left to -10") << false << L{ok} << left << S{"focus back10"};
+        QTest::newRow("movie: Left to the volume") << false << L{ok, left} << left << S{"focus mute"};
+        QTest::newRow("movie: the row's left end") << false << L{ok, left, left} << left << S{};
+        QTest::newRow("movie: Right to +10") << false << L{ok} << right << S{"focus forward10"};
+        QTest::newRow("movie: Right to the favourite") << false << L{ok, right} << right << S{"focus favourite"};
+        QTest::newRow("movie: Right to the tracks") << false << L{ok, right, right} << right << S{"focus tracks"};
+        QTest::newRow("movie: OK on the tracks") << false << L{ok, right, right, right} << ok << S{"tracks"};
+        QTest::newRow("movie: OK on the options")
+            << false << L{ok, right, right, right, right} << ok << S{"bars hidden", "options"};
+        QTest::newRow("movie: the row's right end")
+            << false << L{ok, right, right, right, right, right, right} << right << S{};
+        QTest::newRow("movie: Up to the seek bar") << false << L{ok} << up << S{"focus seek"};
+        QTest::newRow("movie: Left on the seek bar seeks") << false << L{ok, up} << left << S{"mark seek"};
+        QTest::newRow("movie: Right on the seek bar seeks") << false << L{ok, up} << right << S{"mark seek"};
+        QTest::newRow("movie: Up to the back button") << false << L{ok, up} << up << S{"focus back"};
+        QTest::newRow("movie: the top") << false << L{ok, up, up} << up << S{};
+        QTest::newRow("movie: OK on the back button") << false << L{ok, up, up} << ok << S{"leave"};
+        QTest::newRow("movie: Down to the buttons") << false << L{ok, up} << down << S{"focus playPause"};
+        QTest::newRow("movie: the bottom") << false << L{ok} << down << S{};
+        QTest::newRow("fullscreen: no back button") << false << L{int(Qt::Key_F), ok, up} << up << S{};
+        QTest::newRow("Back hides the bar") << false << L{ok} << back << S{"bars hidden"};
+        QTest::newRow("then Back leaves") << false << L{ok, back} << back << S{"leave"};
+        QTest::newRow("the hidden map again") << false << L{ok, back} << left << S{"mark seek"};
+        QTest::newRow("shown: Space still pauses") << false << L{ok, up} << int(Qt::Key_Space) << S{"mark pause"};
+        QTest::newRow("channel: Left to the previous") << true << L{ok} << left << S{"focus previous"};
+        QTest::newRow("channel: Up to the back button") << true << L{ok} << up << S{"focus back"};
+        QTest::newRow("channel: Down to the buttons") << true << L{ok, up} << down << S{"focus playPause"};
+        QTest::newRow("channel: OK on the list")
+            << true << L{ok, right, right, right, right} << right << S{"focus playlist"};
+        QTest::newRow("channel: the list opens")
+            << true << L{ok, right, right, right, right, right} << ok << S{"playlist"};
+        QTest::newRow("shown by the pointer: a key takes the focus")
+            << false << L{pointerMove} << right << S{"focus playPause"};
+        QTest::newRow("shown by the pointer: OK does not press")
+            << true << L{pointerMove} << ok << S{"focus playPause"};
+        // The options panel over the picture.
+        QTest::newRow("panel: Back closes") << false << L{int(Qt::Key_Menu)} << back << S{"options closed"};
+        QTest::newRow("panel: Menu closes")
+            << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Menu) << S{"options closed"};
+        QTest::newRow("panel: no seek under it") << false << L{int(Qt::Key_Menu)} << left << S{};
+        QTest::newRow("panel: OK opens the sound") << false << L{int(Qt::Key_Menu)} << ok << S{"panel Ses"};
+        QTest::newRow("panel: the subtitles") << false << L{int(Qt::Key_Menu), down} << ok << S{"panel Altyazı"};
+        QTest::newRow("panel: the fit") << false << L{int(Qt::Key_Menu), down, down} << ok << S{"panel Görüntü"};
+        QTest::newRow("panel: Back to the first list")
+            << false << L{int(Qt::Key_Menu), ok} << back << S{"panel Seçenekler"};
+        QTest::newRow("panel: the channel list")
+            << true << L{int(Qt::Key_Menu), down, down, down, down} << ok << S{"options closed", "channel list"};
+        QTest::newRow("panel: Space still pauses")
+            << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Space) << S{"mark pause"};
+    }
+
+    void keyMap()
+    {
+        QFETCH(bool, live);
+        QFETCH(QList<int>, before);
+        QFETCH(int, key);
+        QFETCH(QStringList, effects);
+        // A movie, or three channels (so that the list's controls show).
+        QList<PlayItem> items;
+        for (int i = 0; i < (live ? 3 : 1); ++i)
+            items << playItem(QStringLiteral("Yayın %1").arg(i + 1),
+                              server().url(live ? TestMedia::channel : TestMedia::movie), live ? "live" : "vod",
+                              QString::number(i + 1));
+        PlayerController session(items, 0, live);
+        VideoWindow view(session.player());
+        Navigator navigator(nullptr);
+        navigator.push(QStringLiteral("HomeScreen"));
+        navigator.push(QStringLiteral("PlayerScreen"));
+        QCOMPARE(navigator.depth(), 2);
+        session.open(nullptr, &navigator, nullptr);
+        KeyEffects keys(session, navigator);
+        QTRY_VERIFY_WITH_TIMEOUT(session.player()->playing(), engineWaitMs);
+        for (const int earlier : before)
+            keys.press(earlier);
+        QCOMPARE(keys.press(key), effects);
+        // Nothing of the map pauses except play/pause.
+        if (!effects.contains("mark pause"))
+            QVERIFY(!session.player()->paused());
     }
 
     void barsFollowTheList_data()
@@ -259,14 +448,10 @@ private slots:
         // The bar keeps the keys while its bars are faded out.
         session->controls()->pointerLeft();
         QTRY_VERIFY(!shown("bottomBar"));
-        // Live too: the arrows and J/I still seek.
-        remoteKey(Qt::Key_Left);
-        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 18s), engineWaitMs);
+        // Live too, J/I seek (the arrows open the channel list and the banner there).
         remoteKey(Qt::Key_J);
-        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 8s), engineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 10s), engineWaitMs);
         remoteKey(Qt::Key_I);
-        QTRY_VERIFY_WITH_TIMEOUT(near(engine, 18s), engineWaitMs);
-        remoteKey(Qt::Key_Right);
         QTRY_VERIFY_WITH_TIMEOUT(near(engine, 20s), engineWaitMs);
 
         QTRY_COMPARE(engine->volume(), 100.0);
@@ -416,6 +601,21 @@ private slots:
         remoteKey(Qt::Key_Escape);
         QTRY_VERIFY(!overlayObject("playlistDialog"));
         QCOMPARE(session->index(), 1);
+
+        // By keys alone: it opens on the current item, Down moves, OK chooses.
+        showBars();
+        click("playlistButton");
+        QTRY_VERIFY(overlayObject("playlistDialog") && overlayObject("playlistDialog")->property("opened").toBool());
+        QTRY_VERIFY(item("playlistRow1") && item("playlistRow1")->hasActiveFocus());
+        remoteKey(Qt::Key_Down);
+        QTRY_VERIFY(item("playlistRow2")->hasActiveFocus());
+        remoteKey(Qt::Key_Up);
+        QTRY_VERIFY(item("playlistRow1")->hasActiveFocus());
+        remoteKey(Qt::Key_Up);
+        QTRY_VERIFY(item("playlistRow0")->hasActiveFocus());
+        remoteKey(Qt::Key_Return);
+        QTRY_COMPARE(session->index(), 0);
+        QTRY_VERIFY(!overlayObject("playlistDialog"));
         settings().setAutoNext(true);
     }
 
@@ -455,6 +655,159 @@ private slots:
         QTRY_COMPARE(mpvProperty(session->player(), "aid"), "2");
     }
 
+    // The whole player by arrows, OK and Back (and Menu for the options): nothing else.
+    void remoteAlone()
+    {
+        const QString title = QStringLiteral("Dünya Belgeseli");
+        PlayerController *session = open({playItem(title, server().url(TestMedia::movie), "vod", "77")}, 0, false);
+        QVERIFY(session);
+        QVERIFY(!Storage::isFavorite(ContentKind::Vod, "77"));
+        MpvEngine *engine = session->player();
+        PlayerControls *controls = session->controls();
+        QTRY_VERIFY(engine->trackLists().sub.size() == 4);
+        pointerAway(session);
+        QTRY_COMPARE(engine->volume(), 100.0);
+
+        // OK shows the bar with the title and position, the keys on play/pause; it plays on.
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(shown("bottomBar"));
+        QCOMPARE(controls->focused(), QStringLiteral("playPause"));
+        QVERIFY(item("playPauseButton")->property("keyFocus").toBool());
+        QVERIFY(shown("titleText") && shown("positionText"));
+        QCOMPARE(text("titleText"), title);
+        QVERIFY(text("positionText").contains(" / "));
+        for (const char *name : {"titleText", "positionText"})
+            QVERIFY2(item(name)->property("font").value<QFont>().pixelSize() >= 14, name);
+        QVERIFY(!engine->paused());
+        QVERIFY(!shown("pauseMark"));
+        // OK again presses play/pause; Back hides the bar and the pause mark stays.
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->paused(), engineWaitMs);
+        remoteKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("bottomBar"));
+        QTRY_COMPARE(controls->feedback(), QString());
+        QVERIFY(shown("pauseMark"));
+        QVERIFY(item("playerScreen"));
+
+        // Right seeks 10 s and shows where to.
+        const auto from = engine->positionNow();
+        const auto to = std::chrono::duration_cast<std::chrono::seconds>(from) + 10s;
+        remoteKey(Qt::Key_Right);
+        QTRY_VERIFY(shown("playerFeedback"));
+        const QString expected = PlayerControls::timeText(double(to.count())) + " / "
+            + PlayerControls::timeText(engine->durationSeconds());
+        QCOMPARE(text("playerFeedbackText"), expected);
+        QTRY_VERIFY2_WITH_TIMEOUT(std::chrono::abs(engine->positionNow() - (from + 10s)) < 150ms,
+                                  qPrintable(microsText(engine->positionNow())), engineWaitMs);
+        QVERIFY(!shown("bottomBar"));
+        // A held key: each press builds on the one before, not on where the engine has got to.
+        remoteKey(Qt::Key_Right);
+        remoteKey(Qt::Key_Right);
+        remoteKey(Qt::Key_Left);
+        QCOMPARE(text("playerFeedbackText"),
+                 PlayerControls::timeText(double(to.count()) + 10) + " / "
+                     + PlayerControls::timeText(engine->durationSeconds()));
+        QTRY_VERIFY2_WITH_TIMEOUT(std::chrono::abs(engine->positionNow() - (from + 20s)) < 150ms,
+                                  qPrintable(microsText(engine->positionNow())), engineWaitMs);
+
+        // Down and Up change the volume and show it.
+        remoteKey(Qt::Key_Down);
+        QTRY_COMPARE(text("playerFeedbackText"), QStringLiteral("Ses %95"));
+        QVERIFY(shown("volumeLevel"));
+        QTRY_COMPARE(engine->volume(), 95.0);
+        remoteKey(Qt::Key_Up);
+        QTRY_COMPARE(text("playerFeedbackText"), QStringLiteral("Ses %100"));
+        QTRY_COMPARE(engine->volume(), 100.0);
+
+        // The arrows reach the favourite, OK presses it.
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(shown("bottomBar"));
+        remoteKey(Qt::Key_Right);
+        remoteKey(Qt::Key_Right);
+        QCOMPARE(controls->focused(), QStringLiteral("favourite"));
+        QVERIFY(item("favButton")->property("keyFocus").toBool());
+        QVERIFY(!item("playPauseButton")->property("keyFocus").toBool());
+        QVERIFY(item("favButton")->findChild<QQuickItem *>("keyRing")->isVisible());
+        QVERIFY(!item("playPauseButton")->findChild<QQuickItem *>("keyRing")->isVisible());
+        snapshot(QStringLiteral("player-keys"));
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(Storage::isFavorite(ContentKind::Vod, "77"));
+        QTRY_COMPARE(item("favButton")->property("glyph").toString(), QStringLiteral("favorite"));
+
+        // ... and the tracks: the dialog opens on the track in use, Down and OK choose.
+        remoteKey(Qt::Key_Right);
+        QCOMPARE(controls->focused(), QStringLiteral("tracks"));
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(overlayObject("tracksDialog") && overlayObject("tracksDialog")->property("opened").toBool());
+        QTRY_VERIFY(item("audioRow0") && item("audioRow0")->hasActiveFocus());
+        remoteKey(Qt::Key_Down);
+        QTRY_VERIFY(item("audioRow1")->hasActiveFocus());
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(!overlayObject("tracksDialog"));
+        QTRY_COMPARE(mpvProperty(engine, "aid"), "1");
+
+        // Menu opens the options; sound and subtitles change through it.
+        remoteKey(Qt::Key_Menu);
+        QTRY_VERIFY(shown("playerOptions"));
+        QTRY_VERIFY(!shown("bottomBar"));
+        auto rowTexts = [&] {
+            QStringList list;
+            for (const QVariant &row : controls->options()->rows()) {
+                const QVariantMap map = row.toMap();
+                list << map.value("label").toString() + (map.value("value").toString().isEmpty() ? "" : "=")
+                        + map.value("value").toString() + (map.value("selected").toBool() ? "*" : "");
+            }
+            return list;
+        };
+        QCOMPARE(rowTexts(),
+                 QStringList({"Ses=Türkçe • TUR", "Altyazı=Otomatik", "Görüntü=Orijinal", "Favorilerden çıkar"}));
+        QVERIFY(item("optionRow0")->property("current").toBool());
+        QTRY_COMPARE(controls->feedback(), QString()); // a clear picture for the screenshot
+        snapshot(QStringLiteral("player-options"));
+        remoteKey(Qt::Key_Return);
+        QTRY_COMPARE(text("playerOptionsHeading"), QStringLiteral("Ses"));
+        QCOMPARE(rowTexts(), QStringList({"Otomatik", "Türkçe • TUR*", "English • ENG"}));
+        QCOMPARE(controls->options()->current(), 1);
+        remoteKey(Qt::Key_Down);
+        remoteKey(Qt::Key_Return);
+        QTRY_COMPARE(mpvProperty(engine, "aid"), "2");
+        QTRY_COMPARE(text("playerOptionsHeading"), QStringLiteral("Seçenekler"));
+        QCOMPARE(rowTexts().first(), QStringLiteral("Ses=English • ENG"));
+        remoteKey(Qt::Key_Down);
+        remoteKey(Qt::Key_Return);
+        QTRY_COMPARE(text("playerOptionsHeading"), QStringLiteral("Altyazı"));
+        QCOMPARE(rowTexts(), QStringList({"Otomatik*", "Kapalı", "TUR", "ENG"}));
+        for (int i = 0; i < 3; ++i)
+            remoteKey(Qt::Key_Down);
+        QVERIFY(item("optionRow3")->property("current").toBool());
+        remoteKey(Qt::Key_Return);
+        QTRY_COMPARE(mpvProperty(engine, "sid"), "2");
+        QTRY_COMPARE(rowTexts().at(1), QStringLiteral("Altyazı=ENG"));
+
+        // Back closes step by step: the panel, then the bar; fullscreen (reached by the arrows);
+        // then the player.
+        remoteKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("playerOptions"));
+        QVERIFY(item("playerScreen"));
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(shown("bottomBar"));
+        for (int i = 0; i < 6; ++i)
+            remoteKey(Qt::Key_Right);
+        QCOMPARE(controls->focused(), QStringLiteral("fullscreen"));
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(controls->fullscreen());
+        remoteKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("bottomBar"));
+        QVERIFY(controls->fullscreen());
+        remoteKey(Qt::Key_Escape);
+        QTRY_VERIFY(!controls->fullscreen());
+        QVERIFY(item("playerScreen"));
+        remoteKey(Qt::Key_Escape);
+        waitForStack();
+        QTRY_VERIFY(!item("playerScreen"));
+        QCOMPARE(app_->navigator().depth(), 1);
+    }
+
     void fullscreenAndLeaving()
     {
         PlayerController *session = open({playItem("Film", server().url(TestMedia::movie))}, 0, false, false);
@@ -467,7 +820,10 @@ private slots:
         QTRY_COMPARE(window()->visibility(), QWindow::FullScreen);
         showBars();
         QVERIFY(!shown("playerBackButton"));
-        // Escape leaves fullscreen, not the player.
+        // Escape hides the bars, then leaves fullscreen, not the player.
+        remoteKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("bottomBar"));
+        QVERIFY(controls->fullscreen());
         remoteKey(Qt::Key_Escape);
         QTRY_VERIFY(!controls->fullscreen());
         QTRY_VERIFY(window()->visibility() != QWindow::FullScreen);
@@ -486,7 +842,16 @@ private slots:
         QTest::qWait(100);
         QVERIFY(controls->fullscreen());
 
-        // Backspace leaves the player from fullscreen; the window is restored.
+        // Backspace goes back step by step: fullscreen first, then the player; the window
+        // is restored.
+        pointerAway(session);
+        remoteKey(Qt::Key_Backspace);
+        QTRY_VERIFY(!controls->fullscreen());
+        QVERIFY(item("playerScreen"));
+        remoteKey(Qt::Key_F);
+        QTRY_VERIFY(controls->fullscreen());
+        remoteKey(Qt::Key_Backspace);
+        QTRY_VERIFY(!controls->fullscreen());
         remoteKey(Qt::Key_Backspace);
         waitForStack();
         QTRY_VERIFY(!item("playerScreen"));

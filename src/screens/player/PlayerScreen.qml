@@ -21,6 +21,7 @@ Screen {
     readonly property var engine: root.session.player
 
     function has(control) { return root.controls.bottomBar.indexOf(control) >= 0 }
+    function keyOn(control) { return root.controls.focused === control }
     function openDialog(component) {
         const dialog = component.createObject(root, { controller: session })
         dialog.closed.connect(() => controlBar.forceActiveFocus())
@@ -100,11 +101,26 @@ Screen {
         Material.accent: ColorTokens.foreground
     }
 
+    // The keys stay with the control bar; the control they are on wears the white ring
+    // the program's buttons wear.
+    component KeyRing: Rectangle {
+        property bool on
+        objectName: "keyRing"
+        visible: on
+        anchors.fill: parent
+        anchors.margins: -Sizes.space2
+        color: "transparent"
+        border.width: 2
+        border.color: ColorTokens.focusEdge
+        radius: Math.min(width, height) / 2
+    }
+
     component BarButton: ToolButton {
         id: barButton
         property string glyph
         property real glyphSize: 28
         property color glyphColor: ColorTokens.foreground
+        property bool keyFocus
         focusPolicy: Qt.NoFocus
         implicitWidth: glyphSize + 16
         implicitHeight: glyphSize + 16
@@ -113,6 +129,7 @@ Screen {
             size: barButton.glyphSize
             color: barButton.glyphColor
         }
+        KeyRing { on: barButton.keyFocus }
     }
 
     // The control bar: it holds the keyboard focus and takes its keys first, also while
@@ -152,7 +169,8 @@ Screen {
                         objectName: "playerBackButton"
                         visible: root.controls.topBar.indexOf("back") >= 0
                         glyph: "arrow_back"
-                        onClicked: root.controls.leave()
+                        keyFocus: root.keyOn("back")
+                        onClicked: root.controls.press("back")
                     }
                     Item { Layout.fillWidth: true }
                     Rectangle {
@@ -175,7 +193,7 @@ Screen {
                                 text: root.session.title
                                 color: ColorTokens.foreground
                                 font.bold: true
-                                font.pixelSize: Sizes.font13
+                                font.pixelSize: Sizes.font15
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 horizontalAlignment: Text.AlignHCenter
@@ -239,6 +257,15 @@ Screen {
                         width: seekBar.visualPosition * parent.width
                     }
                 }
+                Rectangle {
+                    objectName: "seekRing"
+                    visible: root.keyOn("seek")
+                    anchors.fill: parent
+                    color: "transparent"
+                    border.width: 2
+                    border.color: ColorTokens.focusEdge
+                    radius: height / 2
+                }
             }
 
             RowLayout {
@@ -276,7 +303,8 @@ Screen {
                 BarButton {
                     objectName: "muteButton"
                     glyph: root.controls.muted ? "volume_off" : "volume_up"
-                    onClicked: root.controls.toggleMute()
+                    keyFocus: root.keyOn("mute")
+                    onClicked: root.controls.press("mute")
                 }
                 Slider {
                     objectName: "volumeSlider"
@@ -291,64 +319,167 @@ Screen {
                     objectName: "previousButton"
                     visible: root.has("previous")
                     glyph: "skip_previous"
-                    onClicked: root.session.previous()
+                    keyFocus: root.keyOn("previous")
+                    onClicked: root.controls.press("previous")
                 }
                 BarButton {
                     objectName: "back10Button"
                     visible: root.has("back10")
                     glyph: "replay_10"
-                    onClicked: root.session.seekBy(-10)
+                    keyFocus: root.keyOn("back10")
+                    onClicked: root.controls.press("back10")
                 }
                 BarButton {
                     objectName: "playPauseButton"
                     glyph: root.engine.paused ? "play_arrow" : "pause"
                     glyphSize: 36
-                    onClicked: root.controls.togglePause()
+                    keyFocus: root.keyOn("playPause")
+                    onClicked: root.controls.press("playPause")
                 }
                 BarButton {
                     objectName: "forward10Button"
                     visible: root.has("forward10")
                     glyph: "forward_10"
-                    onClicked: root.session.seekBy(10)
+                    keyFocus: root.keyOn("forward10")
+                    onClicked: root.controls.press("forward10")
                 }
                 BarButton {
                     objectName: "nextButton"
                     visible: root.has("next")
                     glyph: "skip_next"
-                    onClicked: root.session.next()
+                    keyFocus: root.keyOn("next")
+                    onClicked: root.controls.press("next")
                 }
                 BarButton {
                     objectName: "favButton"
                     visible: root.has("favourite")
                     glyph: root.session.favorite ? "favorite" : "favorite_border"
                     glyphColor: root.session.favorite ? ColorTokens.favoriteOn : ColorTokens.foreground
-                    onClicked: root.session.toggleFavorite()
+                    keyFocus: root.keyOn("favourite")
+                    onClicked: root.controls.press("favourite")
                 }
                 BarButton {
                     objectName: "tracksButton"
                     glyph: "closed_caption"
-                    onClicked: root.openDialog(tracksDialog)
+                    keyFocus: root.keyOn("tracks")
+                    onClicked: root.controls.press("tracks")
+                }
+                BarButton {
+                    objectName: "optionsButton"
+                    visible: root.has("options")
+                    glyph: "tune"
+                    keyFocus: root.keyOn("options")
+                    onClicked: root.controls.press("options")
                 }
                 BarButton {
                     objectName: "playlistButton"
                     visible: root.has("playlist")
                     glyph: "playlist_play"
-                    onClicked: root.openDialog(playlistDialog)
+                    keyFocus: root.keyOn("playlist")
+                    onClicked: root.controls.press("playlist")
                 }
                 BarButton {
                     objectName: "fitButton"
                     glyph: "aspect_ratio"
-                    onClicked: root.session.cycleFit()
+                    keyFocus: root.keyOn("fit")
+                    onClicked: root.controls.press("fit")
                 }
                 BarButton {
                     objectName: "fullscreenButton"
                     glyph: root.controls.fullscreen ? "fullscreen_exit" : "fullscreen"
-                    onClicked: root.controls.toggleFullscreen()
+                    keyFocus: root.keyOn("fullscreen")
+                    onClicked: root.controls.press("fullscreen")
                 }
                 Item { Layout.fillWidth: true }
                 Item { Layout.preferredWidth: 90 }
             }
         }
+    }
+
+    Connections {
+        target: root.controls
+        function onTracksRequested() { root.openDialog(tracksDialog) }
+        function onPlaylistRequested() { root.openDialog(playlistDialog) }
+    }
+
+    // The mark of play and pause in the middle; a pause mark stays on the frozen picture.
+    Rectangle {
+        objectName: "pauseMark"
+        readonly property string kind: root.controls.feedback
+        visible: kind === "play" || kind === "pause" || root.controls.pauseMark
+        anchors.centerIn: parent
+        width: markIcon.size + Sizes.space32
+        height: width
+        radius: width / 2
+        color: ColorTokens.videoShade
+        Icon {
+            id: markIcon
+            objectName: "pauseMarkIcon"
+            anchors.centerIn: parent
+            name: parent.kind === "play" ? "play_arrow" : "pause"
+            size: 56
+            color: ColorTokens.foreground
+        }
+    }
+
+    // The new position, volume or mute, for a moment.
+    Rectangle {
+        objectName: "playerFeedback"
+        readonly property string kind: root.controls.feedback
+        visible: kind === "seek" || kind === "volume" || kind === "mute"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: Sizes.toastMargin
+        width: feedbackColumn.implicitWidth + Sizes.space32
+        height: feedbackColumn.implicitHeight + Sizes.space20
+        radius: Sizes.radius12
+        color: ColorTokens.videoShade
+        Column {
+            id: feedbackColumn
+            anchors.centerIn: parent
+            spacing: Sizes.space8
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: Sizes.space8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.controls.feedback === "seek" ? "schedule"
+                          : root.controls.feedback === "mute" ? "volume_off" : "volume_up"
+                    size: 24
+                    color: ColorTokens.foreground
+                }
+                Label {
+                    objectName: "playerFeedbackText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.controls.feedbackText
+                    color: ColorTokens.foreground
+                    font.pixelSize: Sizes.font18
+                    font.bold: true
+                }
+            }
+            // The volume's level.
+            Rectangle {
+                objectName: "volumeLevel"
+                visible: root.controls.feedback === "volume" || root.controls.feedback === "mute"
+                width: 160
+                height: 6
+                radius: Sizes.radius2
+                color: ColorTokens.seekTrack
+                Rectangle {
+                    width: parent.width * root.controls.feedbackLevel
+                    height: parent.height
+                    radius: Sizes.radius2
+                    color: Material.accent
+                }
+            }
+        }
+    }
+
+    PlayerOptionsPanel {
+        options: root.controls.options
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.rightMargin: Sizes.space24
     }
 
     // The player's own messages, one at a time.

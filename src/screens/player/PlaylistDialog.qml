@@ -6,7 +6,8 @@ import Zarvio.Views
 import Zarvio.Theme
 
 // The player's list: one row per item, the current one marked; a chosen row is opened
-// once the dialog has closed.
+// once the dialog has closed. It opens with the keys on the current item; Up/Down move
+// through the rows, OK chooses, Back closes.
 SurfaceDialog {
     id: dialog
     objectName: "playlistDialog"
@@ -20,7 +21,10 @@ SurfaceDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     // The popup takes its size from its one child.
+    onOpened: list.moveTo(controller.index)
+
     ListView {
+        id: list
         objectName: "playlistList"
         anchors.fill: parent
         implicitWidth: 460
@@ -28,6 +32,19 @@ SurfaceDialog {
         clip: true
         model: dialog.controller.titles
         ScrollBar.vertical: ScrollBar {}
+        keyNavigationEnabled: false
+        currentIndex: -1
+
+        function moveTo(row) {
+            if (count === 0)
+                return
+            currentIndex = Math.max(0, Math.min(count - 1, row))
+            positionViewAtIndex(currentIndex, ListView.Contain)
+            if (currentItem)
+                currentItem.forceActiveFocus(Qt.TabFocusReason)
+        }
+        Keys.onUpPressed: moveTo(currentIndex - 1)
+        Keys.onDownPressed: moveTo(currentIndex + 1)
         delegate: ItemDelegate {
             id: row
             required property int index

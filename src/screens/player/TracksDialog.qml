@@ -7,7 +7,8 @@ import QtQuick.Layouts
 import Zarvio.Theme
 
 // Audio and subtitle tracks as they were when the dialog opened; a tapped row selects
-// its track and closes the dialog.
+// its track and closes the dialog. It opens with the keys on the audio track in use; the
+// arrows move between the rows (the program's key bindings), OK chooses, Back closes.
 SurfaceDialog {
     id: dialog
     objectName: "tracksDialog"
@@ -22,6 +23,14 @@ SurfaceDialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Component.onCompleted: snapshot = controller.trackSnapshot()
+    // The rows of the tracks in use; the keys start on the audio one.
+    property Item audioInUse: null
+    property Item subInUse: null
+    onOpened: {
+        const row = audioInUse ? audioInUse : subInUse
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     component Heading: Label {
         color: Material.primary
@@ -36,6 +45,9 @@ SurfaceDialog {
         signal chosen()
         Layout.fillWidth: true
         height: 40
+        // Rows take no focus of their own; the arrows move between them.
+        focusPolicy: Qt.StrongFocus
+        highlighted: visualFocus
         contentItem: Row {
             spacing: Sizes.space14
             Rectangle {
@@ -63,16 +75,20 @@ SurfaceDialog {
         onClicked: chosen()
     }
 
-    contentItem: ColumnLayout {
+    // The popup takes its size from its one child.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
         Heading { text: "Ses" }
         Repeater {
             model: dialog.snapshot.audio
             TrackRow {
+                id: audioRow
                 required property var modelData
                 required property int index
                 objectName: "audioRow" + index
                 track: modelData
+                Component.onCompleted: if (modelData.selected) dialog.audioInUse = audioRow
                 onChosen: {
                     dialog.controller.selectAudio(modelData.id)
                     dialog.close()
@@ -84,10 +100,12 @@ SurfaceDialog {
         Repeater {
             model: dialog.snapshot.sub
             TrackRow {
+                id: subRow
                 required property var modelData
                 required property int index
                 objectName: "subRow" + index
                 track: modelData
+                Component.onCompleted: if (modelData.selected) dialog.subInUse = subRow
                 onChosen: {
                     dialog.controller.selectSubtitle(modelData.id)
                     dialog.close()

@@ -528,7 +528,12 @@ QString PlayerController::fitLabel(Fit fit)
 void PlayerController::cycleFit()
 {
     static constexpr Fit next[] = {Fit::Fill, Fit::Stretch, Fit::Original};
-    fit_ = next[int(fit_)];
+    setFit(next[int(fit_)]);
+}
+
+void PlayerController::setFit(Fit fit)
+{
+    fit_ = fit;
     emit fitChanged();
     toast_(QStringLiteral("Görüntü: ") + fitLabel(fit_));
 }

@@ -129,6 +129,7 @@ public:
     Q_INVOKABLE void seekBy(int seconds);
     static Micros seekTarget(Micros position, Micros duration, int seconds);
     Q_INVOKABLE void cycleFit();
+    void setFit(Fit fit);
     static QString fitLabel(Fit fit);
     Q_INVOKABLE static QString trackLabel(const QString &id, const QString &title, const QString &lang);
     Q_INVOKABLE void selectAudio(const QString &id);

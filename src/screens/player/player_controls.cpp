@@ -5,6 +5,7 @@
 #include "player/mpv_engine.h"
 #include "screens/player/channel_number_entry.h"
 #include "screens/player/player_controller.h"
+#include "screens/player/player_options.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,12 +13,25 @@
 #include <cmath>
 
 PlayerControls::PlayerControls(PlayerController *screen)
-    : QObject(screen), screen_(screen), awake_(new DisplayAwake(this))
+    : QObject(screen)
+    , screen_(screen)
+    , awake_(new DisplayAwake(this))
+    , options_(new PlayerOptions(screen))
 {
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(hideDelay);
     connect(&hideTimer_, &QTimer::timeout, this, [this] { setBarsVisible(false); });
-    connect(screen, &PlayerController::indexChanged, this, &PlayerControls::barsChanged);
+    feedbackTimer_.setSingleShot(true);
+    feedbackTimer_.setInterval(feedbackTime);
+    connect(&feedbackTimer_, &QTimer::timeout, this, [this] {
+        pendingSeek_.reset();
+        showFeedback({});
+    });
+    connect(screen, &PlayerController::indexChanged, this, [this] {
+        pendingSeek_.reset();
+        emit barsChanged();
+    });
+    connect(options_, &PlayerOptions::channelListChosen, this, &PlayerControls::channelListRequested);
 }
 
 MpvEngine *PlayerControls::engine() const
@@ -47,12 +61,19 @@ void PlayerControls::followEngine()
             pendingVolume_.reset();
         emit mutedChanged();
     });
+    connect(player, &MpvEngine::pausedChanged, this, &PlayerControls::pauseMarkChanged);
+    connect(player, &MpvEngine::positionChanged, this, [this](PlayerController::Micros position) {
+        if (pendingSeek_ && std::chrono::abs(position - *pendingSeek_) < std::chrono::seconds(1))
+            pendingSeek_.reset();
+    });
     awake_->setHeld(player->playing());
 }
 
 void PlayerControls::close()
 {
     hideTimer_.stop();
+    feedbackTimer_.stop();
+    options_->close();
     awake_->setHeld(false);
     // Leaving the player must not leave the rest of the program in fullscreen.
     if (fullscreen_) {
@@ -91,7 +112,7 @@ QStringList PlayerControls::bottomBar(bool live, int count, const QString &kind)
         bar << QStringLiteral("next");
     if (!kind.isEmpty())
         bar << QStringLiteral("favourite");
-    bar << QStringLiteral("tracks");
+    bar << QStringLiteral("tracks") << QStringLiteral("options");
     if (many)
         bar << QStringLiteral("playlist");
     bar << QStringLiteral("fit") << QStringLiteral("fullscreen") << QStringLiteral("gap") << QStringLiteral("space");
@@ -108,12 +129,84 @@ QStringList PlayerControls::bottomBar() const
     return bottomBar(screen_->live(), screen_->count(), screen_->kind());
 }
 
+bool PlayerControls::isOk(int key)
+{
+    // A game pad's A reaches desktop programs as Execute.
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select || key == Qt::Key_Execute;
+}
+
+bool PlayerControls::isBack(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Back || key == Qt::Key_Backspace;
+}
+
+QList<QStringList> PlayerControls::keyRows(const QStringList &topBar, const QStringList &bottomBar)
+{
+    static const QStringList notControls{QStringLiteral("position"), QStringLiteral("live"), QStringLiteral("gap"),
+                                         QStringLiteral("space")};
+    QList<QStringList> rows;
+    if (topBar.contains(QLatin1String("back")))
+        rows << QStringList{QStringLiteral("back")};
+    if (bottomBar.contains(QLatin1String("position")))
+        rows << QStringList{QStringLiteral("seek")};
+    QStringList buttons;
+    for (const QString &control : bottomBar) {
+        if (control == QLatin1String("volume"))
+            buttons << QStringLiteral("mute");
+        else if (!notControls.contains(control))
+            buttons << control;
+    }
+    rows << buttons;
+    return rows;
+}
+
+QList<QStringList> PlayerControls::keyRows() const
+{
+    return keyRows(topBar(), bottomBar());
+}
+
 void PlayerControls::setBarsVisible(bool visible)
 {
     if (visible == barsVisible_)
         return;
     barsVisible_ = visible;
+    if (!visible)
+        setFocused({});
     emit barsVisibleChanged();
+    emit pauseMarkChanged();
+}
+
+void PlayerControls::setFocused(const QString &control)
+{
+    if (control == focused_)
+        return;
+    focused_ = control;
+    emit focusedChanged();
+}
+
+bool PlayerControls::pauseMark() const
+{
+    return !barsVisible_ && screen_->player()->paused();
+}
+
+void PlayerControls::showFeedback(const QString &kind, const QString &text, double level)
+{
+    feedback_ = kind;
+    feedbackText_ = text;
+    feedbackLevel_ = level;
+    if (kind.isEmpty())
+        feedbackTimer_.stop();
+    else
+        feedbackTimer_.start();
+    emit feedbackChanged();
+}
+
+void PlayerControls::showVolume(double volume)
+{
+    if (volume <= 0)
+        showFeedback(QStringLiteral("mute"), QStringLiteral("Sessiz"), 0);
+    else
+        showFeedback(QStringLiteral("volume"), QStringLiteral("Ses %%1").arg(qRound(volume)), volume / 100);
 }
 
 void PlayerControls::pointerMoved(QPointF position)
@@ -163,42 +256,42 @@ bool PlayerControls::barKey(int key)
 {
     if (!screen_->isShown())
         return false;
+    if (options_->key(key))
+        return true;
+    if (isBack(key)) {
+        back();
+        return true;
+    }
+    if (barsVisible_ ? shownKey(key) : hiddenKey(key))
+        return true;
     switch (key) {
     case Qt::Key_Space:
     case Qt::Key_MediaTogglePlayPause:
         togglePause();
         return true;
     case Qt::Key_MediaPlay:
-        engine()->setPaused(false);
+        if (engine()->paused())
+            togglePause();
         return true;
     case Qt::Key_MediaPause:
-        engine()->setPaused(true);
+        if (!engine()->paused())
+            togglePause();
         return true;
     case Qt::Key_J:
-        seekRelative(-10);
+        seekRelative(-seekStep);
         return true;
     case Qt::Key_I:
-        seekRelative(10);
+        seekRelative(seekStep);
         return true;
-    case Qt::Key_Left:
-        seekRelative(-2);
-        return true;
-    case Qt::Key_Right:
-        seekRelative(2);
-        return true;
-    case Qt::Key_Up:
-        stepVolume(volumeStep);
-        return true;
-    case Qt::Key_Down:
-        stepVolume(-volumeStep);
+    case Qt::Key_M:
+        toggleMute();
         return true;
     case Qt::Key_F:
         toggleFullscreen();
         return true;
-    case Qt::Key_Escape:
-        if (!fullscreen_)
-            return false; // nothing to leave; the program's own Escape applies
-        setFullscreen(false);
+    case Qt::Key_Menu:
+    case Qt::Key_O:
+        openOptions();
         return true;
     case Qt::Key_MediaNext:
     case Qt::Key_MediaPrevious:
@@ -209,14 +302,150 @@ bool PlayerControls::barKey(int key)
     }
 }
 
+bool PlayerControls::hiddenKey(int key)
+{
+    const bool live = screen_->live();
+    if (isOk(key)) {
+        // OK only brings the bars up; pausing is the button's, one more OK away.
+        setBarsVisible(true);
+        setFocused(QStringLiteral("playPause"));
+        hideTimer_.start();
+        if (live)
+            emit bannerRequested();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+        if (live)
+            emit channelListRequested();
+        else
+            seekRelative(-seekStep);
+        return true;
+    case Qt::Key_Right:
+        if (live)
+            emit bannerRequested();
+        else
+            seekRelative(seekStep);
+        return true;
+    case Qt::Key_Up:
+        stepVolume(volumeStep);
+        return true;
+    case Qt::Key_Down:
+        stepVolume(-volumeStep);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PlayerControls::shownKey(int key)
+{
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!arrow && !isOk(key))
+        return false;
+    // The bars stay while keys are pressed.
+    hideTimer_.start();
+    if (focused_.isEmpty()) {
+        // Shown by the pointer: the first key only puts the focus on the main button.
+        setFocused(QStringLiteral("playPause"));
+        return true;
+    }
+    if (isOk(key)) {
+        press(focused_);
+        return true;
+    }
+    if (focused_ == QLatin1String("seek") && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        seekRelative(key == Qt::Key_Left ? -seekStep : seekStep);
+        return true;
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        moveFocus(key == Qt::Key_Up ? -1 : 1, 0);
+    else
+        moveFocus(0, key == Qt::Key_Left ? -1 : 1);
+    return true;
+}
+
+void PlayerControls::moveFocus(int rows, int columns)
+{
+    const QList<QStringList> all = keyRows();
+    qsizetype row = 0, column = 0;
+    for (qsizetype r = 0; r < all.size(); ++r) {
+        if (const qsizetype c = all[r].indexOf(focused_); c >= 0) {
+            row = r;
+            column = c;
+        }
+    }
+    row = std::clamp<qsizetype>(row + rows, 0, all.size() - 1);
+    if (rows != 0) {
+        // Into the button row the keys land on play/pause, its middle.
+        const qsizetype middle = all[row].indexOf(QStringLiteral("playPause"));
+        column = middle >= 0 ? middle : 0;
+    }
+    column = std::clamp<qsizetype>(column + columns, 0, all[row].size() - 1);
+    setFocused(all[row][column]);
+}
+
+void PlayerControls::back()
+{
+    if (barsVisible_) {
+        hideTimer_.stop();
+        setBarsVisible(false);
+    } else if (fullscreen_) {
+        setFullscreen(false);
+    } else {
+        leave();
+    }
+}
+
+void PlayerControls::press(const QString &control)
+{
+    if (!screen_->isShown())
+        return;
+    if (control == QLatin1String("back"))
+        leave();
+    else if (control == QLatin1String("playPause"))
+        togglePause();
+    else if (control == QLatin1String("back10") || control == QLatin1String("forward10")) {
+        const int seconds = control == QLatin1String("back10") ? -seekStep : seekStep;
+        MpvEngine *player = engine();
+        showPosition(PlayerController::seekTarget(player->positionNow(), player->durationNow(), seconds));
+        screen_->seekBy(seconds);
+    } else if (control == QLatin1String("previous"))
+        screen_->previous();
+    else if (control == QLatin1String("next"))
+        screen_->next();
+    else if (control == QLatin1String("favourite"))
+        screen_->toggleFavorite();
+    else if (control == QLatin1String("tracks"))
+        emit tracksRequested();
+    else if (control == QLatin1String("playlist"))
+        emit playlistRequested();
+    else if (control == QLatin1String("options"))
+        openOptions();
+    else if (control == QLatin1String("fit"))
+        screen_->cycleFit();
+    else if (control == QLatin1String("fullscreen"))
+        toggleFullscreen();
+    else if (control == QLatin1String("mute"))
+        toggleMute();
+}
+
+void PlayerControls::openOptions()
+{
+    if (!screen_->isShown())
+        return;
+    // The panel stands alone over the picture: the bars make way for it.
+    hideTimer_.stop();
+    setBarsVisible(false);
+    options_->open();
+    emit optionsRequested();
+}
+
 bool PlayerControls::screenKey(int key)
 {
     if (!screen_->isShown())
         return false;
     switch (key) {
-    case Qt::Key_Backspace:
-        leave();
-        return true;
     case Qt::Key_PageUp:
     case Qt::Key_ChannelUp:
         screen_->previous();
@@ -283,7 +512,9 @@ void PlayerControls::dragMoved(qreal deltaY)
 
 void PlayerControls::togglePause()
 {
-    engine()->togglePause();
+    MpvEngine *player = engine();
+    showFeedback(player->paused() ? QStringLiteral("play") : QStringLiteral("pause"));
+    player->togglePause();
 }
 
 void PlayerControls::stepVolume(int delta)
@@ -299,6 +530,7 @@ void PlayerControls::setVolume(double volume)
     const double value = std::clamp(volume, 0.0, 100.0);
     pendingVolume_ = value;
     engine()->setVolume(value);
+    showVolume(value);
 }
 
 bool PlayerControls::muted() const
@@ -325,9 +557,26 @@ void PlayerControls::seekTo(double seconds)
 void PlayerControls::seekRelative(int seconds)
 {
     // Not clamped at the end: the engine stops there. A negative target would mean
-    // "from the end" to libmpv, so it becomes the start.
+    // "from the end" to libmpv, so it becomes the start. Presses in quick succession (a
+    // held key) build on the last target, not on the engine's position, which lags.
     MpvEngine *player = engine();
-    player->seek(PlayerController::seekTarget(player->positionNow(), PlayerController::Micros(0), seconds));
+    const PlayerController::Micros base = pendingSeek_ ? *pendingSeek_ : player->positionNow();
+    const PlayerController::Micros target = PlayerController::seekTarget(base, PlayerController::Micros(0), seconds);
+    player->seek(target);
+    const PlayerController::Micros duration = player->durationNow();
+    pendingSeek_ = duration.count() > 0 ? std::min(target, duration) : target;
+    showPosition(target);
+}
+
+void PlayerControls::showPosition(std::chrono::microseconds target)
+{
+    // The engine stops at the end; a stream without a length shows the position alone.
+    const PlayerController::Micros duration = engine()->durationNow();
+    QString text = timeText(
+        std::chrono::duration<double>(duration.count() > 0 ? std::min(target, duration) : target).count());
+    if (duration.count() > 0)
+        text += QStringLiteral(" / ") + timeText(std::chrono::duration<double>(duration).count());
+    showFeedback(QStringLiteral("seek"), text);
 }
 
 QString PlayerControls::timeText(double seconds)

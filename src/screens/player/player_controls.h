@@ -1,8 +1,9 @@
 #pragma once
 // The control bar of the player screen: which controls it shows, when the bars show,
-// the keys of the bar and of the screen, the pointer actions over the picture, volume,
-// fullscreen and keeping the display awake while the engine plays. PlayerScreen.qml
-// draws it and hands it every key and pointer event.
+// the keys of the bar and of the screen (docs/keys.md), which control the keys are on,
+// the mark each action leaves on the picture, the pointer actions over the picture,
+// volume, fullscreen and keeping the display awake while the engine plays.
+// PlayerScreen.qml draws it and hands it every key and pointer event.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,6 +20,8 @@
 class DisplayAwake;
 class MpvEngine;
 class PlayerController;
+class PlayerOptions;
+Q_MOC_INCLUDE("screens/player/player_options.h")
 class QQuickItem;
 class QQuickWindow;
 
@@ -31,6 +34,17 @@ class PlayerControls : public QObject
     Q_PROPERTY(QStringList topBar READ topBar NOTIFY barsChanged)
     Q_PROPERTY(QStringList bottomBar READ bottomBar NOTIFY barsChanged)
     Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
+    // The control the keys are on while the bars show ("playPause", "seek", "back", ...);
+    // "" while hidden or when the pointer showed them.
+    Q_PROPERTY(QString focused READ focused NOTIFY focusedChanged)
+    Q_PROPERTY(PlayerOptions *options READ options CONSTANT)
+    // The mark of the last action, for a moment: "play", "pause", "seek" (text: "0:42 / 1:30"),
+    // "volume" (text "Ses %45", level 0..1), "mute"; "" when none shows.
+    Q_PROPERTY(QString feedback READ feedback NOTIFY feedbackChanged)
+    Q_PROPERTY(QString feedbackText READ feedbackText NOTIFY feedbackChanged)
+    Q_PROPERTY(double feedbackLevel READ feedbackLevel NOTIFY feedbackChanged)
+    // The pause mark that stays on the frozen picture while the bars are hidden.
+    Q_PROPERTY(bool pauseMark READ pauseMark NOTIFY pauseMarkChanged)
 
 public:
     // Bars hide this long after the last pointer movement.
@@ -38,6 +52,9 @@ public:
     // Two clicks on the picture within this time toggle fullscreen.
     static constexpr std::chrono::milliseconds doubleClickTime{400};
     static constexpr int volumeStep = 5;
+    static constexpr int seekStep = 10;
+    // How long the mark of an action stays.
+    static constexpr std::chrono::milliseconds feedbackTime{1500};
 
     explicit PlayerControls(PlayerController *screen);
 
@@ -59,9 +76,29 @@ public:
     static QStringList topBar(bool fullscreen);
     static QStringList bottomBar(bool live, int count, const QString &kind);
 
+    // The controls the keys reach while the bars show, row by row from the top: the top
+    // bar's back button, the seek bar, the bottom bar's buttons (mute stands for the volume).
+    QList<QStringList> keyRows() const;
+    static QList<QStringList> keyRows(const QStringList &topBar, const QStringList &bottomBar);
+
+    // The remote's OK (Return, Enter, Select, a game pad's A) and Back (Escape, Back, Backspace).
+    static bool isOk(int key);
+    static bool isBack(int key);
+
     // Keys: the bar's first, then the screen's. True when the key was used.
     Q_INVOKABLE bool barKey(int key);
     Q_INVOKABLE bool screenKey(int key);
+
+    QString focused() const { return focused_; }
+    PlayerOptions *options() const { return options_; }
+    QString feedback() const { return feedback_; }
+    QString feedbackText() const { return feedbackText_; }
+    double feedbackLevel() const { return feedbackLevel_; }
+    bool pauseMark() const;
+
+    // A control of the bars, by its name in keyRows(), pressed by OK or the pointer.
+    Q_INVOKABLE void press(const QString &control);
+    Q_INVOKABLE void openOptions();
 
     // Pointer over the picture.
     // The scene repeats hover events under a resting pointer whenever the picture changes;
@@ -92,6 +129,12 @@ signals:
     void fullscreenChanged();
     void barsChanged();
     void mutedChanged();
+    void focusedChanged();
+    void feedbackChanged();
+    void pauseMarkChanged();
+    // Dialogs the view opens for the bar's buttons.
+    void tracksRequested();
+    void playlistRequested();
     // Overlays the view opens over the picture when a key or the options panel asks.
     void channelListRequested();
     void optionsRequested();
@@ -100,8 +143,18 @@ signals:
 private:
     MpvEngine *engine() const;
     void setBarsVisible(bool visible);
+    void setFocused(const QString &control);
+    // Keys while the bars show / are hidden.
+    bool shownKey(int key);
+    bool hiddenKey(int key);
+    // Back hides what shows, then leaves fullscreen, then the player.
+    void back();
+    void moveFocus(int rows, int columns);
+    void showFeedback(const QString &kind, const QString &text = {}, double level = 0);
+    void showVolume(double volume);
     // Keyboard seeks are relative to the engine's position, not clamped at the end.
     void seekRelative(int seconds);
+    void showPosition(std::chrono::microseconds target);
     void applyWindowState();
     void followEngine();
 
@@ -109,12 +162,19 @@ private:
     DisplayAwake *awake_;
     QPointer<QQuickWindow> window_;
     QTimer hideTimer_;
+    QTimer feedbackTimer_;
+    PlayerOptions *options_;
+    QString focused_;
+    QString feedback_;
+    QString feedbackText_;
+    double feedbackLevel_ = 0;
     QElapsedTimer lastClick_;
     std::optional<QPointF> pointer_;
     bool barsVisible_ = false;
     bool fullscreen_ = false;
     QWindow::Visibility restoreTo_ = QWindow::Windowed;
     std::optional<double> pendingVolume_;
+    std::optional<std::chrono::microseconds> pendingSeek_;
     double unmutedVolume_ = 100;
     bool following_ = false;
 };
