@@ -93,6 +93,14 @@ FocusScope {
             height: root.rowHeight
             color: isCurrent ? ColorTokens.rowHighlight : "transparent"
 
+            // The row the keys are on wears the program's white ring, inside its own bounds.
+            FocusRing {
+                anchors.fill: parent
+                anchors.margins: Sizes.space2
+                visible: channelRow.isCurrent
+                border.width: 3
+            }
+
             // Read again when the guide moves on; asks for this channel while in view.
             readonly property var onNow: {
                 const guide = root.session.guide
