@@ -180,9 +180,17 @@ bool KeyBindings::handleKey(QKeyEvent *event, bool inPopup, bool popupHasOwnArro
     if (isActivationKey(key))
         return activateFocused();
     if (isBackKey(key)) {
-        // A popup closes itself on Escape; a text field keeps Backspace for its text.
-        if (inPopup || (key == Qt::Key_Backspace && isTextInput(focused)))
+        // A text field keeps Backspace for its text.
+        if (key == Qt::Key_Backspace && isTextInput(focused))
             return false;
+        // A popup closes itself on Escape only; a remote's Back closes it the same way.
+        if (inPopup) {
+            if (key == Qt::Key_Escape)
+                return false;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window_, &escape);
+            return true;
+        }
         return back_ && back_();
     }
     if (!isArrow(key) || popupHasOwnArrows)

@@ -80,8 +80,11 @@ public:
         const QString focused = controls->focused(), heading = options->heading();
         signals_.clear();
         mark_.clear();
-        if (key == pointerMove)
+        if (key == pointerMove) {
+            // A movement: from one position to another.
             controls->pointerMoved(QPointF(100 + ++moves_, 100));
+            controls->pointerMoved(QPointF(100 + ++moves_, 100));
+        }
         else if (!controls->barKey(key))
             controls->screenKey(key);
         QStringList effects;
@@ -132,7 +135,8 @@ class TestPlayerControls : public QObject, private WindowDriver
     void showBars() const
     {
         static int step = 0;
-        QTest::mouseMove(window(), QPoint(600 + (++step % 2) * 10, 300));
+        for (int move = 0; move < 2; ++move)
+            QTest::mouseMove(window(), QPoint(600 + (++step % 2) * 10, 300));
         QTRY_VERIFY(shown("bottomBar"));
     }
     // The pointer leaves the window: the bars hide and only keys bring them back.
@@ -335,6 +339,29 @@ private slots:
         // Nothing of the map pauses except play/pause.
         if (!effects.contains("mark pause"))
             QVERIFY(!session.player()->paused());
+    }
+
+    // Where the pointer rests as the player opens, and the hover events the scene repeats
+    // there, bring no bar up; moving it does.
+    void aRestingPointerIsNoMovement()
+    {
+        PlayerController session({playItem(QStringLiteral("Film"), server().url(TestMedia::movie), "vod", "1")}, 0,
+                                 false);
+        Navigator navigator(nullptr);
+        navigator.push(QStringLiteral("PlayerScreen"));
+        session.open(nullptr, &navigator, nullptr);
+        PlayerControls *controls = session.controls();
+        for (int repeat = 0; repeat < 3; ++repeat)
+            controls->pointerMoved(QPointF(640, 400));
+        QVERIFY(!controls->barsVisible());
+        controls->pointerMoved(QPointF(641, 400));
+        QVERIFY(controls->barsVisible());
+        // It left and came back in: again only a movement counts.
+        controls->pointerLeft();
+        controls->pointerMoved(QPointF(10, 10));
+        QVERIFY(!controls->barsVisible());
+        controls->pointerMoved(QPointF(12, 10));
+        QVERIFY(controls->barsVisible());
     }
 
     void barsFollowTheList_data()

@@ -46,6 +46,9 @@ class TestCatchUp : public QObject
     }
     void leavePlayer() const
     {
+        // Back hides the bar first, and only then leaves.
+        if (w_.player() && w_.player()->controls()->barsVisible())
+            w_.key(Qt::Key_Escape);
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());
         w_.waitForStack();
@@ -110,8 +113,10 @@ private slots:
         QTRY_VERIFY(w_.player());
         w_.waitForStack();
         // The title shows the guide once the channel's answer is at hand: on a loaded machine
-        // that can be later than the test library's five seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(w_.shown("guideText"), 30000);
+        // that can be later than the test library's five seconds. OK brings the bar up.
+        QTRY_VERIFY_WITH_TIMEOUT(!w_.player()->guideText().isEmpty(), 30000);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("guideText"));
         const QString guide = w_.text("guideText");
         QVERIFY2(guide.contains(nowTitle) && guide.contains(" → "), qPrintable(guide));
         w_.waitForFrames();

@@ -215,9 +215,16 @@ private slots:
         const QColor fill = confirm->property("background").value<QQuickItem *>()->property("color").value<QColor>();
         QVERIFY2(contrast(text, fill) >= 4.5, qPrintable(text.name() + " on " + fill.name()));
         w_.snapshot(QStringLiteral("dialog-keyboard-focus"));
-        w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!w_.overlayObject("confirmDialog"));
-        QVERIFY(onlyScreen("HomeScreen"));
+        // A remote's Back and Backspace close it as Escape does, and go no further back.
+        for (const int back : {Qt::Key_Back, Qt::Key_Backspace, Qt::Key_Escape}) {
+            QTRY_VERIFY(w_.overlayObject("confirmDialog"));
+            w_.key(back);
+            QTRY_VERIFY(!w_.overlayObject("confirmDialog"));
+            QVERIFY(onlyScreen("HomeScreen"));
+            QTRY_COMPARE(focusedName(), "logoutButton");
+            if (back != Qt::Key_Escape)
+                w_.key(Qt::Key_Return);
+        }
     }
 
     void escapeAndBackspaceGoBackButNeverOutOfHome_data()

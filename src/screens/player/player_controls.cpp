@@ -213,7 +213,10 @@ void PlayerControls::pointerMoved(QPointF position)
 {
     if (!screen_->isShown() || pointer_ == position)
         return;
+    const bool resting = !pointer_;
     pointer_ = position;
+    if (resting)
+        return;
     setBarsVisible(true);
     hideTimer_.start();
 }

@@ -102,7 +102,8 @@ public:
 
     // Pointer over the picture.
     // The scene repeats hover events under a resting pointer whenever the picture changes;
-    // only a new position counts as movement.
+    // only a new position counts as movement. The first position is where the pointer
+    // rests as the player opens (a remote's viewer never touches it), or where it came in.
     Q_INVOKABLE void pointerMoved(QPointF position);
     Q_INVOKABLE void pointerLeft();
     Q_INVOKABLE void videoClicked();
