@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(answer.body.at(0), '\x47'); // an MPEG-TS packet starts where a packet should
     }
 
-    // The recording itself: video and Turkish audio, about 8 s here, a key frame every second.
+    // The recording itself: video and Turkish audio, 24 s here, a key frame every second.
     void timeshiftRecording()
     {
         const QString path = timeshiftPath(QStringLiteral("demo"), QStringLiteral("demo"), QStringLiteral("60"),
@@ -404,7 +404,7 @@ private slots:
         QVERIFY2(keys.size() >= 7, qPrintable(QString::number(keys.size())));
         for (qsizetype i = 1; i < keys.size(); ++i)
             QVERIFY2(keys[i] - keys[i - 1] <= 1.01, qPrintable(QString::number(keys[i])));
-        QVERIFY2(keys.last() - keys.first() >= 6.5, "about 8 s");
+        QVERIFY2(keys.last() - keys.first() >= 6.5, "several seconds");
     }
 
     void playlist_data()

@@ -163,15 +163,15 @@ private slots:
         QVERIFY(!w_.player()->live());
         w_.waitForFrames();
 
-        // Paused, two seconds on and back again.
+        // Paused, ten seconds on and back again.
         MpvEngine *engine = w_.player()->player();
-        QTRY_VERIFY(engine->durationSeconds() > 4);
+        QTRY_VERIFY(engine->durationSeconds() > 12);
         w_.key(Qt::Key_Space);
         QTRY_VERIFY(engine->paused());
         QTest::qWait(300);
         const double at = engine->positionSeconds();
         w_.key(Qt::Key_Right);
-        QTRY_VERIFY2(std::abs(engine->positionSeconds() - (at + 2)) < 0.6, qPrintable(QString::number(at)));
+        QTRY_VERIFY2(std::abs(engine->positionSeconds() - (at + 10)) < 0.6, qPrintable(QString::number(at)));
         w_.key(Qt::Key_Left);
         QTRY_VERIFY(std::abs(engine->positionSeconds() - at) < 0.6);
 

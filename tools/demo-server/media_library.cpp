@@ -201,7 +201,7 @@ MediaProfile MediaProfile::small()
     p.movieSeconds = 10; // long enough for a test to act in the player before the end
     p.episodeSeconds = 3;
     p.liveSeconds = 1.92;
-    p.timeshiftSeconds = 8;
+    p.timeshiftSeconds = 24; // room for a 10 s seek and back
     return p;
 }
 
