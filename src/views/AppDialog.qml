@@ -34,18 +34,24 @@ SurfaceDialog {
         spacing: Sizes.space8
         background: Item {}
         TextButton {
+            id: cancelButton
             objectName: "cancelButton"
             text: "Vazgeç"
             // The 6.4 linter does not see the role enum, which the box takes from a helper type.
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }
         FilledButton {
+            id: confirmButton
             objectName: "confirmButton"
             text: dialog.confirmText
             destructive: dialog.destructive
             onClicked: dialog.confirmPressed()
         }
     }
+    // A remote's first OK acts at once: on the safe answer when the confirm deletes
+    // something, else on the confirm. A dialog with a field focuses it in its own handler,
+    // which runs after this one.
+    onOpened: (destructive ? cancelButton : confirmButton).forceActiveFocus(Qt.TabFocusReason)
     onRejected: confirmWith(false)
     onClosed: {
         Prompts.answer(request, answer)

@@ -25,10 +25,12 @@ SurfaceDialog {
         padding: Sizes.space16
         background: Item {}
         FilledButton {
+            id: closeButton
             objectName: "noticeCloseButton"
             text: "Tamam"
             onClicked: dialog.close()
         }
     }
+    onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
     onClosed: destroy()
 }

@@ -186,13 +186,14 @@ private slots:
     // A message that must not pass unseen outlasts a transient one and goes only when closed.
     void informStaysUntilClosed_data()
     {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("Tamam") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<int>("byKey");
+        QTest::newRow("Tamam") << 0;
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("OK") << int(Qt::Key_Return); // it opens on "Tamam"
     }
     void informStaysUntilClosed()
     {
-        QFETCH(bool, byKey);
+        QFETCH(int, byKey);
         app_->prompts().inform(QStringLiteral("Okunamayan dosya kenara alındı"), QStringLiteral("Ayar dosyası okunamadı."));
         app_->prompts().notice(QStringLiteral("Geçici mesaj"));
         QTRY_VERIFY(overlayItem("noticeDialog") && overlayItem("noticeDialog")->isVisible());
@@ -204,8 +205,8 @@ private slots:
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QVERIFY(overlayItem("noticeDialog") && overlayItem("noticeDialog")->isVisible());
         if (byKey) {
-            QTRY_VERIFY(window()->activeFocusItem());
-            sendKey(window(), Qt::Key_Escape);
+            QTRY_VERIFY(overlayItem("noticeCloseButton")->hasActiveFocus());
+            sendKey(window(), byKey);
         } else {
             QMetaObject::invokeMethod(overlayItem("noticeCloseButton"), "clicked");
         }

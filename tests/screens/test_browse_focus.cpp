@@ -419,7 +419,13 @@ private slots:
         else
             w_.navigator().open<VodController>(&client, Category{"1", "Aksiyon"});
         w_.waitForStack();
+        const QString page = screen == "categories" ? QStringLiteral("categoryPage") : QStringLiteral("vodScreen");
         for (int attempt = 0; attempt < 2; ++attempt) {
+            // This attempt's answer has failed: OK while it is still out would be lost.
+            QTRY_VERIFY(w_.item(page));
+            QObject *controller = w_.item(page)->property("controller").value<QObject *>();
+            QTRY_VERIFY(!controller->property("loading").toBool()
+                        && !controller->property("error").toString().isEmpty());
             QTRY_COMPARE(focusedName(), "retryButton");
             QVERIFY(focused()->property("visualFocus").toBool());
             w_.key(Qt::Key_Return);

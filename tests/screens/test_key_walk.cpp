@@ -205,7 +205,8 @@ private slots:
         focus(QStringLiteral("logoutButton"));
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.overlayObject("confirmDialog") && w_.overlayObject("confirmDialog")->property("opened").toBool());
-        w_.overlayItem("confirmButton")->forceActiveFocus(Qt::TabFocusReason);
+        // It opens on its confirm button, so that the first OK acts.
+        QTRY_VERIFY(w_.overlayItem("confirmButton")->hasActiveFocus());
         w_.key(Qt::Key_Left);
         QTRY_VERIFY(w_.overlayItem("cancelButton")->hasActiveFocus());
         focusMarkStandsOut(w_.overlayItem("cancelButton"));

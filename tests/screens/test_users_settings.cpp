@@ -416,6 +416,8 @@ private slots:
         QCOMPARE(dialogText("confirmDialog"), "\"deneme\" bu cihazdan silinsin mi?");
         QCOMPARE(w_.overlayObject("confirmDialog")->property("title").toString(), "Kullanıcıyı Sil");
         QCOMPARE(w_.overlayItem("confirmButton")->property("text").toString(), "Sil");
+        // A deleting dialog opens on the safe answer: a remote's first OK deletes nothing.
+        QTRY_VERIFY(w_.overlayItem("cancelButton")->hasActiveFocus());
         w_.snapshot(QStringLiteral("users-delete"));
         w_.key(Qt::Key_Escape); // counts as no
         QTRY_VERIFY(!w_.overlayObject("confirmDialog"));

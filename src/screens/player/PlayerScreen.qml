@@ -24,7 +24,8 @@ Screen {
     function keyOn(control) { return root.controls.focused === control }
     function openDialog(component) {
         const dialog = component.createObject(root, { controller: session })
-        dialog.closed.connect(() => controlBar.forceActiveFocus())
+        // The screen may be gone by the time a dialog left open closes.
+        dialog.closed.connect(() => { if (controlBar) controlBar.forceActiveFocus() })
         dialog.open()
     }
 
@@ -71,7 +72,10 @@ Screen {
         visible: subtitle.text !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: Sizes.space24
+        // Above the seek bar and the buttons while they show.
+        anchors.bottomMargin: root.controls.barsVisible
+                              ? bottomBar.height + (seekBar.visible ? seekBar.height : 0) + Sizes.space16
+                              : Sizes.space24
         width: subtitle.width
         height: subtitle.contentHeight
         color: ColorTokens.subtitleFill
