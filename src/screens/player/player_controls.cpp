@@ -213,14 +213,18 @@ void PlayerControls::pointerMoved(QPointF position)
 {
     if (!screen_->isShown() || pointer_ == position)
         return;
+    // The first report is where the pointer rests as the player opens (untouched by a
+    // remote's viewer), no movement: only a move away from there shows the bars.
+    const bool resting = !pointer_;
     pointer_ = position;
+    if (resting)
+        return;
     setBarsVisible(true);
     hideTimer_.start();
 }
 
 void PlayerControls::pointerLeft()
 {
-    pointer_.reset();
     hideTimer_.stop();
     setBarsVisible(false);
 }

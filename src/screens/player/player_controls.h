@@ -102,7 +102,7 @@ public:
 
     // Pointer over the picture.
     // The scene repeats hover events under a resting pointer whenever the picture changes;
-    // only a new position counts as movement.
+    // only a new position counts as movement, and the first report is where it rests.
     Q_INVOKABLE void pointerMoved(QPointF position);
     Q_INVOKABLE void pointerLeft();
     Q_INVOKABLE void videoClicked();
