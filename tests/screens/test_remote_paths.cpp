@@ -24,6 +24,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -223,19 +224,19 @@ class TestRemotePaths : public QObject
         QCOMPARE(idAt(options->current()), id);
         w_.key(Qt::Key_Return);
     }
-    // In an open list of tracks: Down to the next one, OK on it. Its id.
-    QString chooseNextTrack(const QString &heading) const
+    // In an open list of tracks (the engine's choice and the file's tracks): Down to the
+    // last one, which the film does not play by itself, and OK on it. Its id.
+    QString chooseLastTrack(const QString &heading) const
     {
         PlayerOptions *options = w_.player()->controls()->options();
         if (!QTest::qWaitFor([&] { return options->heading() == heading; }))
             return {};
-        if (options->rows().size() < 2)
+        const int last = int(options->rows().size()) - 1;
+        for (int i = 0; i < 10 && options->current() < last; ++i)
+            w_.key(Qt::Key_Down);
+        if (options->current() != last)
             return {};
-        const int row = (options->current() + 1) % int(options->rows().size());
-        press(row > options->current() ? Qt::Key_Down : Qt::Key_Up, std::abs(row - options->current()));
-        if (options->current() != row)
-            return {};
-        const QString id = options->rows().value(row).toMap().value("id").toString();
+        const QString id = options->rows().value(last).toMap().value("id").toString();
         w_.key(Qt::Key_Return);
         return id;
     }
@@ -274,16 +275,22 @@ private slots:
         }
         QTRY_COMPARE(w_.focusedCard(), row[0].name);
 
-        playFocused();
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.player());
         PlayerController *player = w_.player();
-        QVERIFY(player);
         QCOMPARE(player->title(), row[0].name);
-        verifyBanner(row[0].name, row[0].number);
-        // The banner stays long enough to be read on a loaded machine; Right shows it again.
+        // The banner shows as the channel opens; from now on it stays long enough to be
+        // seen on a loaded machine.
         PlayerController::Timings timings = player->timings();
         timings.bannerTime = 60s;
         player->setTimings(timings);
+        QTRY_VERIFY(player->banner()->shown());
+        QCOMPARE(player->banner()->name(), row[0].name);
+        QCOMPARE(player->banner()->number(), row[0].number);
+        w_.waitForStack();
+        // Right with the bar hidden shows it again.
         w_.key(Qt::Key_Right);
+        verifyBanner(row[0].name, row[0].number);
         w_.waitForFrames();
 
         // The third channel by its number.
@@ -370,31 +377,38 @@ private slots:
         w_.key(Qt::Key_Menu);
         QTRY_VERIFY(w_.shown("playerOptions"));
         QVERIFY(!player->controls()->barsVisible());
-        const QString audioBefore = engine->selectedAudio();
+        // The second sound and the second subtitles, both English.
         chooseOption(QStringLiteral("audio"));
-        const QString audio = chooseNextTrack(QStringLiteral("Ses"));
-        QVERIFY(!audio.isEmpty() && audio != audioBefore);
+        const QString audio = chooseLastTrack(QStringLiteral("Ses"));
+        QCOMPARE(audio, "2");
         QTRY_COMPARE(engine->selectedAudio(), audio);
         QCOMPARE(player->controls()->options()->heading(), "Seçenekler");
-        const QString subBefore = engine->selectedSubtitle();
+        QTRY_COMPARE(player->controls()->options()->rows().value(0).toMap().value("value").toString(),
+                     "English • ENG");
         chooseOption(QStringLiteral("sub"));
-        const QString sub = chooseNextTrack(QStringLiteral("Altyazı"));
-        QVERIFY(!sub.isEmpty() && sub != subBefore);
+        const QString sub = chooseLastTrack(QStringLiteral("Altyazı"));
+        QCOMPARE(sub, "2");
         QTRY_COMPARE(engine->selectedSubtitle(), sub);
         QCOMPARE(player->controls()->options()->heading(), "Seçenekler");
+        QTRY_COMPARE(player->controls()->options()->rows().value(1).toMap().value("value").toString(),
+                     "English • ENG");
         w_.snapshot(QStringLiteral("remote-movie-options"));
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!optionsShown());
         QCOMPARE(w_.player(), player);
 
-        // OK, OK plays on; Back hides the bar; Right seeks past the end of the film.
+        // OK, OK plays on; the bar hides by itself; Right seeks past the end of the film.
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(player->controls()->barsVisible());
         QCOMPARE(player->controls()->focused(), "playPause");
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(!engine->paused());
-        w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player->controls()->barsVisible());
+        // The English lines show (the demo's lines, one every 3 s): the track switched.
+        const QStringList english{"Hello! Welcome to the Zarvio demo stream.", "These subtitles are in English.",
+                                  "You can switch audio and subtitle languages in the player.", "Enjoy the show!"};
+        QTRY_VERIFY_WITH_TIMEOUT(english.contains(engine->subText()), 8000);
+        QCOMPARE(w_.text("subtitleText"), engine->subText());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->controls()->barsVisible(), 10000);
         QCOMPARE(w_.player(), player);
         const double duration = engine->durationSeconds();
         QVERIFY(duration > 0 && duration < 20);
@@ -451,10 +465,12 @@ private slots:
         connect(player, &PlayerController::indexChanged, player, [lastIndex, player] { *lastIndex = player->index(); });
         QCOMPARE(player->titles().value(0), SeriesDetailController::epTitle(first, name));
         QCOMPARE(*lastIndex, 0);
+        const QPointer<PlayerController> playing = player;
         w_.waitForStack();
         w_.waitForFrames();
-        QTRY_VERIFY(!w_.player()->player()->paused());
-        w_.key(Qt::Key_Escape);
+        // On a slow machine the season may have played out and the player left by itself.
+        if (playing)
+            w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());
         w_.waitForStack();
         QCOMPARE(top(), "SeriesDetailScreen");
@@ -481,11 +497,14 @@ private slots:
         w_.waitForFrames();
         QVERIFY(!w_.shown("playerFailure"));
 
+        QElapsedTimer phase;
+        phase.start();
         {
             QFile off(offAirFile());
             QVERIFY(off.open(QIODevice::WriteOnly));
         }
         QTRY_VERIFY_WITH_TIMEOUT(w_.shown("playerFailure"), 60000);
+        const qint64 toPanel = phase.restart();
         QCOMPARE(w_.text("playerFailureText"), "Yayın şu an açılamıyor");
         QTRY_COMPARE(focusedName(), "playerFailureRetry");
         QVERIFY(focused()->property("visualFocus").toBool());
@@ -495,6 +514,8 @@ private slots:
         QVERIFY(QFile::remove(offAirFile()));
         QTRY_VERIFY_WITH_TIMEOUT(!w_.shown("playerFailure"), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(frames() > before + 5, 30000);
+        qInfo("outage: the panel %lld ms after going off the air, frames again %lld ms after coming back", toPanel,
+              phase.elapsed());
         QVERIFY(!w_.shown("playerFailure"));
         QCOMPARE(w_.player(), player);
         QCOMPARE(player->title(), channel);
