@@ -111,11 +111,16 @@ private slots:
         w_.waitForStack();
         // The title shows the guide once the channel's answer is at hand: on a loaded machine
         // that can be later than the test library's five seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(w_.shown("guideText"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w_.text("guideText").isEmpty(), 30000);
         const QString guide = w_.text("guideText");
         QVERIFY2(guide.contains(nowTitle) && guide.contains(" → "), qPrintable(guide));
         w_.waitForFrames();
+        // OK brings the bar up, with the title; Back hides it again.
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("guideText"));
         w_.snapshot(QStringLiteral("player-guide"));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.player()->controls()->barsVisible());
         leavePlayer();
     }
 

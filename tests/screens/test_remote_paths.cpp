@@ -224,6 +224,9 @@ class TestRemotePaths : public QObject
         QCOMPARE(idAt(options->current()), id);
         w_.key(Qt::Key_Return);
     }
+    // A row of the options panel: {id, label, value, selected}.
+    QVariantMap optionRow(int row) const { return w_.player()->controls()->options()->rows().value(row).toMap(); }
+
     // In an open list of tracks (the engine's choice and the file's tracks): Down to the
     // last one, which the film does not play by itself, and OK on it. Its id.
     QString chooseLastTrack(const QString &heading) const
@@ -320,10 +323,7 @@ private slots:
         chooseOption(QStringLiteral("favourite"));
         QTRY_VERIFY(player->favorite());
         QTRY_VERIFY(Storage::isFavorite(ContentKind::Live, watchedId));
-        QTRY_COMPARE(player->controls()->options()->rows().value(player->controls()->options()->current())
-                         .toMap()
-                         .value("label")
-                         .toString(),
+        QTRY_COMPARE(optionRow(player->controls()->options()->current()).value("label").toString(),
                      "Favorilerden çıkar");
         QVERIFY(w_.shown("playerOptions"));
         w_.snapshot(QStringLiteral("remote-live-options"));
@@ -383,15 +383,13 @@ private slots:
         QCOMPARE(audio, "2");
         QTRY_COMPARE(engine->selectedAudio(), audio);
         QCOMPARE(player->controls()->options()->heading(), "Seçenekler");
-        QTRY_COMPARE(player->controls()->options()->rows().value(0).toMap().value("value").toString(),
-                     "English • ENG");
+        QTRY_COMPARE(optionRow(0).value("value").toString(), "English • ENG");
         chooseOption(QStringLiteral("sub"));
         const QString sub = chooseLastTrack(QStringLiteral("Altyazı"));
         QCOMPARE(sub, "2");
         QTRY_COMPARE(engine->selectedSubtitle(), sub);
         QCOMPARE(player->controls()->options()->heading(), "Seçenekler");
-        QTRY_COMPARE(player->controls()->options()->rows().value(1).toMap().value("value").toString(),
-                     "English • ENG");
+        QTRY_COMPARE(optionRow(1).value("value").toString(), "English • ENG");
         w_.snapshot(QStringLiteral("remote-movie-options"));
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!optionsShown());
@@ -529,10 +527,7 @@ private slots:
         report("outage");
     }
 
-    void cleanup()
-    {
-        QFile::remove(offAirFile());
-    }
+    void cleanup() { QFile::remove(offAirFile()); }
 
     void cleanupTestCase() { w_.stop(); }
 };
