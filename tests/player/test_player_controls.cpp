@@ -47,8 +47,10 @@ public:
     void release() override { ++awakeCalls.releases; }
 };
 
-// Stands for moving the pointer over the picture in a list of keys.
+// Stand for moving the pointer over the picture and for its report where it rests, in a
+// list of keys.
 constexpr int pointerMove = -1;
+constexpr int pointerRest = -2;
 
 // What one key did to a player's controls, in words: the bars, the control the keys are
 // on, the mark on the picture, the panel, the overlays asked for, fullscreen and leaving.
@@ -81,12 +83,14 @@ public:
         signals_.clear();
         mark_.clear();
         if (key == pointerMove) {
-            // A movement: from one position to another.
+            // A movement: from where the pointer is to a new place.
+            controls->pointerMoved(QPointF(100 + moves_, 100));
             controls->pointerMoved(QPointF(100 + ++moves_, 100));
-            controls->pointerMoved(QPointF(100 + ++moves_, 100));
-        }
-        else if (!controls->barKey(key))
+        } else if (key == pointerRest) {
+            controls->pointerMoved(QPointF(100 + moves_, 100));
+        } else if (!controls->barKey(key)) {
             controls->screenKey(key);
+        }
         QStringList effects;
         if (controls->barsVisible() != bars)
             effects << (bars ? "bars hidden" : "bars shown");
@@ -135,7 +139,8 @@ class TestPlayerControls : public QObject, private WindowDriver
     void showBars() const
     {
         static int step = 0;
-        for (int move = 0; move < 2; ++move)
+        // Two positions: the first report may only tell where the pointer rests.
+        for (int i = 0; i < 2; ++i)
             QTest::mouseMove(window(), QPoint(600 + (++step % 2) * 10, 300));
         QTRY_VERIFY(shown("bottomBar"));
     }
@@ -292,6 +297,7 @@ private slots:
             << true << L{ok, right, right, right, right} << right << S{"focus playlist"};
         QTest::newRow("channel: the list opens")
             << true << L{ok, right, right, right, right, right} << ok << S{"playlist"};
+        QTest::newRow("a resting pointer shows nothing") << false << L{} << pointerRest << S{};
         QTest::newRow("shown by the pointer: a key takes the focus")
             << false << L{pointerMove} << right << S{"focus playPause"};
         QTest::newRow("shown by the pointer: OK does not press")
