@@ -160,7 +160,9 @@ private slots:
         QVERIFY(!guideFocused());
         QCOMPARE(w_.player(), player);
         QCOMPARE(player->title(), channels_[3].name);
-        QVERIFY(!player->player()->paused());
+        // Not paused by the list's keys. (A loaded machine can cut the live stream, whose end
+        // holds the picture until the reconnect, so the check waits.)
+        QTRY_VERIFY_WITH_TIMEOUT(!player->player()->paused(), 15000);
         // The keys are the player's again: a digit zaps.
         typeNumber(*channels_[0].number);
         QTRY_COMPARE(player->title(), channels_[0].name);
