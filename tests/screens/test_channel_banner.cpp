@@ -115,6 +115,14 @@ private slots:
         QCOMPARE(player->numberEntry()->indexOf(9999), -1);
         typeNumber(9999);
         QTRY_COMPARE(w_.text("playerToastText"), QStringLiteral("Kanal 9999 yok"));
+        // The message stands clear of the banner, which shows again meanwhile.
+        emit player->controls()->bannerRequested();
+        QTRY_VERIFY(w_.shown("channelBanner"));
+        const auto sceneRect = [this](const char *name) {
+            QQuickItem *item = w_.item(QString::fromLatin1(name));
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QTRY_VERIFY(!sceneRect("playerToast").intersects(sceneRect("channelBanner")));
         QCOMPARE(player->title(), third.name);
 
         // The recall key: back to the first channel, and again to the third.

@@ -12,6 +12,8 @@ Item {
     required property PlayerController session
     readonly property var banner: root.session.banner
     readonly property string typed: root.session.numberEntry.typed
+    // Where the banner begins, from the top; the whole height while it is hidden.
+    readonly property real bannerTop: panel.visible ? panel.y : height
 
     Rectangle {
         objectName: "typedNumber"

@@ -492,7 +492,8 @@ Screen {
         visible: root.session.toast !== ""
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: Sizes.toastMargin
+        // Above the channel banner while it shows.
+        anchors.bottomMargin: Math.max(Sizes.toastMargin, root.height - channelBanner.bannerTop + Sizes.space12)
         width: Math.min(toastText.implicitWidth + 32, root.width - 48)
         height: toastText.implicitHeight + 24
         radius: Sizes.radius8
@@ -596,6 +597,7 @@ Screen {
     Component { id: tracksDialog; TracksDialog {} }
 
     ChannelBanner {
+        id: channelBanner
         anchors.fill: parent
         session: root.session
     }
