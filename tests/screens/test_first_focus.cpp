@@ -239,6 +239,8 @@ private slots:
         QTRY_VERIFY(AppSettings::instance().parentalLock());
         QTRY_VERIFY(w_.toastText().startsWith("PIN kodu kaydedildi"));
         expectFocus(QStringLiteral("parentalLockSetting"));
+        // The row shows the lock on before it is pressed again, so that the press asks for off.
+        QTRY_VERIFY(w_.item("parentalLockSettingSwitch")->property("checked").toBool());
 
         // Turning it off asks for that PIN; Escape keeps it on, the right PIN by OK in
         // the field turns it off.
