@@ -25,32 +25,6 @@ namespace {
 
 const QString archiveChannel = QStringLiteral("Anadolu TV");
 
-QString nameOf(QQuickItem *item)
-{
-    for (; item; item = item->parentItem())
-        if (!item->objectName().isEmpty())
-            return item->objectName();
-    return {};
-}
-
-// The item of that name holding the focus, or the focus itself inside it.
-QQuickItem *focusedNamed(QQuickItem *focused, const QString &name)
-{
-    for (; focused; focused = focused->parentItem())
-        if (focused->objectName() == name)
-            return focused;
-    return nullptr;
-}
-
-// The row of a view's delegate: its own index or its cell's.
-int rowOf(QQuickItem *item)
-{
-    for (; item; item = item->parentItem())
-        if (const QVariant index = item->property("index"); index.isValid())
-            return index.toInt();
-    return -1;
-}
-
 // Where it lies, without the scale a focused card grows by.
 bool fullyInside(QQuickItem *item, QQuickItem *view)
 {

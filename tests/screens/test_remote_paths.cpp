@@ -35,31 +35,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString nameOf(QQuickItem *item)
-{
-    for (; item; item = item->parentItem())
-        if (!item->objectName().isEmpty())
-            return item->objectName();
-    return {};
-}
-
-// The item of that name holding the focus, or holding the focused item.
-QQuickItem *focusedNamed(QQuickItem *focused, const QString &name)
-{
-    for (; focused; focused = focused->parentItem())
-        if (focused->objectName() == name)
-            return focused;
-    return nullptr;
-}
-
-// The row of a view's delegate: its own index or its cell's.
-int rowOf(QQuickItem *item)
-{
-    for (; item; item = item->parentItem())
-        if (const QVariant index = item->property("index"); index.isValid())
-            return index.toInt();
-    return -1;
-}
 
 } // namespace
 

@@ -38,3 +38,30 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
             return found;
     return nullptr;
 }
+
+// The object name of the item or of its nearest named parent.
+inline QString nameOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (!item->objectName().isEmpty())
+            return item->objectName();
+    return {};
+}
+
+// The item of that name holding the focus, or the focus itself inside it.
+inline QQuickItem *focusedNamed(QQuickItem *focused, const QString &name)
+{
+    for (; focused; focused = focused->parentItem())
+        if (focused->objectName() == name)
+            return focused;
+    return nullptr;
+}
+
+// The row of a view's delegate: its own index or its cell's.
+inline int rowOf(QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (const QVariant index = item->property("index"); index.isValid())
+            return index.toInt();
+    return -1;
+}
