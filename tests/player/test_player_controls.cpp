@@ -584,7 +584,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 15000);
         remoteKey(Qt::Key_PageUp);
         QTRY_COMPARE(session->index(), 0);
-        QTRY_COMPARE(told, QList<int>{0});
+        // Told as the zap starts, not once the stream has opened: a viewer who leaves
+        // while it opens comes back to the channel zapped to.
+        QCOMPARE(told, QList<int>{0});
     }
 
     void playlistDialog_data()

@@ -254,12 +254,11 @@ QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
     favorite_.setItem(parseContentKind(items_[index].kind), items_[index].id);
     emit indexChanged();
     emit favoriteChanged();
-    const StillShown shown(this);
-    co_await player()->open(items_[index].url);
-    if (!shown)
-        co_return;
+    // Told before the stream opens: a viewer who leaves while it is still opening comes
+    // back to the channel they zapped to, not the one before.
     if (notify && onIndexChanged_)
         onIndexChanged_(index);
+    co_await player()->open(items_[index].url);
 }
 
 void PlayerController::onError(const QString &message)
