@@ -1,5 +1,7 @@
 #include "account_info.h"
 
+#include "core/turkish_calendar.h"
+
 AccountInfo AccountInfo::fromJson(const JsonObject &userInfo)
 {
     AccountInfo info;
@@ -10,6 +12,14 @@ AccountInfo AccountInfo::fromJson(const JsonObject &userInfo)
     info.activeCons = toInt(userInfo, "active_cons").value_or(0);
     info.isTrial = str(userInfo, "is_trial") == QLatin1String("1");
     return info;
+}
+
+QString AccountInfo::expiredText() const
+{
+    const QString text = QStringLiteral("Aboneliğinizin süresi dolmuş.");
+    if (!expDate)
+        return text;
+    return text + QStringLiteral(" Bitiş tarihi: ") + longDate(expDate->toLocalTime().date()) + QLatin1Char('.');
 }
 
 std::optional<QDateTime> AccountInfo::unix_(const JsonValue *value)

@@ -18,6 +18,9 @@ struct AccountInfo
     bool isTrial = false;
 
     static AccountInfo fromJson(const JsonObject &userInfo);
+    // Why an expired account cannot sign in, with its end date when the server gave one:
+    // "Aboneliğinizin süresi dolmuş. Bitiş tarihi: 14 Ocak 2026."
+    QString expiredText() const;
     // Unix seconds as a local date-time; none unless greater than 0.
     static std::optional<QDateTime> unix_(const JsonValue *value);
 };

@@ -116,6 +116,7 @@ Episode Episode::fromJson(const JsonObject &object, qint64 defaultSeason)
     episode.plot = str(info, "plot");
     episode.image = str(info, "movie_image");
     episode.duration = str(info, "duration");
+    episode.durationSecs = toInt(info, "duration_secs");
     return episode;
 }
 
@@ -166,6 +167,7 @@ VodInfo VodInfo::fromJson(const JsonObject &object)
     result.genre = str(info, "genre");
     result.releaseDate = str(info, "releasedate");
     result.duration = str(info, "duration");
+    result.durationSecs = toInt(info, "duration_secs");
     result.director = str(info, "director");
     result.cast = str(info, "cast");
     result.cover = str(info, "cover_big");

@@ -101,6 +101,7 @@ struct Episode
     QString plot;
     QString image;
     QString duration; // as the server writes it
+    std::optional<qint64> durationSecs;
 
     static Episode fromJson(const JsonObject &object, qint64 defaultSeason);
 };
@@ -121,6 +122,7 @@ struct VodInfo
     QString genre;
     QString releaseDate;
     QString duration;
+    std::optional<qint64> durationSecs;
     QString director;
     QString cast;
     QString cover;

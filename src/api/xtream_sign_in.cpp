@@ -149,7 +149,7 @@ QCoro::Task<AccountInfo> XtreamApi::login()
         co_return account;
     qCInfo(lcApi).noquote() << "sign-in: account status" << account.status << "at" << server;
     if (status == QLatin1String("expired"))
-        throw XtreamException(QStringLiteral("Aboneliğinizin süresi dolmuş."));
+        throw XtreamException(account.expiredText());
     if (status == QLatin1String("banned") || status == QLatin1String("disabled"))
         throw XtreamException(QStringLiteral("Hesabınız devre dışı bırakılmış."));
     throw XtreamException(QStringLiteral("Hesap durumu: ") + account.status);

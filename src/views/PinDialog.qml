@@ -12,10 +12,12 @@ AppDialog {
     title: "PIN Kodu"
 
     function submit() {
-        if (AppSettings.pinMatches(field.text))
+        if (AppSettings.pinMatches(field.text)) {
             confirmWith(true)
-        else
+        } else {
             errorText = "PIN hatalı"
+            field.clear() // the next try starts empty
+        }
     }
 
     Column {

@@ -176,6 +176,15 @@ private slots:
         row("status empty", j("'auth':1,'status':''"), "");
         row("status absent", j("'auth':1"), "");
         row("expired", j("'auth':1,'status':'Expired'"), "Aboneliğinizin süresi dolmuş.");
+        // Noon local time, so that the day is the same in every zone the test runs in.
+        const QString ended = QString::number(QDateTime(QDate(2026, 1, 14), QTime(12, 0)).toSecsSinceEpoch());
+        row("expired with its end", j("'auth':1,'status':'expired','exp_date':'" + ended.toStdString() + "'"),
+            "Aboneliğinizin süresi dolmuş. Bitiş tarihi: 14 Ocak 2026.");
+        row("expired on Feb 29", j("'auth':1,'status':'Expired','exp_date':"
+                                   + QString::number(QDateTime(QDate(2028, 2, 29), QTime(12, 0)).toSecsSinceEpoch())
+                                         .toStdString()),
+            "Aboneliğinizin süresi dolmuş. Bitiş tarihi: 29 Şubat 2028.");
+        row("expired without an end", j("'auth':1,'status':'Expired','exp_date':'0'"), "Aboneliğinizin süresi dolmuş.");
         row("banned", j("'auth':1,'status':'Banned'"), "Hesabınız devre dışı bırakılmış.");
         row("disabled", j("'auth':1,'status':'disabled'"), "Hesabınız devre dışı bırakılmış.");
         row("pending", j("'auth':1,'status':'Pending'"), "Hesap durumu: Pending");

@@ -275,6 +275,115 @@ private slots:
         QCOMPARE(::dmy(local), text);
     }
 
+    void longDates_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("day without zero") << QDate(2008, 1, 14) << "14 Ocak 2008";
+        QTest::newRow("first of the month") << QDate(2026, 5, 1) << "1 Mayıs 2026";
+        QTest::newRow("leap day") << QDate(2024, 2, 29) << "29 Şubat 2024";
+        QTest::newRow("last month") << QDate(1999, 12, 31) << "31 Aralık 1999";
+        QTest::newRow("invalid") << QDate() << "";
+        const QStringList months{"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
+                                 "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
+        for (int month = 1; month <= 12; ++month)
+            QTest::addRow("month %d", month) << QDate(2030, month, 2) << "2 " + months[month - 1] + " 2030";
+    }
+    void longDates()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(::longDate(date), text);
+    }
+
+    // Release dates in every form servers send, and what is no date.
+    void dateText_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ISO") << "2008-01-14" << "14 Ocak 2008";
+        QTest::newRow("ISO with time") << "2008-01-14 00:00:00" << "14 Ocak 2008";
+        QTest::newRow("ISO with T and zone") << "2008-01-14T21:30:00Z" << "14 Ocak 2008";
+        QTest::newRow("day first, slashes") << "14/01/2008" << "14 Ocak 2008";
+        QTest::newRow("day first, dots") << "14.01.2008" << "14 Ocak 2008";
+        QTest::newRow("single digits") << "2008-1-4" << "4 Ocak 2008";
+        QTest::newRow("around blanks") << "  2008-01-14 " << "14 Ocak 2008";
+        QTest::newRow("leap day") << "2024-02-29" << "29 Şubat 2024";
+        QTest::newRow("no leap day that year") << "2023-02-29" << "2023-02-29";
+        QTest::newRow("month 13") << "14/13/2008" << "14/13/2008";
+        QTest::newRow("zeros") << "0000-00-00" << "";
+        QTest::newRow("zeros with time") << "0000-00-00 00:00:00" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("blanks") << "   " << "";
+        QTest::newRow("a year only") << "2008" << "2008";
+        QTest::newRow("free text") << "Ocak 2008'de vizyonda" << "Ocak 2008'de vizyonda";
+        QTest::newRow("mixed separators") << "2008-01/14" << "2008-01/14";
+        QTest::newRow("garbage") << "ab-cd-efgh" << "ab-cd-efgh";
+    }
+    void dateText()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, text);
+        QCOMPARE(::dateText(server), text);
+    }
+
+    // Running times from the text, or from the seconds when there are some.
+    void durationText_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<std::optional<qint64>>("seconds");
+        QTest::addColumn<QString>("text");
+        const std::optional<qint64> none;
+        QTest::newRow("clock") << "01:30:00" << none << "1 sa 30 dk";
+        QTest::newRow("clock, whole hours") << "02:00:00" << none << "2 sa";
+        QTest::newRow("clock, minutes only") << "00:45:00" << none << "45 dk";
+        QTest::newRow("clock, one digit hour") << "1:05:00" << none << "1 sa 5 dk";
+        QTest::newRow("clock, 59 seconds") << "00:00:59" << none << "1 dk";
+        QTest::newRow("clock, one second") << "00:00:01" << none << "1 dk";
+        QTest::newRow("clock, zero") << "00:00:00" << none << "";
+        QTest::newRow("clock, a day and more") << "25:10:00" << none << "25 sa 10 dk";
+        QTest::newRow("clock, seconds round") << "01:29:31" << none << "1 sa 30 dk";
+        QTest::newRow("clock, 61 minutes") << "00:61:00" << none << "00:61:00";
+        QTest::newRow("minutes") << "90" << none << "1 sa 30 dk";
+        QTest::newRow("minutes, under an hour") << "45" << none << "45 dk";
+        QTest::newRow("minutes, a day") << "1440" << none << "24 sa";
+        QTest::newRow("zero") << "0" << none << "";
+        QTest::newRow("negative") << "-5" << none << "";
+        QTest::newRow("min") << "90 min" << none << "1 sa 30 dk";
+        QTest::newRow("mins.") << "120 mins." << none << "2 sa";
+        QTest::newRow("dk") << "45 dk" << none << "45 dk";
+        QTest::newRow("h and m") << "1h 30m" << none << "1 sa 30 dk";
+        QTest::newRow("h and m, joined") << "1h30m" << none << "1 sa 30 dk";
+        QTest::newRow("capitals") << "2H 5MIN" << none << "2 sa 5 dk";
+        QTest::newRow("Turkish words") << "1 saat 30 dakika" << none << "1 sa 30 dk";
+        QTest::newRow("seconds word") << "59 sn" << none << "1 dk";
+        QTest::newRow("zero minutes") << "0 min" << none << "";
+        QTest::newRow("seconds win") << "01:30:00" << std::optional<qint64>(5400) << "1 sa 30 dk";
+        QTest::newRow("seconds alone") << "" << std::optional<qint64>(5400) << "1 sa 30 dk";
+        QTest::newRow("59 seconds") << "" << std::optional<qint64>(59) << "1 dk";
+        QTest::newRow("29 seconds") << "" << std::optional<qint64>(29) << "1 dk";
+        QTest::newRow("24 hours and a minute") << "" << std::optional<qint64>(86460) << "24 sa 1 dk";
+        QTest::newRow("zero seconds read the text") << "45" << std::optional<qint64>(0) << "45 dk";
+        QTest::newRow("negative seconds read the text") << "45" << std::optional<qint64>(-60) << "45 dk";
+        QTest::newRow("absurd seconds read the text") << "45" << std::optional<qint64>(Q_INT64_C(9223372036854775807))
+                                                      << "45 dk";
+        QTest::newRow("absurd minutes") << "999999999" << none << "999999999";
+        QTest::newRow("empty") << "" << none << "";
+        QTest::newRow("blanks") << "  " << none << "";
+        QTest::newRow("free text") << "Yaklaşık 2 saat" << none << "Yaklaşık 2 saat";
+        QTest::newRow("unknown unit") << "3 bölüm" << none << "3 bölüm";
+        QTest::newRow("decimal") << "1.5h" << none << "1.5h";
+        QTest::newRow("hours and minutes only") << "01:30" << none << "01:30";
+        QTest::newRow("garbage") << "::" << none << "::";
+    }
+    void durationText()
+    {
+        QFETCH(QString, server);
+        QFETCH(std::optional<qint64>, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(::durationText(server, seconds), text);
+    }
+
     void gridLayout_data()
     {
         QTest::addColumn<qreal>("width");

@@ -570,13 +570,14 @@ private slots:
     {
         QTest::addColumn<std::optional<double>>("rating");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << std::optional<double>() << "0";
-        QTest::newRow("zero") << std::optional<double>(0.0) << "0";
-        QTest::newRow("negative") << std::optional<double>(-2.0) << "0";
+        QTest::newRow("none") << std::optional<double>() << "";
+        QTest::newRow("zero") << std::optional<double>(0.0) << "";
+        QTest::newRow("negative") << std::optional<double>(-2.0) << "";
         QTest::newRow("whole") << std::optional<double>(8.0) << "8";
         QTest::newRow("half") << std::optional<double>(7.5) << "7.5";
         QTest::newRow("rounded to one decimal") << std::optional<double>(6.66) << "6.7";
-        QTest::newRow("not a number") << std::optional<double>(std::nan("")) << "0";
+        QTest::newRow("not a number") << std::optional<double>(std::nan("")) << "";
+        QTest::newRow("infinite") << std::optional<double>(HUGE_VAL) << "";
     }
     void ratingText()
     {
@@ -649,8 +650,9 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("today") << QDate(2026, 12, 16) << "Bugün";
         QTest::newRow("yesterday") << QDate(2026, 12, 15) << "Dün";
-        QTest::newRow("before") << QDate(2026, 12, 14) << "14 Aralık Pazartesi";
-        QTest::newRow("another month") << QDate(2026, 11, 30) << "30 Kasım Pazartesi";
+        QTest::newRow("before") << QDate(2026, 12, 14) << "14 Aralık 2026 Pazartesi";
+        QTest::newRow("another month") << QDate(2026, 11, 30) << "30 Kasım 2026 Pazartesi";
+        QTest::newRow("another year") << QDate(2025, 12, 31) << "31 Aralık 2025 Çarşamba";
     }
     void archiveDayLabels()
     {

@@ -192,6 +192,18 @@ Screen {
             }
         }
 
+        // --- a trial account's last days, above the account line
+        Label {
+            objectName: "trialLine"
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: root.home ? root.home.trialText : ""
+            color: ColorTokens.accent
+            font.pixelSize: Sizes.font13
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+        }
+
         // --- account line
         RowLayout {
             visible: !root.compact

@@ -55,6 +55,19 @@ QString HomeController::clockText(const QDateTime &now)
         .arg(date.year());
 }
 
+QString HomeController::trialText(const AccountInfo &account, const QDate &today)
+{
+    if (!account.isTrial || !account.expDate || !account.expDate->isValid())
+        return QString();
+    const qint64 days = today.daysTo(account.expDate->toLocalTime().date());
+    if (days < 0 || days > trialWarningDays)
+        return QString();
+    const QString when = days == 0 ? QStringLiteral("bugün")
+        : days == 1                ? QStringLiteral("yarın")
+                                   : QString::number(days) + QStringLiteral(" gün sonra");
+    return QStringLiteral("Deneme hesabınız %1 bitiyor.").arg(when);
+}
+
 bool HomeController::isCompact(qreal width)
 {
     return width < 700;

@@ -34,6 +34,8 @@ class HomeController : public ScreenController
     Q_PROPERTY(QString expiryText READ expiryText CONSTANT)
     Q_PROPERTY(QString clockText READ clockText NOTIFY nowChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    // A trial account's last days, "" otherwise.
+    Q_PROPERTY(QString trialText READ trialText NOTIFY nowChanged)
 
 public:
     static constexpr ScreenView view{"HomeScreen", "home"};
@@ -43,6 +45,10 @@ public:
     static QString expiryText(const std::optional<QDateTime> &end);
     // "14:07 | Pzt, 5 Oca 2026".
     static QString clockText(const QDateTime &now);
+    // "Deneme hesabınız 2 gün sonra bitiyor." ("yarın", "bugün") for a trial account that
+    // ends within three days of `today`; "" for any other account.
+    static QString trialText(const AccountInfo &account, const QDate &today);
+    static constexpr qint64 trialWarningDays = 3;
     // Below 700 px of body width the screen takes its compact arrangement.
     Q_INVOKABLE static bool isCompact(qreal width);
     // Left and right margins of the body for a screen width.
@@ -56,6 +62,7 @@ public:
     QString username() const { return account_.username; }
     QString expiryText() const { return expiryText(account_.expDate); }
     QString clockText() const { return clockText(now_); }
+    QString trialText() const { return trialText(account_, now_.date()); }
     QDateTime now() const { return now_; }
 
     Q_INVOKABLE void openLive() { openSection(ContentKind::Live); }

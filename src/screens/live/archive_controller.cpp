@@ -1,10 +1,9 @@
 #include "archive_controller.h"
 
 #include "api/xtream_api.h"
+#include "lists/time_text.h"
 #include "screens/parental_filter.h"
 #include "ui/navigator.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -87,7 +86,7 @@ QString ArchiveController::dayLabel(const QDate &date, const QDate &today)
         return QStringLiteral("Bugün");
     if (date == today.addDays(-1))
         return QStringLiteral("Dün");
-    return QLocale(QLocale::Turkish, QLocale::Turkey).toString(date, QStringLiteral("d MMMM dddd"));
+    return longDate(date) + QLatin1Char(' ') + turkishWeekday(date.dayOfWeek());
 }
 
 void ArchiveController::onOpened(QQuickItem *)

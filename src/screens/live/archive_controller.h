@@ -34,7 +34,7 @@ class ArchiveController : public ScreenController
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
-    // Per day, newest first: {label ("Bugün", "Dün", "12 Aralık Cumartesi"), count}.
+    // Per day, newest first: {label ("Bugün", "Dün", "12 Aralık 2026 Cumartesi"), count}.
     Q_PROPERTY(QVariantList days READ dayRows NOTIFY stateChanged)
     // The chosen day's position in `days`, -1 while there is none.
     Q_PROPERTY(int day READ day WRITE setDay NOTIFY dayChanged)

@@ -152,12 +152,26 @@ int LoginController::edit(Field field, const QString &text, int cursor)
     // first "password=" it would sign in with a cut password.
     const bool pasted = inserted(before, text, cursor) > 1;
     const Edit edited = filter(field, text, cursor);
+    if (edited.text != before)
+        dropStaleMessages(field);
     setField(field, edited.text);
     if (field == Server && pasted && !busy_ && takeLink_()) {
         login_();
         return int(server_.size());
     }
     return edited.cursor;
+}
+
+void LoginController::dropStaleMessages(Field field)
+{
+    QString &message = field == Server ? validation_.server : field == User ? validation_.user : validation_.password;
+    if (!message.isEmpty()) {
+        message.clear();
+        emit validationChanged();
+    }
+    // A failed sign-in is about the account the three fields name together.
+    if (!error_.isEmpty())
+        setState(busy_, autoSigning_, QString());
 }
 
 bool LoginController::serverEntered()

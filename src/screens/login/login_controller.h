@@ -107,7 +107,8 @@ public:
     const QString &keyringWait() const { return keyringWait_; }
 
     // The user typed or pasted into a field; answers the caret position in what the field
-    // keeps. A playlist link pasted as the server signs in.
+    // keeps. A change drops the field's message and the failed sign-in's. A playlist link
+    // pasted as the server signs in.
     Q_INVOKABLE int edit(Field field, const QString &text, int cursor);
     // Enter in the server field: a playlist link there signs in (true); otherwise the
     // focus moves on (false).
@@ -138,6 +139,9 @@ private:
     // Signs in with the form (no credentials given) or with remembered credentials.
     QCoro::Task<> login_(std::optional<Credentials> fromSaved = {});
     void setField(Field field, const QString &text);
+    // The user changed a field: its own message and the last sign-in's failure no longer
+    // describe the form.
+    void dropStaleMessages(Field field);
     // A playlist link in the server field: its account fills the form (only the plain
     // server stays in the field, and is stored). False when the field holds none.
     bool takeLink_();

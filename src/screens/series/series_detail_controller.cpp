@@ -10,6 +10,7 @@
 #include "ui/navigator.h"
 #include "ui/prompts.h"
 #include "lists/norm.h"
+#include "lists/time_text.h"
 
 #include <algorithm>
 #include <memory>
@@ -103,7 +104,7 @@ QVariantList SeriesDetailController::episodeRows() const
         rows.append(QVariantMap{
             {QStringLiteral("title"), cardTitle(episode)},
             {QStringLiteral("plot"), episode.plot},
-            {QStringLiteral("duration"), episode.duration},
+            {QStringLiteral("duration"), durationText(episode.duration, episode.durationSecs)},
             {QStringLiteral("image"), episode.image.isEmpty() ? cover() : episode.image},
             {QStringLiteral("number"), episode.episodeNum},
         });

@@ -95,6 +95,7 @@ Flickable {
                 Layout.fillWidth: true
                 spacing: Sizes.space14
                 Row {
+                    visible: layout.ratingText !== ""
                     spacing: Sizes.space4
                     Icon { name: "star"; size: 18; color: ColorTokens.rating; anchors.verticalCenter: parent.verticalCenter }
                     Label { objectName: "detailRating"; text: layout.ratingText; font.pixelSize: Sizes.font14; anchors.verticalCenter: parent.verticalCenter }

@@ -4,6 +4,7 @@
 #include "screens/player/player_controller.h"
 #include "screens/vod/vod_controller.h"
 #include "screens/favorite_flag.h"
+#include "lists/time_text.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -30,6 +31,16 @@ QString MovieDetailController::image() const
     return info_ && !info_->cover.isEmpty() ? info_->cover : movie_.icon;
 }
 
+QString MovieDetailController::duration() const
+{
+    return info_ ? durationText(info_->duration, info_->durationSecs) : QString();
+}
+
+QString MovieDetailController::releaseDate() const
+{
+    return info_ ? dateText(info_->releaseDate) : QString();
+}
+
 QVariantList MovieDetailController::infoRows() const
 {
     if (!info_)
@@ -51,10 +62,8 @@ bool MovieDetailController::favorite() const
 
 QString MovieDetailController::ratingText(std::optional<double> rating)
 {
-    if (!rating || !(*rating > 0))
-        return QStringLiteral("0");
-    if (std::isinf(*rating))
-        return QStringLiteral("0");
+    if (!rating || !(*rating > 0) || std::isinf(*rating))
+        return QString();
     if (*rating == std::floor(*rating))
         return QString::number(qint64(*rating));
     return QString::number(*rating, 'f', 1);

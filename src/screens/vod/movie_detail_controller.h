@@ -44,14 +44,16 @@ public:
     QString title() const { return movie_.name; }
     QString image() const;
     QString ratingText() const { return ratingText(movie_.rating); }
-    QString duration() const { return info_ ? info_->duration : QString(); }
-    QString releaseDate() const { return info_ ? info_->releaseDate : QString(); }
+    // "1 sa 30 dk" and "14 Ocak 2008" from whatever form the server wrote them in.
+    QString duration() const;
+    QString releaseDate() const;
     QString description() const { return info_ ? info_->plot : QString(); }
     QVariantList infoRows() const;
     bool loading() const { return loading_; }
     bool favorite() const;
 
-    // "0" without a rating above 0, no decimals for a whole number, one otherwise.
+    // "" without a rating above 0 (the page then shows none), no decimals for a whole
+    // number, one otherwise.
     static QString ratingText(std::optional<double> rating);
     // Records the movie in the history, then plays it unless `caller` closed meanwhile;
     // completes when the player has closed.
