@@ -232,29 +232,39 @@ private slots:
         QCOMPARE(answer, std::optional<bool>(true));
     }
 
+    // A wrong PIN leaves the field empty for the next try, which may then be right.
     void pinPrompt_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("retry");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("default PIN") << "2749" << true;
-        QTest::newRow("wrong PIN") << "1234" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::newRow("default PIN") << "2749" << "" << true;
+        QTest::newRow("wrong PIN") << "1234" << "" << false;
+        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("wrong, then right") << "1234" << "2749" << true;
     }
     void pinPrompt()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, retry);
         QFETCH(bool, expected);
         const auto answer = runUntilDone(app_->prompts().askPin(), [&] {
             QTRY_COMPARE(focusedName(), "pinField");
             typeText(window(), typed);
             sendKey(window(), Qt::Key_Return);
-            if (!expected) {
-                QTRY_VERIFY(overlayItem("pinError") && overlayItem("pinError")->isVisible());
-                QCOMPARE(overlayItem("pinError")->property("text").toString(), "PIN hatalı");
-                QCOMPARE(focusedName(), "pinField"); // still open, text kept
-                QCOMPARE(overlayItem("pinField")->property("text").toString(), typed);
+            if (typed == "2749")
+                return;
+            QTRY_VERIFY(overlayItem("pinError") && overlayItem("pinError")->isVisible());
+            QCOMPARE(overlayItem("pinError")->property("text").toString(), "PIN hatalı");
+            QCOMPARE(focusedName(), "pinField"); // still open, ready for the next try
+            QCOMPARE(overlayItem("pinField")->property("text").toString(), "");
+            if (retry.isEmpty()) {
                 sendKey(window(), Qt::Key_Escape);
+                return;
             }
+            typeText(window(), retry);
+            QCOMPARE(overlayItem("pinField")->property("text").toString(), retry);
+            sendKey(window(), Qt::Key_Return);
         });
         QCOMPARE(answer, std::optional<bool>(expected));
     }

@@ -3,6 +3,7 @@
 // run in order and carry their state over, the way one user's sessions would.
 
 #include "app_window.h"
+#include "core/turkish_calendar.h"
 #include "screens/home/home_controller.h"
 #include "screens/login/login_controller.h"
 #include "screens/users/users_controller.h"
@@ -97,8 +98,9 @@ private slots:
         QCOMPARE(login()->password(), " ab c d ");
         QCOMPARE(w_.text("passwordField"), " ab c d ");
         QCOMPARE(w_.item("passwordField")->property("cursorPosition").toInt(), 8);
-        // Messages stay until the next attempt.
-        QCOMPARE(w_.text("userFieldError"), "Kullanıcı adını girin");
+        // Each message went with the first change of its field.
+        for (const char *message : {"serverFieldError", "userFieldError", "passwordFieldError"})
+            QTRY_VERIFY2(!w_.shown(message), message);
     }
 
     void visibilityButtonShowsAndHidesThePassword()
@@ -151,8 +153,9 @@ private slots:
 
     void rightPasswordLandsOnTheHomeScreen()
     {
+        QVERIFY(w_.shown("errorBox"));
         w_.type("passwordField", "demo");
-        QVERIFY(w_.shown("errorBox")); // stays while editing
+        QTRY_VERIFY(!w_.shown("errorBox")); // the password it was about has changed
         w_.click(w_.item("signInButton"));
         QTRY_VERIFY(onHome());
         QCOMPARE(w_.navigator().screens(), QStringList{"HomeScreen"});
@@ -162,6 +165,7 @@ private slots:
         QCOMPARE(w_.text("userLine"), "Giriş Yapan Kullanıcı: demo");
         QVERIFY(w_.text("expiryLine").startsWith("Bitiş Tarihi: "));
         QVERIFY(w_.text("expiryLine") != "Bitiş Tarihi: Sınırsız"); // the demo account ends in a year
+        QVERIFY(!w_.shown("trialLine"));
         QCOMPARE(w_.text("clockText"), HomeController::clockText(home->now()));
         QVERIFY(w_.shown("clockText"));
         w_.snapshot(QStringLiteral("home-1280"));
@@ -489,6 +493,41 @@ private slots:
         QCOMPARE(w_.text("userLine"), "Giriş Yapan Kullanıcı: misafir kullanıcı");
         QCOMPARE(homeController()->api()->credentials().server(), w_.server());
         QCOMPARE(homeController()->api()->credentials().password(), "gizli & şifre");
+    }
+
+    // The demo's expired account is told when it ended; changing the user name drops the
+    // message, and the trial account then sees its last days on the home screen.
+    void anExpiredAccountIsToldItsEndAndATrialItsLastDays()
+    {
+        reopenLogin(false);
+        QTRY_VERIFY(w_.shown("loginForm"));
+        w_.type("serverField", w_.server());
+        w_.type("userField", "suresi-dolmus");
+        w_.type("passwordField", "demo");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("errorBox"));
+        const QString expiredAt = QStringLiteral("Aboneliğinizin süresi dolmuş. Bitiş tarihi: %1.");
+        // The demo account ended 30 days ago; around midnight that may be either day.
+        const QDate today = QDate::currentDate();
+        QVERIFY2(QStringList({expiredAt.arg(longDate(today.addDays(-30))), expiredAt.arg(longDate(today.addDays(-31)))})
+                     .contains(w_.text("errorText")),
+                 qPrintable(w_.text("errorText")));
+        w_.snapshot(QStringLiteral("login-expired"));
+        w_.type("userField", "deneme");
+        QTRY_VERIFY(!w_.shown("errorBox"));
+        w_.click(w_.item("signInButton"));
+        QTRY_VERIFY(onHome());
+        QTRY_VERIFY(w_.shown("trialLine"));
+        QCOMPARE(w_.text("trialLine"), homeController()->trialText());
+        QVERIFY2(QStringList({"Deneme hesabınız 3 gün sonra bitiyor.", "Deneme hesabınız 2 gün sonra bitiyor."})
+                     .contains(w_.text("trialLine")),
+                 qPrintable(w_.text("trialLine")));
+        w_.snapshot(QStringLiteral("home-trial"));
+        w_.window()->resize(600, 800);
+        QTRY_VERIFY(w_.shown("compactUserLine"));
+        QVERIFY(w_.shown("trialLine"));
+        w_.window()->resize(1280, 800);
+        QTRY_VERIFY(w_.shown("userLine"));
     }
 
     void cleanupTestCase() { w_.stop(); }

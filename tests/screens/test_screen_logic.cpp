@@ -1,6 +1,6 @@
 // The screens' rules without a window: the login and home screens' texts, validation,
-// whitespace, prefilling and form checks; the catalogue screens' newest movies, rating
-// text and player items.
+// whitespace, prefilling, form checks and messages that go stale; the catalogue screens'
+// newest movies, rating, date and running-time texts and player items.
 
 #include "api/xtream_api.h"
 #include "screens/home/home_controller.h"
@@ -12,6 +12,7 @@
 #include "screens/series/series_detail_controller.h"
 #include "screens/series/series_controller.h"
 #include "storage/storage.h"
+#include "ui/prompts.h"
 #include "lists/norm.h"
 #include "support/test_home.h"
 #include "support/test_server.h"
@@ -104,6 +105,62 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QString, expected);
         QCOMPARE(HomeController::clockText(now), expected);
+    }
+
+    // A trial's last days, counted in calendar days of the viewer's clock.
+    void trialText_data()
+    {
+        QTest::addColumn<bool>("trial");
+        QTest::addColumn<std::optional<int>>("daysAhead");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ends today") << true << std::optional(0) << "Deneme hesabınız bugün bitiyor.";
+        QTest::newRow("ends tomorrow") << true << std::optional(1) << "Deneme hesabınız yarın bitiyor.";
+        QTest::newRow("in two days") << true << std::optional(2) << "Deneme hesabınız 2 gün sonra bitiyor.";
+        QTest::newRow("in three days") << true << std::optional(3) << "Deneme hesabınız 3 gün sonra bitiyor.";
+        QTest::newRow("in four days") << true << std::optional(4) << "";
+        QTest::newRow("ended yesterday") << true << std::optional(-1) << "";
+        QTest::newRow("no end date") << true << std::optional<int>() << "";
+        QTest::newRow("not a trial") << false << std::optional(1) << "";
+    }
+    void trialText()
+    {
+        QFETCH(bool, trial);
+        QFETCH(std::optional<int>, daysAhead);
+        const QDate today(2028, 2, 27); // over a leap day
+        AccountInfo account;
+        account.isTrial = trial;
+        // The last minute of its day: still that day, not the next.
+        if (daysAhead)
+            account.expDate = QDateTime(today.addDays(*daysAhead), QTime(23, 59));
+        QTEST(HomeController::trialText(account, today), "expected");
+    }
+
+    // "İçeriği Yenile" says so once the answers are gone: the next list comes from the server.
+    void refreshEmptiesTheCacheBeforeItSaysSo()
+    {
+        TestServer server;
+        server.reply("/player_api.php", ScriptedReply::json(R"([{"category_id":"1","category_name":"Aile"}])"));
+        const Credentials credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p"));
+        Prompts prompts(nullptr);
+        HomeController home(std::make_unique<XtreamApi>(credentials), AccountInfo{});
+        home.open(nullptr, nullptr, &prompts);
+        const auto categoryRequests = [&server] {
+            const std::vector<SeenRequest> seen = server.requests();
+            return std::count_if(seen.begin(), seen.end(),
+                                 [](const SeenRequest &r) { return r.query("action") == "get_vod_categories"; });
+        };
+        QCOMPARE(QCoro::waitFor(home.api()->vodCategories()).size(), 1);
+        QCoro::waitFor(home.api()->vodCategories());
+        QCOMPARE(categoryRequests(), 1); // kept
+        qsizetype requestsWhenSaid = -1;
+        connect(&prompts, &Prompts::messageShown, this, [&](const QString &text) {
+            QCOMPARE(text, "Kanal ve içerik listeleri yenilenecek.");
+            QCoro::waitFor(home.api()->vodCategories());
+            requestsWhenSaid = categoryRequests();
+        });
+        home.refresh();
+        QCOMPARE(requestsWhenSaid, 2);
+        home.close();
     }
 
     void layoutMode_data()
@@ -395,6 +452,75 @@ private slots:
         QCOMPARE(state.count(), 0);
     }
 
+    // Changing a field drops its own message and a failed sign-in's; an edit that changes
+    // nothing keeps them.
+    void staleMessagesClearOnEdit_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("server") << int(LoginController::Server);
+        QTest::newRow("user") << int(LoginController::User);
+        QTest::newRow("password") << int(LoginController::Password);
+    }
+    void staleMessagesClearOnEdit()
+    {
+        QFETCH(int, field);
+        const auto edited = LoginController::Field(field);
+        const auto messages = [](const LoginController &login) {
+            return QStringList{login.serverError(), login.userError(), login.passwordError()};
+        };
+        TestServer server;
+        server.reply("/player_api.php", ScriptedReply::json(R"({"user_info":{"auth":0}})"));
+        LoginController login;
+        login.open(nullptr, nullptr, nullptr);
+        login.login();
+        const QStringList all{"Sunucu adresini girin", "Kullanıcı adını girin", "Şifreyi girin"};
+        QCOMPARE(messages(login), all);
+        login.edit(LoginController::Server, QStringLiteral(" "), 1); // the server drops it: no change
+        QCOMPARE(messages(login), all);
+
+        QSignalSpy validation(&login, &LoginController::validationChanged);
+        login.edit(edited, QStringLiteral("x"), 1);
+        QStringList left = all;
+        left[field].clear();
+        QCOMPARE(messages(login), left);
+        QCOMPARE(validation.count(), 1);
+
+        login.edit(LoginController::Server, server.base(), int(server.base().size()));
+        login.edit(LoginController::User, QStringLiteral("u"), 1);
+        login.edit(LoginController::Password, QStringLiteral("p"), 1);
+        login.login();
+        QTRY_VERIFY(!login.busy());
+        QCOMPARE(login.error(), "Kullanıcı adı veya şifre hatalı.");
+        const QString text = field == LoginController::Server ? login.server()
+                             : field == LoginController::User ? login.user()
+                                                              : login.password();
+        login.edit(edited, text, int(text.size())); // the same text again
+        QCOMPARE(login.error(), "Kullanıcı adı veya şifre hatalı.");
+        QSignalSpy state(&login, &LoginController::stateChanged);
+        login.edit(edited, text + u'y', int(text.size() + 1));
+        QCOMPARE(login.error(), "");
+        QCOMPARE(state.count(), 1);
+        QVERIFY(!login.busy());
+    }
+
+    // An expired account, answered by a real server, is told when it ended.
+    void expiredAccountIsToldItsEnd()
+    {
+        TestServer server;
+        const qint64 end = QDateTime(QDate(2026, 1, 14), QTime(12, 0)).toSecsSinceEpoch();
+        server.reply("/player_api.php",
+                     ScriptedReply::json(R"({"user_info":{"auth":1,"status":"Expired","exp_date":")"
+                                         + std::to_string(end) + R"("}})"));
+        LoginController login;
+        login.open(nullptr, nullptr, nullptr);
+        login.edit(LoginController::Server, server.base(), int(server.base().size()));
+        login.edit(LoginController::User, QStringLiteral("u"), 1);
+        login.edit(LoginController::Password, QStringLiteral("p"), 1);
+        login.login();
+        QTRY_VERIFY(!login.busy());
+        QCOMPARE(login.error(), "Aboneliğinizin süresi dolmuş. Bitiş tarihi: 14 Ocak 2026.");
+    }
+
     void obscureAndRememberStartOn()
     {
         LoginController login;
@@ -564,6 +690,61 @@ private slots:
         QCOMPARE(page.plot(), error.isEmpty() && season < 0 ? "Özet" : "Listedeki özet");
         if (episodes > 1)
             QVERIFY(page.filtered()[0].episodeNum < page.filtered()[1].episodeNum);
+    }
+
+    // The movie page writes the server's date and running time the one way, whatever form
+    // they came in; a movie without rating shows none.
+    void moviePageTexts_data()
+    {
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("releaseDate");
+        QTest::newRow("clock and seconds")
+            << QByteArray(R"({"releasedate":"2008-01-14","duration":"01:30:00","duration_secs":5400})") << "1 sa 30 dk"
+            << "14 Ocak 2008";
+        QTest::newRow("seconds as text") << QByteArray(R"({"releasedate":"14/01/2008","duration_secs":"7200"})")
+                                         << "2 sa" << "14 Ocak 2008";
+        QTest::newRow("minutes") << QByteArray(R"({"releasedate":"2008-01-14 00:00:00","duration":"45"})") << "45 dk"
+                                 << "14 Ocak 2008";
+        QTest::newRow("units") << QByteArray(R"({"releasedate":"2024-02-29","duration":"1h 30m"})") << "1 sa 30 dk"
+                               << "29 Şubat 2024";
+        QTest::newRow("free text") << QByteArray(R"({"releasedate":"Yakında","duration":"yaklaşık iki saat"})")
+                                   << "yaklaşık iki saat" << "Yakında";
+        QTest::newRow("nothing entered")
+            << QByteArray(R"({"releasedate":"0000-00-00","duration":"00:00:00","duration_secs":0})") << "" << "";
+    }
+    void moviePageTexts()
+    {
+        QFETCH(QByteArray, info);
+        TestServer server;
+        server.reply("/player_api.php", ScriptedReply::json(R"({"info":)" + info.toStdString() + "}"));
+        XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
+        const VodStream movie = VodStream::fromJson(*json::parseObject(R"({"stream_id":5,"name":"Film"})"));
+        MovieDetailController page(&client, movie);
+        page.open(nullptr, nullptr, nullptr);
+        QTRY_VERIFY(!page.loading());
+        QTEST(page.duration(), "duration");
+        QTEST(page.releaseDate(), "releaseDate");
+        QCOMPARE(page.ratingText(), "");
+    }
+
+    void episodeRowsWriteRunningTimes()
+    {
+        TestServer server;
+        server.reply("/player_api.php", ScriptedReply::json(R"({"episodes":{"1":[
+            {"id":"11","episode_num":1,"info":{"duration":"00:45:00","duration_secs":2700}},
+            {"id":"12","episode_num":2,"info":{"duration":"50 min"}},
+            {"id":"13","episode_num":3,"info":{"duration_secs":59}},
+            {"id":"14","episode_num":4,"info":{"duration":"bilinmiyor"}},
+            {"id":"15","episode_num":5}]}})"));
+        XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
+        SeriesDetailController page(&client, SeriesItem{"7", "Dizi", "", "", 0, {}});
+        page.open(nullptr, nullptr, nullptr);
+        QTRY_VERIFY(!page.loading());
+        QStringList durations;
+        for (const QVariant &row : page.episodeRows())
+            durations << row.toMap().value("duration").toString();
+        QCOMPARE(durations, (QStringList{"45 dk", "50 dk", "1 dk", "bilinmiyor", ""}));
     }
 
     void ratingText_data()
