@@ -2,8 +2,8 @@
 
 namespace {
 
-const char *const months[] = {"Ocak",   "Şubat",   "Mart",  "Nisan",  "Mayıs", "Haziran",
-                              "Temmuz", "Ağustos", "Eylül", "Ekim",   "Kasım", "Aralık"};
+const char *const months[] = {"Ocak",   "Şubat",   "Mart",  "Nisan", "Mayıs", "Haziran",
+                              "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
 const char *const weekdays[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi", "Pazar"};
 
 } // namespace

@@ -81,13 +81,13 @@ QString secondsText(qint64 seconds)
 qint64 unitSeconds(const QString &unit)
 {
     static const QHash<QString, qint64> units{
-        {QStringLiteral("h"), 3600},      {QStringLiteral("hr"), 3600},     {QStringLiteral("hrs"), 3600},
-        {QStringLiteral("hour"), 3600},   {QStringLiteral("hours"), 3600},  {QStringLiteral("sa"), 3600},
-        {QStringLiteral("saat"), 3600},   {QStringLiteral("m"), 60},        {QStringLiteral("min"), 60},
-        {QStringLiteral("mins"), 60},     {QStringLiteral("minute"), 60},   {QStringLiteral("minutes"), 60},
-        {QStringLiteral("dk"), 60},       {QStringLiteral("dak"), 60},      {QStringLiteral("dakika"), 60},
-        {QStringLiteral("s"), 1},         {QStringLiteral("sec"), 1},       {QStringLiteral("secs"), 1},
-        {QStringLiteral("second"), 1},    {QStringLiteral("seconds"), 1},   {QStringLiteral("sn"), 1},
+        {QStringLiteral("h"), 3600},    {QStringLiteral("hr"), 3600},    {QStringLiteral("hrs"), 3600},
+        {QStringLiteral("hour"), 3600}, {QStringLiteral("hours"), 3600}, {QStringLiteral("sa"), 3600},
+        {QStringLiteral("saat"), 3600}, {QStringLiteral("m"), 60},       {QStringLiteral("min"), 60},
+        {QStringLiteral("mins"), 60},   {QStringLiteral("minute"), 60},  {QStringLiteral("minutes"), 60},
+        {QStringLiteral("dk"), 60},     {QStringLiteral("dak"), 60},     {QStringLiteral("dakika"), 60},
+        {QStringLiteral("s"), 1},       {QStringLiteral("sec"), 1},      {QStringLiteral("secs"), 1},
+        {QStringLiteral("second"), 1},  {QStringLiteral("seconds"), 1},  {QStringLiteral("sn"), 1},
         {QStringLiteral("saniye"), 1},
     };
     return units.value(unit.toLower(), 0);
@@ -122,7 +122,8 @@ std::optional<qint64> parseDuration(const QString &text)
 QString dateText(const QString &serverText)
 {
     // A time of day after the date is dropped; the page shows the day.
-    static const QString time = QStringLiteral(R"((?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?)?$)");
+    static const QString time = QStringLiteral(
+        R"((?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?)?$)");
     static const QRegularExpression yearFirst(QStringLiteral(R"(^(\d{4})([-/])(\d{1,2})\2(\d{1,2}))") + time);
     static const QRegularExpression dayFirst(QStringLiteral(R"(^(\d{1,2})([./-])(\d{1,2})\2(\d{4}))") + time);
     const QString text = serverText.trimmed();

@@ -180,9 +180,9 @@ private slots:
         const QString ended = QString::number(QDateTime(QDate(2026, 1, 14), QTime(12, 0)).toSecsSinceEpoch());
         row("expired with its end", j("'auth':1,'status':'expired','exp_date':'" + ended.toStdString() + "'"),
             "Aboneliğinizin süresi dolmuş. Bitiş tarihi: 14 Ocak 2026.");
-        row("expired on Feb 29", j("'auth':1,'status':'Expired','exp_date':"
-                                   + QString::number(QDateTime(QDate(2028, 2, 29), QTime(12, 0)).toSecsSinceEpoch())
-                                         .toStdString()),
+        row("expired on Feb 29",
+            j("'auth':1,'status':'Expired','exp_date':"
+              + QString::number(QDateTime(QDate(2028, 2, 29), QTime(12, 0)).toSecsSinceEpoch()).toStdString()),
             "Aboneliğinizin süresi dolmuş. Bitiş tarihi: 29 Şubat 2028.");
         row("expired without an end", j("'auth':1,'status':'Expired','exp_date':'0'"), "Aboneliğinizin süresi dolmuş.");
         row("banned", j("'auth':1,'status':'Banned'"), "Hesabınız devre dışı bırakılmış.");

@@ -238,10 +238,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("retry");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("default PIN") << "2749" << "" << true;
-        QTest::newRow("wrong PIN") << "1234" << "" << false;
-        QTest::newRow("empty") << "" << "" << false;
-        QTest::newRow("wrong, then right") << "1234" << "2749" << true;
+        QTest::newRow("default PIN") << "2749"
+                                     << "" << true;
+        QTest::newRow("wrong PIN") << "1234"
+                                   << "" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+        QTest::newRow("wrong, then right") << "1234"
+                                           << "2749" << true;
     }
     void pinPrompt()
     {

@@ -301,24 +301,42 @@ private slots:
     {
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ISO") << "2008-01-14" << "14 Ocak 2008";
-        QTest::newRow("ISO with time") << "2008-01-14 00:00:00" << "14 Ocak 2008";
-        QTest::newRow("ISO with T and zone") << "2008-01-14T21:30:00Z" << "14 Ocak 2008";
-        QTest::newRow("day first, slashes") << "14/01/2008" << "14 Ocak 2008";
-        QTest::newRow("day first, dots") << "14.01.2008" << "14 Ocak 2008";
-        QTest::newRow("single digits") << "2008-1-4" << "4 Ocak 2008";
-        QTest::newRow("around blanks") << "  2008-01-14 " << "14 Ocak 2008";
-        QTest::newRow("leap day") << "2024-02-29" << "29 Şubat 2024";
-        QTest::newRow("no leap day that year") << "2023-02-29" << "2023-02-29";
-        QTest::newRow("month 13") << "14/13/2008" << "14/13/2008";
-        QTest::newRow("zeros") << "0000-00-00" << "";
-        QTest::newRow("zeros with time") << "0000-00-00 00:00:00" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blanks") << "   " << "";
-        QTest::newRow("a year only") << "2008" << "2008";
-        QTest::newRow("free text") << "Ocak 2008'de vizyonda" << "Ocak 2008'de vizyonda";
-        QTest::newRow("mixed separators") << "2008-01/14" << "2008-01/14";
-        QTest::newRow("garbage") << "ab-cd-efgh" << "ab-cd-efgh";
+        QTest::newRow("ISO") << "2008-01-14"
+                             << "14 Ocak 2008";
+        QTest::newRow("ISO with time") << "2008-01-14 00:00:00"
+                                       << "14 Ocak 2008";
+        QTest::newRow("ISO with T and zone") << "2008-01-14T21:30:00Z"
+                                             << "14 Ocak 2008";
+        QTest::newRow("day first, slashes") << "14/01/2008"
+                                            << "14 Ocak 2008";
+        QTest::newRow("day first, dots") << "14.01.2008"
+                                         << "14 Ocak 2008";
+        QTest::newRow("single digits") << "2008-1-4"
+                                       << "4 Ocak 2008";
+        QTest::newRow("around blanks") << "  2008-01-14 "
+                                       << "14 Ocak 2008";
+        QTest::newRow("leap day") << "2024-02-29"
+                                  << "29 Şubat 2024";
+        QTest::newRow("no leap day that year") << "2023-02-29"
+                                               << "2023-02-29";
+        QTest::newRow("month 13") << "14/13/2008"
+                                  << "14/13/2008";
+        QTest::newRow("zeros") << "0000-00-00"
+                               << "";
+        QTest::newRow("zeros with time") << "0000-00-00 00:00:00"
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blanks") << "   "
+                                << "";
+        QTest::newRow("a year only") << "2008"
+                                     << "2008";
+        QTest::newRow("free text") << "Ocak 2008'de vizyonda"
+                                   << "Ocak 2008'de vizyonda";
+        QTest::newRow("mixed separators") << "2008-01/14"
+                                          << "2008-01/14";
+        QTest::newRow("garbage") << "ab-cd-efgh"
+                                 << "ab-cd-efgh";
     }
     void dateText()
     {
@@ -365,8 +383,8 @@ private slots:
         QTest::newRow("24 hours and a minute") << "" << std::optional<qint64>(86460) << "24 sa 1 dk";
         QTest::newRow("zero seconds read the text") << "45" << std::optional<qint64>(0) << "45 dk";
         QTest::newRow("negative seconds read the text") << "45" << std::optional<qint64>(-60) << "45 dk";
-        QTest::newRow("absurd seconds read the text") << "45" << std::optional<qint64>(Q_INT64_C(9223372036854775807))
-                                                      << "45 dk";
+        QTest::newRow("absurd seconds read the text")
+            << "45" << std::optional<qint64>(Q_INT64_C(9223372036854775807)) << "45 dk";
         QTest::newRow("absurd minutes") << "999999999" << none << "999999999";
         QTest::newRow("empty") << "" << none << "";
         QTest::newRow("blanks") << "  " << none << "";

@@ -12,9 +12,12 @@
 #include "screens/vod/vod_controller.h"
 #include "lists/norm.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 class TestLiveVod : public QObject
 {
@@ -321,6 +324,45 @@ private slots:
         w_.snapshot(QStringLiteral("movie-detail-narrow"));
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.item("movieDetailScreen"));
+    }
+
+    // The facts line reads as viewers read it: the running time in hours and minutes, the
+    // release date in words, and no star for a movie the server gave no rating.
+    void moviePageFacts_data()
+    {
+        QTest::addColumn<bool>("rated");
+        QTest::newRow("rated") << true;
+        QTest::newRow("without rating") << false;
+    }
+    void moviePageFacts()
+    {
+        QFETCH(bool, rated);
+        auto *favourites = w_.item("vodScreen")->findChild<VodController *>();
+        QVERIFY(favourites && favourites->client());
+        const QList<VodStream> all = QCoro::waitFor(favourites->client()->vodStreams());
+        const auto movie = std::find_if(all.begin(), all.end(), [rated](const VodStream &m) {
+            return !MovieDetailController::ratingText(m.rating).isEmpty() == rated;
+        });
+        QVERIFY(movie != all.end());
+        w_.navigator().open<MovieDetailController>(favourites->client(), *movie);
+        QTRY_VERIFY(w_.item("movieDetailScreen"));
+        w_.waitForStack();
+        auto *detail = w_.item("movieDetailScreen")->findChild<MovieDetailController *>();
+        QTRY_VERIFY(!detail->loading());
+        QCOMPARE(w_.shown("detailRating"), rated);
+        QTRY_VERIFY(w_.shown("detailDuration"));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^(\d+ sa( \d+ dk)?|\d+ dk)$)"))
+                     .match(w_.text("detailDuration"))
+                     .hasMatch(),
+                 qPrintable(w_.text("detailDuration")));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral(R"(^\d{1,2} \w+ \d{4}$)")).match(w_.text("detailReleaseDate")).hasMatch(),
+            qPrintable(w_.text("detailReleaseDate")));
+        if (!rated)
+            w_.snapshot(QStringLiteral("movie-detail-unrated"));
+        w_.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w_.item("movieDetailScreen"));
+        w_.waitForStack();
     }
 
     void cleanupTestCase() { w_.stop(); }

@@ -492,7 +492,7 @@ private slots:
         QTRY_VERIFY(!login.busy());
         QCOMPARE(login.error(), "Kullanıcı adı veya şifre hatalı.");
         const QString text = field == LoginController::Server ? login.server()
-                             : field == LoginController::User ? login.user()
+            : field == LoginController::User                  ? login.user()
                                                               : login.password();
         login.edit(edited, text, int(text.size())); // the same text again
         QCOMPARE(login.error(), "Kullanıcı adı veya şifre hatalı.");
@@ -703,15 +703,19 @@ private slots:
             << QByteArray(R"({"releasedate":"2008-01-14","duration":"01:30:00","duration_secs":5400})") << "1 sa 30 dk"
             << "14 Ocak 2008";
         QTest::newRow("seconds as text") << QByteArray(R"({"releasedate":"14/01/2008","duration_secs":"7200"})")
-                                         << "2 sa" << "14 Ocak 2008";
+                                         << "2 sa"
+                                         << "14 Ocak 2008";
         QTest::newRow("minutes") << QByteArray(R"({"releasedate":"2008-01-14 00:00:00","duration":"45"})") << "45 dk"
                                  << "14 Ocak 2008";
         QTest::newRow("units") << QByteArray(R"({"releasedate":"2024-02-29","duration":"1h 30m"})") << "1 sa 30 dk"
                                << "29 Şubat 2024";
         QTest::newRow("free text") << QByteArray(R"({"releasedate":"Yakında","duration":"yaklaşık iki saat"})")
-                                   << "yaklaşık iki saat" << "Yakında";
-        QTest::newRow("nothing entered")
-            << QByteArray(R"({"releasedate":"0000-00-00","duration":"00:00:00","duration_secs":0})") << "" << "";
+                                   << "yaklaşık iki saat"
+                                   << "Yakında";
+        QTest::newRow("nothing entered") << QByteArray(
+            R"({"releasedate":"0000-00-00","duration":"00:00:00","duration_secs":0})")
+                                         << ""
+                                         << "";
     }
     void moviePageTexts()
     {
