@@ -193,6 +193,8 @@ QCoro::Task<Answer> XtreamRequests::get(std::optional<QString> action, Cache cac
         if (const auto hit = cache_.constFind(address); hit != cache_.cend())
             co_return *hit;
     }
+    // An answer asked for before the cache was cleared is not kept: it may be the old list.
+    const quint64 generation = cacheGeneration_;
     // Copied: the log lines after the exchange may outlive this object.
     const QStringList secrets{credentials_.username(), credentials_.password()};
     // A server's own words may quote its address too: that never reaches the screen.
@@ -253,7 +255,7 @@ QCoro::Task<Answer> XtreamRequests::get(std::optional<QString> action, Cache cac
                           secrets);
         throw XtreamException(QStringLiteral("Sunucudan geçersiz yanıt alındı. Adres doğru mu?"));
     }
-    if (cache == Cache::Use && self)
+    if (cache == Cache::Use && self && self->cacheGeneration_ == generation)
         self->cache_.insert(address, answer);
     co_return answer;
 }
@@ -266,6 +268,7 @@ QCoro::Task<QList<RawJson>> XtreamRequests::objects(QString action)
 
 void XtreamRequests::clearCache()
 {
+    ++cacheGeneration_;
     releaseLater(std::exchange(cache_, {}));
 }
 

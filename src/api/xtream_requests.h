@@ -91,5 +91,6 @@ private:
     std::shared_ptr<TransferThread> transfers_;
     bool closed_ = false;
     QHash<QString, Answer> cache_;
+    quint64 cacheGeneration_ = 0; // counts clearCache() calls
     QHash<const void *, Transfer> inFlight_;
 };

@@ -269,6 +269,16 @@ private slots:
         QVERIFY(awaitTask(client.get(other, Cache::Bypass)).ok());
         QVERIFY(awaitTask(client.get(other)).ok());
         QCOMPARE(server.hits(api), 6);
+
+        // Cleared while a request runs: its answer serves that caller but is not kept.
+        client.clearCache();
+        XtreamRequests::setFinishedProbeForTesting([&client] { client.clearCache(); });
+        const auto during = awaitTask(client.get(action));
+        XtreamRequests::setFinishedProbeForTesting({});
+        QVERIFY(during.ok());
+        QCOMPARE(server.hits(api), 7);
+        QVERIFY(awaitTask(client.get(action)).ok());
+        QCOMPARE(server.hits(api), 8);
     }
 
     void failedRequestIsNotCached()
