@@ -20,7 +20,7 @@ AppDialog {
 
     Column {
         spacing: Sizes.space6
-        TextField {
+        OutlinedField {
             id: field
             objectName: "pinField"
             width: 280
