@@ -57,7 +57,7 @@ Screen {
         return Math.max(1, Math.floor((horizontal ? view.width : view.height) / extent))
     }
 
-    Rectangle { anchors.fill: parent; color: page.background }
+    Rectangle { objectName: "pageBackground"; anchors.fill: parent; color: page.background }
 
     Rectangle {
         id: bar

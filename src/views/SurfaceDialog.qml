@@ -13,6 +13,7 @@ Dialog {
     Overlay.modal: Rectangle { color: ColorTokens.scrim }
     topPadding: Sizes.space20
     background: Rectangle {
+        objectName: "dialogSurface"
         radius: Sizes.radius28
         color: ColorTokens.dialogSurface
         // On OLED black the dialog would vanish into the screen without its edge.
