@@ -20,20 +20,56 @@ QColor sectionBar(bool oled) { return pick(oled, 0xFF1E1E1E, 0xFF000000); }
 QColor cardColor(bool oled) { return pick(oled, 0xFF141B2E, 0xFF161616); }
 QColor panelColor(bool oled) { return pick(oled, 0xFF0E1426, 0xFF050505); }
 
-QColor screenBackground(bool oled) { return oled ? QColor(Qt::black) : buildTheme().screenBackground; }
-QColor raisedSurface(bool oled) { return oled ? QColor(0x0A, 0x0A, 0x0A) : palette::raisedSurface; }
-QColor selectedRow(bool oled) { return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::selectedRow; }
-QColor cardBorder(bool oled) { return oled ? QColor(0x2E, 0x2E, 0x2E) : palette::cardBorder; }
+QColor screenBackground(bool oled)
+{
+    return oled ? QColor(Qt::black) : buildTheme().screenBackground;
+}
+QColor raisedSurface(bool oled)
+{
+    return oled ? QColor(0x0A, 0x0A, 0x0A) : palette::raisedSurface;
+}
+QColor selectedRow(bool oled)
+{
+    return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::selectedRow;
+}
+QColor cardBorder(bool oled)
+{
+    return oled ? QColor(0x2E, 0x2E, 0x2E) : palette::cardBorder;
+}
 // The search field of a top bar is filled with the divider colour, a grey on black.
-QColor searchFill(bool oled) { return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::divider; }
-QColor dialogSurface(bool oled) { return oled ? QColor(0x0A, 0x0A, 0x0A) : palette::dialogSurface; }
+QColor searchFill(bool oled)
+{
+    return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::divider;
+}
+QColor dialogSurface(bool oled)
+{
+    return oled ? QColor(0x0A, 0x0A, 0x0A) : palette::dialogSurface;
+}
 // The bottom message keeps its light inverse look on blue; on black it is a dark strip.
-QColor toast(bool oled) { return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::toast; }
-QColor onToast(bool oled) { return oled ? QColor(Qt::white) : palette::onToast; }
-QColor cardGradientTop(bool oled) { return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::cardGradientTop; }
-QColor cardGradientBottom(bool oled) { return oled ? QColor(0x0A, 0x0A, 0x0A) : palette::cardGradientBottom; }
-QColor listCard(bool oled) { return oled ? QColor(0x12, 0x12, 0x12) : palette::listCard; }
-QColor accountCard(bool oled) { return oled ? QColor(0x12, 0x12, 0x12) : palette::accountCard; }
+QColor toast(bool oled)
+{
+    return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::toast;
+}
+QColor onToast(bool oled)
+{
+    return oled ? QColor(Qt::white) : palette::onToast;
+}
+QColor cardGradientTop(bool oled)
+{
+    return oled ? QColor(0x1A, 0x1A, 0x1A) : palette::cardGradientTop;
+}
+QColor cardGradientBottom(bool oled)
+{
+    return oled ? QColor(0x0A, 0x0A, 0x0A) : palette::cardGradientBottom;
+}
+QColor listCard(bool oled)
+{
+    return oled ? QColor(0x12, 0x12, 0x12) : palette::listCard;
+}
+QColor accountCard(bool oled)
+{
+    return oled ? QColor(0x12, 0x12, 0x12) : palette::accountCard;
+}
 
 BackgroundDecoration homeBackground(bool oled)
 {

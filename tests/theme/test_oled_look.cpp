@@ -21,14 +21,20 @@
 namespace {
 
 // An item's own box in the scene (a text item's boundingRect is its text's).
-QRectF sceneBox(const QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+QRectF sceneBox(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
 
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
 
-int brightness(QRgb pixel) { return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3; }
+int brightness(QRgb pixel)
+{
+    return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3;
+}
 
 } // namespace
 
@@ -56,10 +62,7 @@ class TestOledLook : public QObject
         return item ? item : w_.overlayItem(name.toLatin1().constData());
     }
 
-    XtreamApi *client() const
-    {
-        return w_.item("homeScreen")->property("controller").value<HomeController *>()->api();
-    }
+    XtreamApi *client() const { return w_.item("homeScreen")->property("controller").value<HomeController *>()->api(); }
     void closePopups() const
     {
         if (QObject *menu = w_.overlayObject("sortMenu"); menu && menu->property("visible").toBool())
@@ -108,11 +111,12 @@ class TestOledLook : public QObject
             }
         } else if (place == QLatin1String("dialog")) {
             w_.app().prompts().inform(QStringLiteral("Bilgi"), QStringLiteral("Bu bir deneme iletisidir."));
-            QTRY_VERIFY(w_.overlayObject("noticeDialog") && w_.overlayObject("noticeDialog")->property("opened").toBool());
+            QTRY_VERIFY(w_.overlayObject("noticeDialog")
+                        && w_.overlayObject("noticeDialog")->property("opened").toBool());
         } else if (place == QLatin1String("history")) {
             if (!w_.item("historyScreen")) {
-                QCoro::waitFor(Storage::addHistory(QStringLiteral("vod"), QStringLiteral("7"), QStringLiteral("Deneme Filmi"),
-                                                   QString(), JsonObject()));
+                QCoro::waitFor(Storage::addHistory(QStringLiteral("vod"), QStringLiteral("7"),
+                                                   QStringLiteral("Deneme Filmi"), QString(), JsonObject()));
                 fromHome("historyButton", "historyScreen");
             }
             QTRY_VERIFY(w_.shown("savedCard"));
@@ -171,7 +175,10 @@ private slots:
         auto labelBox = [&] { return sceneBox(label); };
         // Above the text, over the top of the outline, at the start of the field.
         QTRY_VERIFY2(labelBox().bottom() <= textTop,
-                     qPrintable(QStringLiteral("label %1..%2, text from %3").arg(labelBox().top()).arg(labelBox().bottom()).arg(textTop)));
+                     qPrintable(QStringLiteral("label %1..%2, text from %3")
+                                    .arg(labelBox().top())
+                                    .arg(labelBox().bottom())
+                                    .arg(textTop)));
         QVERIFY(labelBox().top() < fieldBox.top());
         QVERIFY(labelBox().left() < fieldBox.left() + 20);
 
@@ -180,10 +187,16 @@ private slots:
         QVERIFY(w_.text("passwordField").isEmpty());
         const QRectF hint = sceneBox(empty);
         const QRectF passwordBox = sceneBox(w_.item("passwordField"));
-        QVERIFY2(passwordBox.contains(hint), qPrintable(QStringLiteral("hint %1,%2 %3x%4 in %5,%6 %7x%8")
-                                                           .arg(hint.x()).arg(hint.y()).arg(hint.width()).arg(hint.height())
-                                                           .arg(passwordBox.x()).arg(passwordBox.y())
-                                                           .arg(passwordBox.width()).arg(passwordBox.height())));
+        QVERIFY2(passwordBox.contains(hint),
+                 qPrintable(QStringLiteral("hint %1,%2 %3x%4 in %5,%6 %7x%8")
+                                .arg(hint.x())
+                                .arg(hint.y())
+                                .arg(hint.width())
+                                .arg(hint.height())
+                                .arg(passwordBox.x())
+                                .arg(passwordBox.y())
+                                .arg(passwordBox.width())
+                                .arg(passwordBox.height())));
         w_.type(QStringLiteral("serverField"), QString());
     }
 
@@ -224,27 +237,37 @@ private slots:
 
         const QColor black(0, 0, 0);
         QTest::newRow("sign-in background")
-            << "login" << "loginBackground" << QPointF(4, 4) << QColor(0x0B, 0x10, 0x20) << black << "login-oled";
-        QTest::newRow("sign-in field") << "login" << "serverField" << QPointF(-24, 24) << QColor(0x15, 0x1A, 0x28)
+            << "login"
+            << "loginBackground" << QPointF(4, 4) << QColor(0x0B, 0x10, 0x20) << black << "login-oled";
+        QTest::newRow("sign-in field") << "login"
+                                       << "serverField" << QPointF(-24, 24) << QColor(0x15, 0x1A, 0x28)
                                        << QColor(0x0A, 0x0A, 0x0A) << "";
-        QTest::newRow("category page") << "categories" << "pageBackground" << QPointF(4, -4) << QColor(0x12, 0x12, 0x12)
-                                       << black << "";
-        QTest::newRow("grid background")
-            << "grid" << "pageBackground" << QPointF(4, -4) << QColor(0x0B, 0x10, 0x20) << black << "";
-        QTest::newRow("grid bar") << "grid" << "topBar" << QPointF(2, 2) << QColor(0x14, 0x1A, 0x2E)
-                                  << QColor(0x0A, 0x0A, 0x0A) << "movie-grid-oled";
-        QTest::newRow("grid search field") << "grid" << "searchFieldFill" << QPointF(-20, 17)
-                                           << QColor(0x3A, 0x41, 0x52) << QColor(0x1A, 0x1A, 0x1A) << "";
-        QTest::newRow("sort menu") << "sortMenu" << "menuSurface" << QPointF(-8, -24) << QColor(0x29, 0x2A, 0x2F)
+        QTest::newRow("category page") << "categories"
+                                       << "pageBackground" << QPointF(4, -4) << QColor(0x12, 0x12, 0x12) << black << "";
+        QTest::newRow("grid background") << "grid"
+                                         << "pageBackground" << QPointF(4, -4) << QColor(0x0B, 0x10, 0x20) << black
+                                         << "";
+        QTest::newRow("grid bar") << "grid"
+                                  << "topBar" << QPointF(2, 2) << QColor(0x14, 0x1A, 0x2E) << QColor(0x0A, 0x0A, 0x0A)
+                                  << "movie-grid-oled";
+        QTest::newRow("grid search field")
+            << "grid"
+            << "searchFieldFill" << QPointF(-20, 17) << QColor(0x3A, 0x41, 0x52) << QColor(0x1A, 0x1A, 0x1A) << "";
+        QTest::newRow("sort menu") << "sortMenu"
+                                   << "menuSurface" << QPointF(-8, -24) << QColor(0x29, 0x2A, 0x2F)
                                    << QColor(0x0A, 0x0A, 0x0A) << "sort-menu-oled";
-        QTest::newRow("dialog") << "dialog" << "dialogSurface" << QPointF(-40, 12) << QColor(0x29, 0x2A, 0x2F)
+        QTest::newRow("dialog") << "dialog"
+                                << "dialogSurface" << QPointF(-40, 12) << QColor(0x29, 0x2A, 0x2F)
                                 << QColor(0x0A, 0x0A, 0x0A) << "dialog-oled";
-        QTest::newRow("history card") << "history" << "savedCard" << QPointF(5, 36) << QColor(0x14, 0x1B, 0x2E)
+        QTest::newRow("history card") << "history"
+                                      << "savedCard" << QPointF(5, 36) << QColor(0x14, 0x1B, 0x2E)
                                       << QColor(0x16, 0x16, 0x16) << "history-oled";
-        QTest::newRow("settings card") << "settings" << "appearanceSection" << QPointF(-10, 27)
-                                       << QColor(0x14, 0x1B, 0x2E) << QColor(0x16, 0x16, 0x16) << "settings-oled";
-        QTest::newRow("settings background") << "settings" << "settingsBackground" << QPointF(4, -4)
-                                             << QColor(0x0B, 0x10, 0x20) << black << "";
+        QTest::newRow("settings card") << "settings"
+                                       << "appearanceSection" << QPointF(-10, 27) << QColor(0x14, 0x1B, 0x2E)
+                                       << QColor(0x16, 0x16, 0x16) << "settings-oled";
+        QTest::newRow("settings background")
+            << "settings"
+            << "settingsBackground" << QPointF(4, -4) << QColor(0x0B, 0x10, 0x20) << black << "";
     }
     void surfacesFollowTheLook()
     {

@@ -251,9 +251,12 @@ private slots:
         QTest::addColumn<bool>("oled");
         for (const bool oled : {false, true}) {
             const char *look = oled ? ", OLED" : "";
-            QTest::addRow("shared toast%s", look) << "views/Toast.qml" << "toast" << "toastText" << oled;
-            QTest::addRow("player strip%s", look)
-                << "screens/player/PlayerScreen.qml" << "playerToast" << "playerToastText" << oled;
+            QTest::addRow("shared toast%s", look) << "views/Toast.qml"
+                                                  << "toast"
+                                                  << "toastText" << oled;
+            QTest::addRow("player strip%s", look) << "screens/player/PlayerScreen.qml"
+                                                  << "playerToast"
+                                                  << "playerToastText" << oled;
         }
     }
     void messageTextIsReadable()
@@ -322,18 +325,25 @@ private slots:
         QTest::newRow("cardColor") << QByteArray("cardColor") << QColor(0x14, 0x1B, 0x2E) << QColor(0x16, 0x16, 0x16);
         QTest::newRow("panelColor") << QByteArray("panelColor") << QColor(0x0E, 0x14, 0x26) << QColor(0x05, 0x05, 0x05);
         // The surfaces: the palette's colour normally, black or a near-black grey on OLED.
-        QTest::newRow("screenBackground") << QByteArray("screenBackground") << QColor(0x0B, 0x10, 0x20) << QColor(0, 0, 0);
-        QTest::newRow("raisedSurface") << QByteArray("raisedSurface") << QColor(0x15, 0x1A, 0x28) << QColor(0x0A, 0x0A, 0x0A);
-        QTest::newRow("selectedRow") << QByteArray("selectedRow") << QColor(0x1C, 0x22, 0x33) << QColor(0x1A, 0x1A, 0x1A);
+        QTest::newRow("screenBackground")
+            << QByteArray("screenBackground") << QColor(0x0B, 0x10, 0x20) << QColor(0, 0, 0);
+        QTest::newRow("raisedSurface") << QByteArray("raisedSurface") << QColor(0x15, 0x1A, 0x28)
+                                       << QColor(0x0A, 0x0A, 0x0A);
+        QTest::newRow("selectedRow") << QByteArray("selectedRow") << QColor(0x1C, 0x22, 0x33)
+                                     << QColor(0x1A, 0x1A, 0x1A);
         QTest::newRow("cardBorder") << QByteArray("cardBorder") << QColor(0x2A, 0x31, 0x45) << QColor(0x2E, 0x2E, 0x2E);
         QTest::newRow("searchFill") << QByteArray("searchFill") << QColor(0x3A, 0x41, 0x52) << QColor(0x1A, 0x1A, 0x1A);
-        QTest::newRow("dialogSurface") << QByteArray("dialogSurface") << QColor(0x29, 0x2A, 0x2F) << QColor(0x0A, 0x0A, 0x0A);
+        QTest::newRow("dialogSurface") << QByteArray("dialogSurface") << QColor(0x29, 0x2A, 0x2F)
+                                       << QColor(0x0A, 0x0A, 0x0A);
         QTest::newRow("toast") << QByteArray("toast") << QColor(0xE3, 0xE2, 0xE9) << QColor(0x1A, 0x1A, 0x1A);
         QTest::newRow("onToast") << QByteArray("onToast") << QColor(0x2F, 0x30, 0x36) << QColor(0xFF, 0xFF, 0xFF);
-        QTest::newRow("cardGradientTop") << QByteArray("cardGradientTop") << QColor(0x23, 0x2A, 0x3B) << QColor(0x1A, 0x1A, 0x1A);
-        QTest::newRow("cardGradientBottom") << QByteArray("cardGradientBottom") << QColor(0x12, 0x16, 0x22) << QColor(0x0A, 0x0A, 0x0A);
+        QTest::newRow("cardGradientTop") << QByteArray("cardGradientTop") << QColor(0x23, 0x2A, 0x3B)
+                                         << QColor(0x1A, 0x1A, 0x1A);
+        QTest::newRow("cardGradientBottom")
+            << QByteArray("cardGradientBottom") << QColor(0x12, 0x16, 0x22) << QColor(0x0A, 0x0A, 0x0A);
         QTest::newRow("listCard") << QByteArray("listCard") << QColor(0x1A, 0x20, 0x30) << QColor(0x12, 0x12, 0x12);
-        QTest::newRow("accountCard") << QByteArray("accountCard") << QColor(0x1E, 0x1E, 0x1E) << QColor(0x12, 0x12, 0x12);
+        QTest::newRow("accountCard") << QByteArray("accountCard") << QColor(0x1E, 0x1E, 0x1E)
+                                     << QColor(0x12, 0x12, 0x12);
     }
     void tokensFollowOled()
     {
