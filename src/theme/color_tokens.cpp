@@ -9,6 +9,11 @@ QColor pick(bool oled, QRgb normal, QRgb black)
     return QColor::fromRgb(oled ? black : normal);
 }
 
+QColor pick(bool oled, const QColor &normal, QRgb black)
+{
+    return oled ? QColor::fromRgb(black) : normal;
+}
+
 } // namespace
 
 namespace tokens {
@@ -19,6 +24,57 @@ QColor sectionBackground(bool oled) { return pick(oled, 0xFF121212, 0xFF000000);
 QColor sectionBar(bool oled) { return pick(oled, 0xFF1E1E1E, 0xFF000000); }
 QColor cardColor(bool oled) { return pick(oled, 0xFF141B2E, 0xFF161616); }
 QColor panelColor(bool oled) { return pick(oled, 0xFF0E1426, 0xFF050505); }
+
+QColor screenBackground(bool oled)
+{
+    return pick(oled, buildTheme().screenBackground, 0xFF000000);
+}
+QColor raisedSurface(bool oled)
+{
+    return pick(oled, palette::raisedSurface, 0xFF0A0A0A);
+}
+QColor selectedRow(bool oled)
+{
+    return pick(oled, palette::selectedRow, 0xFF1A1A1A);
+}
+QColor cardBorder(bool oled)
+{
+    return pick(oled, palette::cardBorder, 0xFF2E2E2E);
+}
+// The search field of a top bar is filled with the divider colour, a grey on black.
+QColor searchFill(bool oled)
+{
+    return pick(oled, palette::divider, 0xFF1A1A1A);
+}
+QColor dialogSurface(bool oled)
+{
+    return pick(oled, palette::dialogSurface, 0xFF0A0A0A);
+}
+// The bottom message keeps its light inverse look on blue; on black it is a dark strip.
+QColor toast(bool oled)
+{
+    return pick(oled, palette::toast, 0xFF1A1A1A);
+}
+QColor onToast(bool oled)
+{
+    return pick(oled, palette::onToast, 0xFFFFFFFF);
+}
+QColor cardGradientTop(bool oled)
+{
+    return pick(oled, palette::cardGradientTop, 0xFF1A1A1A);
+}
+QColor cardGradientBottom(bool oled)
+{
+    return pick(oled, palette::cardGradientBottom, 0xFF0A0A0A);
+}
+QColor listCard(bool oled)
+{
+    return pick(oled, palette::listCard, 0xFF121212);
+}
+QColor accountCard(bool oled)
+{
+    return pick(oled, palette::accountCard, 0xFF121212);
+}
 
 BackgroundDecoration homeBackground(bool oled)
 {

@@ -46,6 +46,20 @@ QColor sectionBackground(bool oled);
 QColor sectionBar(bool oled);
 QColor cardColor(bool oled);
 QColor panelColor(bool oled);
+// The surfaces the views draw on: the palette's colours in the normal look, black or
+// near-black greys in the OLED one, where thin edges keep the shapes apart.
+QColor screenBackground(bool oled);
+QColor raisedSurface(bool oled);
+QColor selectedRow(bool oled);
+QColor cardBorder(bool oled);
+QColor searchFill(bool oled);
+QColor dialogSurface(bool oled);
+QColor toast(bool oled);
+QColor onToast(bool oled);
+QColor cardGradientTop(bool oled);
+QColor cardGradientBottom(bool oled);
+QColor listCard(bool oled);
+QColor accountCard(bool oled);
 BackgroundDecoration homeBackground(bool oled);
 } // namespace tokens
 
@@ -66,23 +80,29 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
     Q_PROPERTY(QColor sectionBar READ sectionBar NOTIFY tokensChanged)
     Q_PROPERTY(QColor cardColor READ cardColor NOTIFY tokensChanged)
     Q_PROPERTY(QColor panelColor READ panelColor NOTIFY tokensChanged)
+    Q_PROPERTY(QColor screenBackground READ screenBackground NOTIFY tokensChanged)
+    Q_PROPERTY(QColor raisedSurface READ raisedSurface NOTIFY tokensChanged)
+    Q_PROPERTY(QColor selectedRow READ selectedRow NOTIFY tokensChanged)
+    Q_PROPERTY(QColor cardBorder READ cardBorder NOTIFY tokensChanged)
+    Q_PROPERTY(QColor searchFill READ searchFill NOTIFY tokensChanged)
+    Q_PROPERTY(QColor dialogSurface READ dialogSurface NOTIFY tokensChanged)
+    Q_PROPERTY(QColor toast READ toast NOTIFY tokensChanged)
+    Q_PROPERTY(QColor onToast READ onToast NOTIFY tokensChanged)
+    Q_PROPERTY(QColor cardGradientTop READ cardGradientTop NOTIFY tokensChanged)
+    Q_PROPERTY(QColor cardGradientBottom READ cardGradientBottom NOTIFY tokensChanged)
+    Q_PROPERTY(QColor listCard READ listCard NOTIFY tokensChanged)
+    Q_PROPERTY(QColor accountCard READ accountCard NOTIFY tokensChanged)
     Q_PROPERTY(BackgroundDecoration homeBackground READ homeBackground NOTIFY tokensChanged)
 
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
     Q_PROPERTY(QColor muted READ muted CONSTANT)
-    Q_PROPERTY(QColor cardBorder READ cardBorder CONSTANT)
     Q_PROPERTY(QColor divider READ divider CONSTANT)
-    Q_PROPERTY(QColor raisedSurface READ raisedSurface CONSTANT)
-    Q_PROPERTY(QColor selectedRow READ selectedRow CONSTANT)
     Q_PROPERTY(QColor foreground READ foreground CONSTANT)
     Q_PROPERTY(QColor focusEdge READ focusEdge CONSTANT)
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
     Q_PROPERTY(QColor fieldOutline READ fieldOutline CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
-    Q_PROPERTY(QColor toast READ toast CONSTANT)
-    Q_PROPERTY(QColor onToast READ onToast CONSTANT)
-    Q_PROPERTY(QColor dialogSurface READ dialogSurface CONSTANT)
     Q_PROPERTY(QColor dialogEdge READ dialogEdge CONSTANT)
     Q_PROPERTY(QColor switchTrack READ switchTrack CONSTANT)
     Q_PROPERTY(QColor switchOutline READ switchOutline CONSTANT)
@@ -97,14 +117,11 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
     Q_PROPERTY(QColor dialogError READ dialogError CONSTANT)
     Q_PROPERTY(QColor destructive READ destructive CONSTANT)
 
-    Q_PROPERTY(QColor cardGradientTop READ cardGradientTop CONSTANT)
-    Q_PROPERTY(QColor cardGradientBottom READ cardGradientBottom CONSTANT)
     Q_PROPERTY(QColor titleShade READ titleShade CONSTANT)
     Q_PROPERTY(QColor textShadow READ textShadow CONSTANT)
     Q_PROPERTY(QColor badgeFill READ badgeFill CONSTANT)
     Q_PROPERTY(QColor rating READ rating CONSTANT)
     Q_PROPERTY(QColor favoriteBadge READ favoriteBadge CONSTANT)
-    Q_PROPERTY(QColor listCard READ listCard CONSTANT)
     Q_PROPERTY(QColor favoriteCard READ favoriteCard CONSTANT)
     Q_PROPERTY(QColor cardOutline READ cardOutline CONSTANT)
     Q_PROPERTY(QColor playIcon READ playIcon CONSTANT)
@@ -126,7 +143,6 @@ class ColorTokens : public QObject, public ProvidedSingleton<ColorTokens>
 
     Q_PROPERTY(QColor accentTint READ accentTint CONSTANT)
     Q_PROPERTY(QColor accentTintBorder READ accentTintBorder CONSTANT)
-    Q_PROPERTY(QColor accountCard READ accountCard CONSTANT)
     Q_PROPERTY(QColor accountCardOutline READ accountCardOutline CONSTANT)
     Q_PROPERTY(QColor avatar READ avatar CONSTANT)
     Q_PROPERTY(QColor positive READ positive CONSTANT)
@@ -157,23 +173,29 @@ public:
     QColor sectionBar() const { return tokens::sectionBar(oled()); }
     QColor cardColor() const { return tokens::cardColor(oled()); }
     QColor panelColor() const { return tokens::panelColor(oled()); }
+    QColor screenBackground() const { return tokens::screenBackground(oled()); }
+    QColor raisedSurface() const { return tokens::raisedSurface(oled()); }
+    QColor selectedRow() const { return tokens::selectedRow(oled()); }
+    QColor cardBorder() const { return tokens::cardBorder(oled()); }
+    QColor searchFill() const { return tokens::searchFill(oled()); }
+    QColor dialogSurface() const { return tokens::dialogSurface(oled()); }
+    QColor toast() const { return tokens::toast(oled()); }
+    QColor onToast() const { return tokens::onToast(oled()); }
+    QColor cardGradientTop() const { return tokens::cardGradientTop(oled()); }
+    QColor cardGradientBottom() const { return tokens::cardGradientBottom(oled()); }
+    QColor listCard() const { return tokens::listCard(oled()); }
+    QColor accountCard() const { return tokens::accountCard(oled()); }
     BackgroundDecoration homeBackground() const { return tokens::homeBackground(oled()); }
 
     QColor accent() const { return palette::accent; }
     QColor onAccent() const { return palette::onAccent; }
     QColor muted() const { return palette::muted; }
-    QColor cardBorder() const { return palette::cardBorder; }
     QColor divider() const { return palette::divider; }
-    QColor raisedSurface() const { return palette::raisedSurface; }
-    QColor selectedRow() const { return palette::selectedRow; }
     QColor foreground() const { return palette::foreground; }
     QColor focusEdge() const { return palette::focusEdge; }
     QColor secondaryText() const { return palette::secondaryText; }
     QColor fieldOutline() const { return palette::fieldOutline; }
     QColor scrim() const { return palette::scrim; }
-    QColor toast() const { return palette::toast; }
-    QColor onToast() const { return palette::onToast; }
-    QColor dialogSurface() const { return palette::dialogSurface; }
     QColor dialogEdge() const { return palette::dialogEdge; }
     QColor switchTrack() const { return palette::switchTrack; }
     QColor switchOutline() const { return palette::switchOutline; }
@@ -188,14 +210,11 @@ public:
     QColor dialogError() const { return palette::dialogError; }
     QColor destructive() const { return palette::destructive; }
 
-    QColor cardGradientTop() const { return palette::cardGradientTop; }
-    QColor cardGradientBottom() const { return palette::cardGradientBottom; }
     QColor titleShade() const { return palette::titleShade; }
     QColor textShadow() const { return palette::textShadow; }
     QColor badgeFill() const { return palette::badgeFill; }
     QColor rating() const { return palette::rating; }
     QColor favoriteBadge() const { return palette::favoriteBadge; }
-    QColor listCard() const { return palette::listCard; }
     QColor favoriteCard() const { return palette::favoriteCard; }
     QColor cardOutline() const { return palette::cardOutline; }
     QColor playIcon() const { return palette::playIcon; }
@@ -217,7 +236,6 @@ public:
 
     QColor accentTint() const { return palette::accentTint; }
     QColor accentTintBorder() const { return palette::accentTintBorder; }
-    QColor accountCard() const { return palette::accountCard; }
     QColor accountCardOutline() const { return palette::accountCardOutline; }
     QColor avatar() const { return palette::avatar; }
     QColor positive() const { return palette::positive; }

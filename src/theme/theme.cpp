@@ -13,6 +13,7 @@ Theme buildTheme()
     field.iconColor = palette::muted;
     field.outlineRadius = 6;
     field.outlineWidth = 1;
+    field.labelGap = 4;
     field.outlineDefault = palette::divider;
     field.outlineEnabled = palette::fieldOutline;
     field.outlineFocused = palette::accent;

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// Colours that do not follow the OLED setting. Translucent ones keep the float components
-// (as Qt.rgba() takes them) or the #AARRGGBB bytes they were tuned with, to the last bit.
+// The fixed colours, and the normal look's colours of the surfaces that turn black or
+// near-black in the OLED look (the tokens of color_tokens.h give both). Translucent ones
+// keep the float components (as Qt.rgba() takes them) or the #AARRGGBB bytes they were
+// tuned with, to the last bit.
 namespace palette {
 // Shared by many views.
 inline const QColor accent{0x9D, 0xB4, 0xFF};        // the brand blue: selected and focused elements
@@ -106,6 +108,7 @@ struct TextFieldTheme
     Q_PROPERTY(QColor iconColor MEMBER iconColor)
     Q_PROPERTY(qreal outlineRadius MEMBER outlineRadius)
     Q_PROPERTY(qreal outlineWidth MEMBER outlineWidth)
+    Q_PROPERTY(qreal labelGap MEMBER labelGap)
     Q_PROPERTY(QColor outlineDefault MEMBER outlineDefault)
     Q_PROPERTY(QColor outlineEnabled MEMBER outlineEnabled)
     Q_PROPERTY(QColor outlineFocused MEMBER outlineFocused)
@@ -120,6 +123,7 @@ public:
     QColor iconColor; // leading and trailing
     qreal outlineRadius = 0;
     qreal outlineWidth = 0;
+    qreal labelGap = 0; // the outline opens this far on each side of the floating label
     QColor outlineDefault;
     QColor outlineEnabled;
     QColor outlineFocused;

@@ -23,8 +23,6 @@ SurfaceDialog {
     }
 
     modal: true
-    // The screen below darkens.
-    Overlay.modal: Rectangle { color: ColorTokens.scrim }
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     focus: true

@@ -10,7 +10,6 @@ SurfaceDialog {
     objectName: "noticeDialog"
 
     modal: true
-    Overlay.modal: Rectangle { color: ColorTokens.scrim }
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape
     focus: true

@@ -22,7 +22,7 @@ AppDialog {
 
     Column {
         spacing: Sizes.space6
-        TextField {
+        OutlinedField {
             id: field
             objectName: "pinField"
             width: 280

@@ -57,7 +57,7 @@ Screen {
         return Math.max(1, Math.floor((horizontal ? view.width : view.height) / extent))
     }
 
-    Rectangle { anchors.fill: parent; color: page.background }
+    Rectangle { objectName: "pageBackground"; anchors.fill: parent; color: page.background }
 
     Rectangle {
         id: bar
@@ -123,10 +123,12 @@ Screen {
                     verticalAlignment: TextInput.AlignVCenter
                     onTextChanged: page.search(text)
                     background: Rectangle {
+                        objectName: "searchFieldFill"
                         radius: height / 2
-                        color: ColorTokens.divider
-                        border.width: searchField.activeFocus ? 1 : 0
-                        border.color: ColorTokens.accent
+                        color: ColorTokens.searchFill
+                        // On OLED black the field keeps an edge at rest.
+                        border.width: searchField.activeFocus || ColorTokens.oled ? 1 : 0
+                        border.color: searchField.activeFocus ? ColorTokens.accent : ColorTokens.dialogEdge
                     }
                     Icon {
                         id: searchIcon

@@ -19,7 +19,7 @@ ToolButton {
         menu.open()
     }
 
-    Menu {
+    SurfaceMenu {
         id: menu
         objectName: "sortMenu"
         y: button.height

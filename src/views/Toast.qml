@@ -25,6 +25,9 @@ Rectangle {
     height: label.implicitHeight + 24
     radius: Sizes.radius8
     color: ColorTokens.toast
+    // A dark strip on OLED black keeps its shape by its edge.
+    border.width: ColorTokens.oled ? 1 : 0
+    border.color: ColorTokens.dialogEdge
     opacity: 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }

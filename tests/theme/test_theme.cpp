@@ -96,6 +96,9 @@ const std::vector<std::pair<const char *, const char *>> expectedTokens{
     {"liveBadge", "'#E53935'"},
     {"favoriteOn", "'#E53935'"},
     {"radioOutline", "'#B0B0B0'"},
+    // Surfaces that follow the look, in the normal look.
+    {"screenBackground", "'#0B1020'"},
+    {"searchFill", "'#3A4152'"},
 };
 
 // The colour a QML color property takes from this expression.
@@ -208,6 +211,23 @@ private slots:
         QVERIFY2(got == expected, qPrintable(QStringLiteral("%1, alpha %2").arg(got.name()).arg(got.alphaF())));
     }
 
+    // Every surface but the fixed ones follows the look, so OLED black is black everywhere.
+    void oledSurfacesAreNearBlack()
+    {
+        ColorTokens tokens(nullptr);
+        tokens.setOled(true);
+        const QMetaObject &meta = ColorTokens::staticMetaObject;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QMetaProperty property = meta.property(i);
+            const QByteArray name = property.name();
+            if (property.metaType() != QMetaType::fromType<QColor>() || property.isConstant() || name == "onToast")
+                continue;
+            const QColor colour = property.read(&tokens).value<QColor>();
+            QVERIFY2(colour.red() == colour.green() && colour.green() == colour.blue() && colour.red() <= 0x2E,
+                     qPrintable(name + ' ' + colour.name().toLatin1()));
+        }
+    }
+
     void everyConstantColourIsChecked()
     {
         std::set<QByteArray> listed;
@@ -228,14 +248,23 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("background");
         QTest::addColumn<QString>("text");
-        QTest::newRow("shared toast") << "views/Toast.qml" << "toast" << "toastText";
-        QTest::newRow("player strip") << "screens/player/PlayerScreen.qml" << "playerToast" << "playerToastText";
+        QTest::addColumn<bool>("oled");
+        for (const bool oled : {false, true}) {
+            const char *look = oled ? ", OLED" : "";
+            QTest::addRow("shared toast%s", look) << "views/Toast.qml"
+                                                  << "toast"
+                                                  << "toastText" << oled;
+            QTest::addRow("player strip%s", look) << "screens/player/PlayerScreen.qml"
+                                                  << "playerToast"
+                                                  << "playerToastText" << oled;
+        }
     }
     void messageTextIsReadable()
     {
         QFETCH(QString, file);
         QFETCH(QString, background);
         QFETCH(QString, text);
+        QFETCH(bool, oled);
         QFile source(QStringLiteral(ZARVIO_QML_SOURCES "/") + file);
         QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
         const QString qml = QString::fromUtf8(source.readAll());
@@ -244,7 +273,8 @@ private slots:
         QVERIFY2(!backgroundToken.isEmpty(), qPrintable(background));
         QVERIFY2(!textToken.isEmpty(), qPrintable(text));
 
-        const ColorTokens tokens(nullptr);
+        ColorTokens tokens(nullptr);
+        tokens.setOled(oled);
         const QColor behind = tokens.property(backgroundToken).value<QColor>();
         const QColor front = tokens.property(textToken).value<QColor>();
         QVERIFY(behind.isValid() && behind.alpha() == 255);
@@ -277,6 +307,9 @@ private slots:
         QCOMPARE(field.outlineError, QColor(0xFF, 0x52, 0x52));
         QCOMPARE(field.outlineFocusedError, field.outlineError);
         QCOMPARE(field.outlineFocused, QColor(0x9D, 0xB4, 0xFF));
+        QCOMPARE(field.outlineDefault, QColor(0x3A, 0x41, 0x52));
+        QCOMPARE(field.outlineEnabled, QColor(0xB8, 0xBC, 0xC8));
+        QCOMPARE(field.labelGap, 4.0);
     }
 
     // Read through the property system, the way the views bind to them.
@@ -291,6 +324,26 @@ private slots:
         QTest::newRow("sectionBar") << QByteArray("sectionBar") << QColor(0x1E, 0x1E, 0x1E) << QColor(0, 0, 0);
         QTest::newRow("cardColor") << QByteArray("cardColor") << QColor(0x14, 0x1B, 0x2E) << QColor(0x16, 0x16, 0x16);
         QTest::newRow("panelColor") << QByteArray("panelColor") << QColor(0x0E, 0x14, 0x26) << QColor(0x05, 0x05, 0x05);
+        // The surfaces: the palette's colour normally, black or a near-black grey on OLED.
+        QTest::newRow("screenBackground")
+            << QByteArray("screenBackground") << QColor(0x0B, 0x10, 0x20) << QColor(0, 0, 0);
+        QTest::newRow("raisedSurface") << QByteArray("raisedSurface") << QColor(0x15, 0x1A, 0x28)
+                                       << QColor(0x0A, 0x0A, 0x0A);
+        QTest::newRow("selectedRow") << QByteArray("selectedRow") << QColor(0x1C, 0x22, 0x33)
+                                     << QColor(0x1A, 0x1A, 0x1A);
+        QTest::newRow("cardBorder") << QByteArray("cardBorder") << QColor(0x2A, 0x31, 0x45) << QColor(0x2E, 0x2E, 0x2E);
+        QTest::newRow("searchFill") << QByteArray("searchFill") << QColor(0x3A, 0x41, 0x52) << QColor(0x1A, 0x1A, 0x1A);
+        QTest::newRow("dialogSurface") << QByteArray("dialogSurface") << QColor(0x29, 0x2A, 0x2F)
+                                       << QColor(0x0A, 0x0A, 0x0A);
+        QTest::newRow("toast") << QByteArray("toast") << QColor(0xE3, 0xE2, 0xE9) << QColor(0x1A, 0x1A, 0x1A);
+        QTest::newRow("onToast") << QByteArray("onToast") << QColor(0x2F, 0x30, 0x36) << QColor(0xFF, 0xFF, 0xFF);
+        QTest::newRow("cardGradientTop") << QByteArray("cardGradientTop") << QColor(0x23, 0x2A, 0x3B)
+                                         << QColor(0x1A, 0x1A, 0x1A);
+        QTest::newRow("cardGradientBottom")
+            << QByteArray("cardGradientBottom") << QColor(0x12, 0x16, 0x22) << QColor(0x0A, 0x0A, 0x0A);
+        QTest::newRow("listCard") << QByteArray("listCard") << QColor(0x1A, 0x20, 0x30) << QColor(0x12, 0x12, 0x12);
+        QTest::newRow("accountCard") << QByteArray("accountCard") << QColor(0x1E, 0x1E, 0x1E)
+                                     << QColor(0x12, 0x12, 0x12);
     }
     void tokensFollowOled()
     {

@@ -21,8 +21,9 @@ Screen {
     readonly property var fieldTheme: ColorTokens.theme.textField
 
     Rectangle {
+        objectName: "loginBackground"
         anchors.fill: parent
-        color: ColorTokens.theme.screenBackground
+        color: ColorTokens.screenBackground
     }
 
     // --- signing-in view
@@ -194,21 +195,21 @@ Screen {
                 }
             }
 
-            Row {
-                spacing: Sizes.space2
-                CheckBox {
-                    id: rememberBox
-                    objectName: "rememberBox"
-                    checked: root.login.remember
-                    enabled: !root.login.busy
-                    activeFocusOnTab: true
-                    anchors.verticalCenter: parent.verticalCenter
-                    onToggled: root.login.remember = checked
-                }
-                Label {
-                    text: "Beni hatırla"
+            // The label is the box's own text, so the focus ring surrounds both, clear of it.
+            CheckBox {
+                id: rememberBox
+                objectName: "rememberBox"
+                text: "Beni hatırla"
+                checked: root.login.remember
+                enabled: !root.login.busy
+                activeFocusOnTab: true
+                onToggled: root.login.remember = checked
+                contentItem: Label {
+                    objectName: "rememberLabel"
+                    leftPadding: rememberBox.indicator.width + rememberBox.spacing
+                    text: rememberBox.text
                     color: ColorTokens.muted
-                    anchors.verticalCenter: parent.verticalCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
 
@@ -303,7 +304,7 @@ Screen {
             Layout.fillWidth: true
             implicitHeight: input.implicitHeight
 
-            TextField {
+            OutlinedField {
                 id: input
                 objectName: block.inputName
                 anchors.left: parent.left
@@ -311,28 +312,11 @@ Screen {
                 enabled: !block.busy
                 activeFocusOnTab: true
                 placeholderText: block.hint
-                placeholderTextColor: block.look.hintColor
+                hasError: block.errorText !== ""
                 echoMode: block.masked ? TextInput.Password : TextInput.Normal
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 leftPadding: fieldIcon.x + fieldIcon.size + Sizes.space12
-                rightPadding: block.look.paddingHorizontal + block.trailingRoom
-                topPadding: block.look.paddingVertical
-                bottomPadding: block.look.paddingVertical
-                topInset: 0
-                bottomInset: 0
-                font.pixelSize: Sizes.font15
-                selectByMouse: true
-
-                background: Rectangle {
-                    color: block.look.fill
-                    radius: block.look.outlineRadius
-                    border.width: input.activeFocus ? 2 : block.look.outlineWidth
-                    border.color: block.errorText !== ""
-                                  ? (input.activeFocus ? block.look.outlineFocusedError : block.look.outlineError)
-                                  : !input.enabled ? block.look.outlineDefault
-                                  : input.activeFocus ? block.look.outlineFocused
-                                  : block.look.outlineEnabled
-                }
+                rightPadding: input.look.paddingHorizontal + block.trailingRoom
 
                 // The controller keeps what belongs in the field (no whitespace in the server).
                 onTextEdited: {

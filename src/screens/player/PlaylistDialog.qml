@@ -30,7 +30,8 @@ SurfaceDialog {
         implicitWidth: 460
         implicitHeight: 420
         clip: true
-        model: dialog.controller.titles
+        // One row per item of the player's list, with its name and, for a channel, its logo.
+        model: dialog.controller.channelList
         ScrollBar.vertical: ScrollBar {}
         keyNavigationEnabled: false
         currentIndex: -1
@@ -48,7 +49,8 @@ SurfaceDialog {
         delegate: ItemDelegate {
             id: row
             required property int index
-            required property string modelData
+            required property string name
+            required property string logo
             readonly property bool current: index === dialog.controller.index
             objectName: "playlistRow" + index
             width: ListView.view.width
@@ -56,15 +58,26 @@ SurfaceDialog {
             highlighted: current
             contentItem: Row {
                 spacing: Sizes.space12
+                NetImage {
+                    objectName: "playlistLogo"
+                    visible: dialog.controller.live
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 40
+                    height: 28
+                    address: row.logo
+                    cover: false
+                    placeholderIcon: "tv"
+                }
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
+                    visible: !dialog.controller.live || row.current
                     name: row.current ? "play_arrow" : "movie"
                     size: 20
                 }
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 32
-                    text: row.modelData
+                    width: parent.width - x
+                    text: row.name
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }

@@ -308,7 +308,7 @@ Screen {
                                 : field.hovered ? ColorTokens.fieldOutline : ColorTokens.divider
                 }
 
-                Menu {
+                SurfaceMenu {
                     id: menu
                     objectName: dropdown.objectName + "Menu"
                     y: field.height + 2
@@ -390,7 +390,7 @@ Screen {
                     color: ColorTokens.foreground
                     Layout.preferredWidth: 280
                 }
-                TextField {
+                OutlinedField {
                     id: field
                     objectName: "newPinField"
                     implicitWidth: 280 // the dialog takes its width from its content
