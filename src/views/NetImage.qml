@@ -53,7 +53,7 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        visible: !netImage.shaded && !netImage.ready
+        visible: !netImage.shaded && (!netImage.ready || !netImage.cover)
         radius: Math.max(netImage.topLeftRadius, netImage.topRightRadius, netImage.bottomRightRadius, netImage.bottomLeftRadius)
         color: ColorTokens.selectedRow
     }

@@ -71,26 +71,30 @@ class TestPictures : public QObject, private WindowDriver
     std::unique_ptr<ZarvioApp> app_;
     std::unique_ptr<XtreamApi> client_;
 
+    // The server's answers, pictures at this server ("BASE").
     std::string answer(const SeenRequest &request) const
     {
-        const std::string base = server_.base().toStdString();
         const std::string action = request.query("action");
+        std::string text = "[]";
         if (action == "get_vod_streams") {
-            std::string list = "[";
+            text = "[";
             for (int i = 1; i <= 30; ++i)
-                list += (i > 1 ? "," : "") + std::string("{\"stream_id\": ") + std::to_string(i)
-                      + ", \"name\": \"Film " + std::to_string(i) + "\", \"stream_icon\": \"" + base
-                      + "/poster.png\", \"rating\": \"7.5\", \"container_extension\": \"mp4\"}";
-            return list + "]";
+                text += (i > 1 ? "," : "") + std::string(R"({"stream_id": )") + std::to_string(i)
+                    + R"(, "name": "Film )" + std::to_string(i)
+                    + R"(", "stream_icon": "BASE/poster.png", "rating": "7.5"})";
+            text += "]";
+        } else if (action == "get_vod_info") {
+            text =
+                R"({"info": {"movie_image": "BASE/poster.png", "plot": "Bir film."}, "movie_data": {"stream_id": 1}})";
+        } else if (action == "get_series_info") {
+            text =
+                R"({"info": {"name": "Dizi", "cover": "BASE/cover.png", "genre": "Dram"}, "episodes": {"1": [)"
+                R"({"id": "11", "episode_num": 1, "title": "Birinci", "info": {"movie_image": "BASE/still.png"}}]}})";
         }
-        if (action == "get_vod_info")
-            return "{\"info\": {\"movie_image\": \"" + base + "/poster.png\", \"plot\": \"Bir film.\"}, "
-                   "\"movie_data\": {\"stream_id\": 1, \"name\": \"Film 1\"}}";
-        if (action == "get_series_info")
-            return "{\"info\": {\"name\": \"Dizi\", \"cover\": \"" + base + "/cover.png\", \"genre\": \"Dram\"}, "
-                   "\"episodes\": {\"1\": [{\"id\": \"11\", \"episode_num\": 1, \"title\": \"Birinci\", "
-                   "\"container_extension\": \"mp4\", \"info\": {\"movie_image\": \"" + base + "/still.png\"}}]}}";
-        return "[]";
+        const std::string base = server_.base().toStdString();
+        for (size_t at = text.find("BASE"); at != std::string::npos; at = text.find("BASE", at + base.size()))
+            text.replace(at, 4, base);
+        return text;
     }
 
     // The pixels just inside each corner show what lies behind the picture where it is
@@ -108,11 +112,15 @@ class TestPictures : public QObject, private WindowDriver
         const int right = qFloor(area.right() * scale) - 1;
         const int bottom = qFloor(area.bottom() * scale) - 1;
         const QRgb middle = shot.pixel(int(area.center().x() * scale), int(area.center().y() * scale));
-        QVERIFY2(near(middle, pictureColour.rgb()),
-                 qPrintable(hex(middle) + QStringLiteral(" at %1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        QVERIFY2(near(middle, pictureColour.rgb()), qPrintable(hex(middle)));
         // top left, top right, bottom right, bottom left; behind: just above or below
         const QList<QPoint> corners{{left, top}, {right, top}, {right, bottom}, {left, bottom}};
         const QList<int> outside{top - 1, top - 1, bottom + 1, bottom + 1};
+        // The picture reaches the edges (the bottom one of a poster card lies under its title's
+        // shade): what the corners show is the rounding alone.
+        for (const QPoint &edge :
+             {QPoint((left + right) / 2, top), QPoint(left, (top + bottom) / 2), QPoint(right, (top + bottom) / 2)})
+            QVERIFY2(near(shot.pixel(edge), pictureColour.rgb()), qPrintable(hex(shot.pixel(edge))));
         for (int i = 0; i < 4; ++i) {
             const QRgb corner = shot.pixel(corners[i]);
             const QString where = QStringLiteral("corner %1: %2").arg(i).arg(hex(corner));
@@ -194,6 +202,7 @@ private slots:
             openPage();
             if (kind == "logo card") {
                 // A logo of the box's own shape reaches every corner of it.
+                nextFrame();
                 QQuickItem *art = findItem(item("logoCard"), "cardArt");
                 server_.reply("/logo.png", pngReply(QSize(qRound(art->width()) * 4, qRound(art->height()) * 4)));
                 item("picturesPage")->setProperty("logo", server_.base() + "/logo.png");
@@ -216,8 +225,8 @@ private slots:
             series.cover = server_.base() + "/cover.png";
             app_->navigator().open<SeriesDetailController>(client_.get(), series);
             waitForStack();
-            QTRY_VERIFY((picture = shown(window()->contentItem(),
-                                         kind == "series cover" ? "seriesCover" : "episodeImage")));
+            QTRY_VERIFY(
+                (picture = shown(window()->contentItem(), kind == "series cover" ? "seriesCover" : "episodeImage")));
         }
         checkCorners(picture, radii);
         snapshot(QStringLiteral("pictures-") + QString(kind).replace(' ', '-'));
