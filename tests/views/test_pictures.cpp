@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace {
 
 const QColor pictureColour(0xF2, 0x7A, 0x1E);
@@ -71,7 +73,7 @@ class TestPictures : public QObject, private WindowDriver
     std::unique_ptr<ZarvioApp> app_;
     std::unique_ptr<XtreamApi> client_;
 
-    // The server's answers, pictures at this server ("BASE").
+    // The server's answers, written with ' for " and BASE for this server.
     std::string answer(const SeenRequest &request) const
     {
         const std::string action = request.query("action");
@@ -79,18 +81,16 @@ class TestPictures : public QObject, private WindowDriver
         if (action == "get_vod_streams") {
             text = "[";
             for (int i = 1; i <= 30; ++i)
-                text += (i > 1 ? "," : "") + std::string(R"({"stream_id": )") + std::to_string(i)
-                    + R"(, "name": "Film )" + std::to_string(i)
-                    + R"(", "stream_icon": "BASE/poster.png", "rating": "7.5"})";
+                text += (i > 1 ? "," : "") + std::string("{'stream_id': ") + std::to_string(i) + ", 'name': 'Film "
+                    + std::to_string(i) + "', 'stream_icon': 'BASE/poster.png', 'rating': '7.5'}";
             text += "]";
         } else if (action == "get_vod_info") {
-            text =
-                R"({"info": {"movie_image": "BASE/poster.png", "plot": "Bir film."}, "movie_data": {"stream_id": 1}})";
+            text = "{'info': {'movie_image': 'BASE/poster.png', 'plot': 'Bir film.'}, 'movie_data': {'stream_id': 1}}";
         } else if (action == "get_series_info") {
-            text =
-                R"({"info": {"name": "Dizi", "cover": "BASE/cover.png", "genre": "Dram"}, "episodes": {"1": [)"
-                R"({"id": "11", "episode_num": 1, "title": "Birinci", "info": {"movie_image": "BASE/still.png"}}]}})";
+            text = "{'info': {'name': 'Dizi', 'cover': 'BASE/cover.png', 'genre': 'Dram'}, 'episodes': {'1': ["
+                   "{'id': '11', 'episode_num': 1, 'title': 'Birinci', 'info': {'movie_image': 'BASE/still.png'}}]}}";
         }
+        std::replace(text.begin(), text.end(), '\'', '"');
         const std::string base = server_.base().toStdString();
         for (size_t at = text.find("BASE"); at != std::string::npos; at = text.find("BASE", at + base.size()))
             text.replace(at, 4, base);
