@@ -258,6 +258,28 @@ private slots:
         QVERIFY(near(shot.pixel(a.center().toPoint()), pictureColour.rgb()));
     }
 
+    // A list card darkens within its rounded shape while pressed.
+    void listCardShowsItsPress()
+    {
+        openPage();
+        QQuickItem *row = findItem(item("listRow"), "itemCardBody");
+        QQuickItem *shade = findItem(row, "pressShade");
+        QVERIFY(row && shade);
+        const QPoint inside = row->mapToScene(QPointF(row->width() * 0.6, 8)).toPoint(); // clear of texts
+        const QPoint corner = row->mapToScene(QPointF(1, 1)).toPoint();                  // outside its radius of 14
+        nextFrame();
+        const QImage before = window()->grabWindow();
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, inside);
+        QTRY_COMPARE(shade->opacity(), 0.3);
+        nextFrame();
+        const QImage pressed = window()->grabWindow();
+        QVERIFY2(qGray(pressed.pixel(inside)) + 4 < qGray(before.pixel(inside)),
+                 qPrintable(hex(pressed.pixel(inside)) + " " + hex(before.pixel(inside))));
+        QCOMPARE(hex(pressed.pixel(corner)), hex(before.pixel(corner)));
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, inside);
+        QTRY_COMPARE(shade->opacity(), 0.0);
+    }
+
     // The grid opens with its top padding, and the first card's glow shows in it.
     void focusedFirstRowGlowsInTheTopPadding()
     {
