@@ -55,6 +55,9 @@ class Sizes : public QObject
     Q_PROPERTY(int font22 READ font22 CONSTANT)
     Q_PROPERTY(int font32 READ font32 CONSTANT)
     Q_PROPERTY(int font48 READ font48 CONSTANT)
+    // The titles of grid cards, between two steps; font.pixelSize takes whole pixels, so
+    // views set it as font.pointSize (logical pixels * 72 / 96).
+    Q_PROPERTY(qreal font12_5 READ font12_5 CONSTANT)
 
 public:
     explicit Sizes(QObject *parent = nullptr);
@@ -94,4 +97,5 @@ public:
     static constexpr int font22() { return 22; }
     static constexpr int font32() { return 32; }
     static constexpr int font48() { return 48; }
+    static constexpr qreal font12_5() { return 12.5; }
 };

@@ -35,21 +35,16 @@ Pressable {
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
     z: highlighted ? 1 : 0
 
-    // The glow: rings of the focus colour fading outwards (a soft 16 px halo).
-    Repeater {
-        model: 4
-        Rectangle {
-            required property int index
-            readonly property real spread: (index + 1) * Sizes.space4
-            anchors.fill: frame
-            anchors.margins: -spread
-            radius: Sizes.radius10 + spread
-            color: "transparent"
-            border.color: card.focusColor
-            border.width: 4
-            opacity: card.highlighted ? 0.35 * (1 - index / 4) * 0.5 : 0
-            Behavior on opacity { NumberAnimation { duration: 120 } }
-        }
+    // The glow: the focus colour at 35 %, blurred 16 px around the frame.
+    SoftShadow {
+        objectName: "cardGlow"
+        anchors.fill: frame
+        radius: frame.radius
+        blur: 16
+        color: card.focusColor
+        opacity: card.highlighted ? 0.35 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
     }
 
     Rectangle {
@@ -58,8 +53,9 @@ Pressable {
         anchors.fill: parent
         radius: Sizes.radius10
         clip: true
+        // Drawn by `edge` above the picture; kept here for what reads the frame.
         border.width: card.highlighted ? 2.5 : 0
-        border.color: card.highlighted ? card.focusColor : "transparent"
+        border.color: "transparent"
         Behavior on border.width { NumberAnimation { duration: 120 } }
         gradient: Gradient {
             GradientStop { position: 0; color: ColorTokens.cardGradientTop }
@@ -72,9 +68,11 @@ Pressable {
             y: card.poster ? 0 : 10
             width: parent.width - 2 * x
             height: card.poster ? parent.height : parent.height - below.height - 24
+            objectName: "cardArt"
             address: card.image
             cover: card.poster
             placeholderIcon: card.poster ? "movie" : "tv"
+            radius: card.poster ? frame.radius : Sizes.radius6
         }
 
         // Poster layout: the title over the image's bottom on a dark gradient.
@@ -84,6 +82,7 @@ Pressable {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: Math.max(56, titleOver.implicitHeight + 24)
+            radius: frame.radius // within the poster's rounded lower corners
             gradient: Gradient {
                 GradientStop { position: 0; color: "transparent" }
                 GradientStop { position: 1; color: ColorTokens.titleShade }
@@ -132,13 +131,20 @@ Pressable {
             color: card.focusColor
         }
 
-        // On the card's edge, clear of the titles' and badges' margins; a poster fills the
-        // card to its square corners.
+        Rectangle {
+            id: edge
+            anchors.fill: parent
+            radius: frame.radius
+            color: "transparent"
+            border.width: frame.border.width
+            border.color: card.highlighted ? card.focusColor : "transparent"
+        }
+        // On the card's edge, clear of the titles' and badges' margins.
         FocusRing {
             id: ring
             anchors.fill: parent
             visible: card.focusHighlight
-            radius: card.poster ? 0 : frame.radius
+            radius: frame.radius
             border.width: 3
         }
 
@@ -192,16 +198,34 @@ Pressable {
     }
 
     component CardTitle: Label {
+        id: cardTitle
         objectName: "cardTitle"
         color: ColorTokens.foreground
         font.bold: true
-        font.pixelSize: Sizes.font14
+        font.pointSize: Sizes.font12_5 * 72 / 96 // pixelSize takes whole pixels only
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
-        style: Text.Raised
-        styleColor: ColorTokens.textShadow
+        // A soft black shadow: two faint copies, one and two pixels down.
+        Repeater {
+            model: 2
+            Label {
+                required property int index
+                z: -1
+                y: index + 1
+                x: index * 0.5
+                width: cardTitle.width
+                text: cardTitle.text
+                font: cardTitle.font
+                horizontalAlignment: cardTitle.horizontalAlignment
+                wrapMode: cardTitle.wrapMode
+                maximumLineCount: cardTitle.maximumLineCount
+                elide: cardTitle.elide
+                color: ColorTokens.textShadow
+                opacity: index === 0 ? 0.55 : 0.3
+            }
+        }
     }
     component Badge: Rectangle {
         id: badge

@@ -27,7 +27,10 @@ FocusScope {
         focus: true
         width: parent.width
         height: 72
-        onActivated: root.activated()
+        onActivated: {
+            pressFlash.restart()
+            root.activated()
+        }
 
         Rectangle {
             id: body
@@ -45,14 +48,14 @@ FocusScope {
                 spacing: Sizes.space12
 
                 NetImage {
+                    objectName: "itemThumb"
                     width: 60
                     height: 40
                     anchors.verticalCenter: parent.verticalCenter
                     address: root.image
                     cover: root.kind !== "live"
                     placeholderIcon: "movie"
-                    layer.enabled: true
-                    layer.smooth: true
+                    radius: Sizes.radius6
                 }
                 Column {
                     width: parent.width - 60 - 12 - 12 - buttons.width
@@ -92,6 +95,21 @@ FocusScope {
                         onClicked: root.activated()
                     }
                     Item { id: trailingSlot; width: childrenRect.width; height: childrenRect.height }
+                }
+            }
+            // Press feedback: the card darkens within its rounded shape while pressed, and
+            // flashes when OK or a click runs it.
+            Rectangle {
+                id: pressShade
+                objectName: "pressShade"
+                anchors.fill: parent
+                radius: body.radius
+                color: ColorTokens.shadow
+                opacity: card.pressed ? 0.3 : 0
+                SequentialAnimation {
+                    id: pressFlash
+                    NumberAnimation { target: pressShade; property: "opacity"; to: 0.3; duration: 60 }
+                    NumberAnimation { target: pressShade; property: "opacity"; to: 0; duration: 240 }
                 }
             }
             // On the card's own edge: a list scrolls a row up to its clipped top edge.

@@ -3,26 +3,66 @@ import QtQuick.Window
 import Zarvio.Theme
 
 // An image from the network with a placeholder while it loads, when it fails, and for
-// addresses that are not http(s) (nothing is requested for those).
+// addresses that are not http(s) (nothing is requested for those). Picture and placeholder
+// share one rounded box: `radius`, or a radius per corner.
 Item {
     id: netImage
     property string address
     property bool cover: true          // fill and crop; false: fit inside
     property string placeholderIcon: "movie"
+    property real radius: 0
+    property real topLeftRadius: radius
+    property real topRightRadius: radius
+    property real bottomRightRadius: radius
+    property real bottomLeftRadius: radius
+    readonly property bool ready: image.status === Image.Ready
 
     implicitWidth: 60
     implicitHeight: 40
 
+    // The software renderer runs no shaders: it draws the picture with square corners.
+    readonly property bool shaded: GraphicsInfo.api !== GraphicsInfo.Software
+
+    // Where the picture lies in the box, in fractions of it: cropped beyond the box when it
+    // covers, centred within it when it fits inside.
+    readonly property rect pictureRect: {
+        const iw = image.implicitWidth, ih = image.implicitHeight
+        if (!ready || iw <= 0 || ih <= 0 || width <= 0 || height <= 0)
+            return Qt.rect(0, 0, 1, 1)
+        const wider = iw / ih > width / height
+        const w = (wider === cover) ? (iw / ih) / (width / height) : 1
+        const h = (wider === cover) ? 1 : (width / height) / (iw / ih)
+        return Qt.rect((1 - w) / 2, (1 - h) / 2, w, h)
+    }
+
+    ShaderEffect {
+        id: shape
+        objectName: "netImageShape"
+        anchors.fill: parent
+        visible: netImage.shaded
+        readonly property var source: image
+        readonly property size boxSize: Qt.size(width, height)
+        readonly property vector4d radii: Qt.vector4d(netImage.topLeftRadius, netImage.topRightRadius,
+                                                      netImage.bottomRightRadius, netImage.bottomLeftRadius)
+        readonly property rect picture: netImage.pictureRect
+        // A logo that fits inside stands on the placeholder's box, so a channel looks the
+        // same size with and without one.
+        readonly property color fill: ColorTokens.selectedRow
+        readonly property real textured: netImage.ready ? 1 : 0
+        fragmentShader: "shaders/rounded_picture.frag.qsb"
+    }
     Rectangle {
         anchors.fill: parent
+        visible: !netImage.shaded && (!netImage.ready || !netImage.cover)
+        radius: Math.max(netImage.topLeftRadius, netImage.topRightRadius, netImage.bottomRightRadius, netImage.bottomLeftRadius)
         color: ColorTokens.selectedRow
-        visible: image.status !== Image.Ready
-        Icon {
-            anchors.centerIn: parent
-            name: netImage.placeholderIcon
-            size: Math.max(12, Math.min(parent.width, parent.height) * 0.4)
-            color: ColorTokens.placeholderIcon
-        }
+    }
+    Icon {
+        anchors.centerIn: parent
+        visible: !netImage.ready
+        name: netImage.placeholderIcon
+        size: Math.max(12, Math.min(parent.width, parent.height) * 0.4)
+        color: ColorTokens.placeholderIcon
     }
     Image {
         id: image
@@ -35,7 +75,8 @@ Item {
         asynchronous: true
         cache: true
         smooth: true
-        visible: status === Image.Ready
+        // With shaders it is only the texture the rounded box samples.
+        visible: !netImage.shaded && netImage.ready
         // Decoded at the width it is drawn: a 600×900 poster on a 180 px card costs a
         // tenth of the decode and upload, and needs no mipmaps.
         sourceSize.width: Math.max(1, Math.ceil(width * Screen.devicePixelRatio))

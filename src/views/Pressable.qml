@@ -8,6 +8,7 @@ FocusScope {
     readonly property bool hoverHighlight: mouse.containsMouse
     readonly property bool focusHighlight: activeFocus
     readonly property bool highlighted: hoverHighlight || focusHighlight
+    readonly property bool pressed: mouse.pressed
 
     activeFocusOnTab: true
     Keys.onSpacePressed: pressable.activated()

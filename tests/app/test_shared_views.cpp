@@ -112,36 +112,41 @@ private slots:
         QTRY_COMPARE(findItem(card, "cardFrame")->property("border").value<QObject *>()->property("width").toReal(), 2.5);
     }
 
-    // Read from a sofa: no card text below 14 px, each inside its card's focus ring.
+    // Read from a sofa: no card text below 14 px but the grid cards' titles (12.5, bold), each
+    // inside its card's focus ring.
     void cardTextsAreLargeAndInsideTheRing_data()
     {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("size");
         QTest::newRow("poster title") << "posterCard"
-                                      << "cardTitle";
+                                      << "cardTitle" << 12.5;
         QTest::newRow("long poster title") << "unratedCard"
-                                           << "cardTitle";
+                                           << "cardTitle" << 12.5;
         QTest::newRow("logo title") << "ftpCard"
-                                    << "cardTitle";
+                                    << "cardTitle" << 12.5;
         QTest::newRow("logo subtitle") << "ftpCard"
-                                       << "cardSubtitle";
+                                       << "cardSubtitle" << 14.0;
         QTest::newRow("row title") << "historyRow"
-                                   << "itemTitle";
+                                   << "itemTitle" << 14.0;
         QTest::newRow("row subtitle") << "historyRow"
-                                      << "itemSubtitle";
+                                      << "itemSubtitle" << 14.0;
         QTest::newRow("row kind") << "historyRow"
-                                  << "kindLine";
+                                  << "kindLine" << 14.0;
     }
     void cardTextsAreLargeAndInsideTheRing()
     {
         QFETCH(QString, card);
         QFETCH(QString, text);
+        QFETCH(qreal, size);
         QQuickItem *label = shownItem(item(card), text);
         QVERIFY(label);
         QVERIFY(!label->property("text").toString().isEmpty());
-        QVERIFY(label->property("font").value<QFont>().pixelSize() >= 14);
+        const QFont font = label->property("font").value<QFont>();
+        // Sizes between whole pixels are set in points, at 96 logical dots per inch.
+        QVERIFY(font.pixelSize() > 0 ? font.pixelSize() >= size : qFuzzyCompare(font.pointSizeF() * 96 / 72, size));
         const QRectF drawn = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
-        QVERIFY(drawn.height() >= 14);
+        QVERIFY(drawn.height() >= size);
         QQuickItem *ring = focus_ring::of(item(card));
         QVERIFY(ring);
         QVERIFY2(

@@ -32,7 +32,7 @@ class TestFocusMarks : public QObject
     }
 
     // The ring of the focused `name` shows whole inside `view` and the window, around the
-    // given texts, which are 14 px at least.
+    // given texts, which are 14 px at least (a grid card's title 12.5, set in points).
     void expectWholeRing(const char *name, const char *view, const QStringList &texts) const
     {
         QQuickItem *control = focused(name);
@@ -69,7 +69,9 @@ class TestFocusMarks : public QObject
             if (!label && text == QLatin1String("cardSubtitle"))
                 continue; // not every channel has a programme on now
             QVERIFY2(label, qPrintable(text));
-            QVERIFY2(label->property("font").value<QFont>().pixelSize() >= 14, qPrintable(text));
+            const QFont font = label->property("font").value<QFont>();
+            const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72;
+            QVERIFY2(size >= (text == QLatin1String("cardTitle") ? 12.5 : 14), qPrintable(text));
             const QRectF drawn = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
             QVERIFY2(focus_ring::inner(ring).contains(drawn), qPrintable(text));
         }

@@ -94,7 +94,9 @@ inline Outcome check(QQuickWindow *window)
     const QRectF bounds(QPointF(0, 0), window->size());
     QList<QQuickItem *> pictures;
     findItem(window->contentItem(), QStringLiteral("netImageSource"), [&](QQuickItem *item) {
-        if (isShownInScene(item) && !pooled(item) && item->property("status").toInt() == 1 /* Image.Ready */)
+        // Drawn through its NetImage's rounded box, the Image itself may be hidden.
+        if (isShownInScene(item->parentItem()) && !pooled(item)
+            && item->property("status").toInt() == 1 /* Image.Ready */)
             pictures << item;
         return false;
     });

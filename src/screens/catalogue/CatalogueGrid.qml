@@ -26,13 +26,22 @@ Item {
     readonly property var padding: ListToolkit.gridPadding(windowWidth)
     readonly property real gap: 16
 
+    // Scrolls the card of `row` into view. The first row is shown with the padding above it
+    // (Qt's positioning stops at the content's edge, flush under the top bar), so that its
+    // glow shows too.
+    function reveal(row: int) {
+        grid.positionViewAtIndex(row, GridView.Contain)
+        if (row < grid.columns)
+            grid.contentY = grid.originY - grid.topMargin
+    }
+
     // Down from the top bar, or on a freshly shown screen, goes to the grid.
     function takeFocus() {
         if (!grid.visible || grid.count === 0 || grid.activeFocus)
             return false
         if (grid.currentIndex < 0)
             grid.currentIndex = 0
-        grid.positionViewAtIndex(grid.currentIndex, GridView.Contain)
+        body.reveal(grid.currentIndex)
         if (grid.currentItem)
             grid.currentItem.forceActiveFocus(Qt.TabFocusReason)
         return true
@@ -44,7 +53,7 @@ Item {
             if (row < 0 || row >= grid.count)
                 return
             grid.currentIndex = row
-            grid.positionViewAtIndex(row, GridView.Contain)
+            body.reveal(row)
             grid.forceLayout()
             const cell = grid.itemAtIndex(row)
             if (cell)
@@ -99,7 +108,8 @@ Item {
             target: body.controller
             function onRowsReplaced() {
                 grid.currentIndex = grid.count > 0 ? 0 : -1
-                grid.positionViewAtBeginning()
+                if (grid.count > 0)
+                    body.reveal(0)
             }
         }
 
@@ -154,7 +164,7 @@ Item {
                     if (!activeFocus)
                         return
                     grid.currentIndex = cell.index
-                    grid.positionViewAtIndex(cell.index, GridView.Contain)
+                    body.reveal(cell.index)
                 }
             }
         }

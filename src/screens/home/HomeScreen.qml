@@ -272,20 +272,14 @@ Screen {
         Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
 
         background: Item {
-            // A soft shadow from stacked translucent layers, 6 px down.
-            Repeater {
-                model: 6
-                Rectangle {
-                    required property int index
-                    readonly property real spread: (tile.lit ? 22 : 14) * (index + 1) / 6 / 2
-                    x: -spread
-                    y: 6 - spread
-                    width: tile.width + 2 * spread
-                    height: tile.height + 2 * spread
-                    radius: Sizes.radius20 + spread
-                    color: ColorTokens.shadow
-                    opacity: (tile.lit ? 0.45 : 0.30) / 4.5
-                }
+            // A soft shadow, 6 px down.
+            SoftShadow {
+                y: 6
+                width: tile.width
+                height: tile.height
+                radius: tile.cornerRadius
+                blur: tile.lit ? 22 : 14
+                opacity: tile.lit ? 0.45 : 0.30
             }
             Shape {
                 anchors.fill: parent

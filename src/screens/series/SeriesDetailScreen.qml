@@ -122,11 +122,14 @@ SectionPage {
                 spacing: Sizes.space10
 
                 NetImage {
+                    objectName: "seriesCover"
                     width: parent.width
                     height: 270
                     address: page.details.cover
                     cover: true
                     placeholderIcon: "video_library"
+                    bottomLeftRadius: Sizes.radius16
+                    bottomRightRadius: Sizes.radius16
                 }
                 Label {
                     x: 16
@@ -255,11 +258,13 @@ SectionPage {
             y: 12
             spacing: Sizes.space12
             NetImage {
+                objectName: "seriesPoster"
                 width: 70
                 height: 100
                 address: page.details.cover
                 cover: true
                 placeholderIcon: "movie"
+                radius: Sizes.radius8
             }
             Column {
                 width: narrowHeader.width - 70 - 36
@@ -366,21 +371,22 @@ SectionPage {
                     function onSeasonChanged() { episodeSearch.clear() }
                 }
             }
-            Rectangle {
+            // The season's number of episodes, as plain text beside the search.
+            Item {
                 id: countBox
                 objectName: "episodeCount"
                 anchors.right: parent.right
-                width: countRow.implicitWidth + 24
+                width: countRow.implicitWidth + Sizes.space12
                 height: 48
-                radius: Sizes.radius12
-                color: ColorTokens.cardColor
                 Row {
                     id: countRow
-                    anchors.centerIn: parent
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: Sizes.space6
                     Icon { name: "format_list_numbered"; size: 20; color: ColorTokens.muted }
                     Label {
                         text: page.details.episodeCount
+                        color: ColorTokens.muted
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -452,6 +458,7 @@ SectionPage {
                             address: slot.modelData.image
                             cover: true
                             placeholderIcon: "movie"
+                            radius: Sizes.radius8
                         }
                         Column {
                             id: cardContent

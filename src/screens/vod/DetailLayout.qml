@@ -48,31 +48,21 @@ Flickable {
             Layout.alignment: layout.narrow ? Qt.AlignHCenter | Qt.AlignTop : Qt.AlignLeft | Qt.AlignTop
             implicitWidth: 200
             implicitHeight: 300
-            // A soft shadow: a few darker rounded frames fading outwards.
-            Repeater {
-                model: 3
-                Rectangle {
-                    required property int index
-                    readonly property real spread: (index + 1) * Sizes.space2
-                    anchors.fill: parent
-                    anchors.margins: -spread
-                    anchors.topMargin: -spread + Sizes.space4
-                    radius: Sizes.radius10 + spread
-                    color: ColorTokens.shadow
-                    opacity: 0.18 - index * 0.05
-                }
-            }
-            Rectangle {
+            SoftShadow {
                 anchors.fill: parent
+                anchors.topMargin: Sizes.space6 // cast a little downwards
+                anchors.bottomMargin: -Sizes.space6
                 radius: Sizes.radius10
-                clip: true
-                color: ColorTokens.selectedRow
-                NetImage {
-                    anchors.fill: parent
-                    address: layout.image
-                    cover: true
-                    placeholderIcon: "movie"
-                }
+                blur: 18
+                opacity: 0.6
+            }
+            NetImage {
+                objectName: "detailPosterImage"
+                anchors.fill: parent
+                address: layout.image
+                cover: true
+                placeholderIcon: "movie"
+                radius: Sizes.radius10
             }
         }
 
