@@ -121,7 +121,9 @@ private slots:
         QFETCH(QString, format);
         QFETCH(bool, trial);
         Outcome<XtreamApi::Connection> outcome = awaitTask(XtreamApi::connect(account(user, password)));
-        QCOMPARE(outcome.error.value_or(QString()), failure);
+        const QString error = outcome.error.value_or(QString());
+        // The expired account's message goes on with its end date, which moves with today.
+        QVERIFY2(failure.isEmpty() ? error.isEmpty() : error.startsWith(failure), qPrintable(error));
         if (!failure.isEmpty())
             return;
         QVERIFY(outcome.ok());
