@@ -94,6 +94,22 @@ QFuture<void> writeEntries(const QList<WatchEntry> &entries)
     return store().setStringList(listKey(), texts);
 }
 
+bool holdsAddress(const JsonObject &raw)
+{
+    const JsonValue *url = json::member(raw, "url");
+    return url && url->is_string();
+}
+
+// Sealing may first have to load or make the key; without an address to seal the change
+// reaches memory at once, in the order of the calls.
+QCoro::Task<> readyToSeal(const QList<WatchEntry> &entries, const JsonObject &added)
+{
+    const bool needed = holdsAddress(added)
+        || std::any_of(entries.cbegin(), entries.cend(), [](const WatchEntry &e) { return holdsAddress(e.subject.raw); });
+    if (needed)
+        co_await SecretBox::prepareToSeal();
+}
+
 QString legacyKey(const QString &digest)
 {
     return legacyPrefix + digest;
@@ -178,7 +194,7 @@ QCoro::Task<> WatchProgress::save(QString url, WatchSubject subject, Micros posi
         co_return;
     const QString key = digest(url);
     try {
-        co_await SecretBox::prepareToSeal();
+        co_await readyToSeal(entries(), subject.raw);
         QList<WatchEntry> list = entries();
         const auto found = std::find_if(list.begin(), list.end(), [&](const WatchEntry &e) { return e.key == key; });
         const Stage reached = finished ? Stage::finished : stage(position, duration);
@@ -217,7 +233,7 @@ QCoro::Task<> WatchProgress::save(QString url, WatchSubject subject, Micros posi
 
 QCoro::Task<> WatchProgress::forgetPosition(QString key)
 {
-    co_await SecretBox::prepareToSeal();
+    co_await readyToSeal(entries(), {});
     QList<WatchEntry> list = entries();
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (list[i].key != key)

@@ -22,7 +22,9 @@
 #include <optional>
 
 class XtreamApi;
+class ContinueWatching;
 Q_MOC_INCLUDE("api/xtream_api.h")
+Q_MOC_INCLUDE("screens/home/continue_watching.h")
 
 class HomeController : public ScreenController
 {
@@ -34,6 +36,8 @@ class HomeController : public ScreenController
     Q_PROPERTY(QString expiryText READ expiryText CONSTANT)
     Q_PROPERTY(QString clockText READ clockText NOTIFY nowChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    // "İzlemeye Devam Et": the row of unfinished movies and episodes.
+    Q_PROPERTY(ContinueWatching *continueWatching READ continueWatching CONSTANT)
 
 public:
     static constexpr ScreenView view{"HomeScreen", "home"};
@@ -57,6 +61,7 @@ public:
     QString expiryText() const { return expiryText(account_.expDate); }
     QString clockText() const { return clockText(now_); }
     QDateTime now() const { return now_; }
+    ContinueWatching *continueWatching() const { return continue_; }
 
     Q_INVOKABLE void openLive() { openSection(ContentKind::Live); }
     Q_INVOKABLE void openVod() { openSection(ContentKind::Vod); }
@@ -88,6 +93,7 @@ private:
     const AccountInfo account_;
     QDateTime now_;
     QTimer clock_;
+    ContinueWatching *continue_ = nullptr;
 };
 
 // Replaces the whole navigation stack with a new home screen that takes over the client.
