@@ -160,7 +160,7 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CatalogueModel::roleNames() const
 {
-    return {{NameRole, "name"}, {ImageRole, "image"},     {RatingRole, "rating"}, {FavoriteRole, "favorite"},
-            {IdRole, "itemId"}, {ArchiveRole, "archive"}, {NumberRole, "number"},
-            {ProgressRole, "progress"}, {WatchedRole, "watched"}, {WatchPlaceRole, "watchPlace"}};
+    return {{NameRole, "name"},       {ImageRole, "image"},          {RatingRole, "rating"}, {FavoriteRole, "favorite"},
+            {IdRole, "itemId"},       {ArchiveRole, "archive"},      {NumberRole, "number"}, {ProgressRole, "progress"},
+            {WatchedRole, "watched"}, {WatchPlaceRole, "watchPlace"}};
 }

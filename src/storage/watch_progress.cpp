@@ -104,8 +104,9 @@ bool holdsAddress(const JsonObject &raw)
 // reaches memory at once, in the order of the calls.
 QCoro::Task<> readyToSeal(const QList<WatchEntry> &entries, const JsonObject &added)
 {
-    const bool needed = holdsAddress(added)
-        || std::any_of(entries.cbegin(), entries.cend(), [](const WatchEntry &e) { return holdsAddress(e.subject.raw); });
+    const bool needed = holdsAddress(added) || std::any_of(entries.cbegin(), entries.cend(), [](const WatchEntry &e) {
+                            return holdsAddress(e.subject.raw);
+                        });
     if (needed)
         co_await SecretBox::prepareToSeal();
 }

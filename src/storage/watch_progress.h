@@ -49,8 +49,8 @@ struct WatchEntry
     WatchSubject subject;
     qint64 positionMs = 0; // where to resume; 0: from the start
     qint64 durationMs = 0;
-    bool watched = false;  // finished once; stays when it is watched again
-    qint64 updatedMs = 0;  // last save, ms since the epoch
+    bool watched = false; // finished once; stays when it is watched again
+    qint64 updatedMs = 0; // last save, ms since the epoch
 
     bool hasResume() const { return positionMs > 0; }
     // Position over duration, 0..1; 0 without a known duration.

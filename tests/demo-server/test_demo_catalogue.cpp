@@ -344,8 +344,8 @@ private slots:
         for (const demo::Episode &episode : first.episodes)
             longEpisodes += episode.longClip && episode.season == 1 ? 1 : 0;
         QCOMPARE(longEpisodes, 2);
-        const bool twoShortSeasons = std::any_of(
-            catalogue_.series().cbegin(), catalogue_.series().cend(), [](const demo::Series &series) {
+        const bool twoShortSeasons =
+            std::any_of(catalogue_.series().cbegin(), catalogue_.series().cend(), [](const demo::Series &series) {
                 return series.seasons >= 2 && series.episodes.size() <= std::size_t(4 * series.seasons);
             });
         QVERIFY(twoShortSeasons);

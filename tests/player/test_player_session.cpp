@@ -1,6 +1,6 @@
 // The player session with the real libmpv in a real window: resume, the next episode's
-// card and moving on (into the next season) or leaving at the end, reconnecting live channels and trying them again quietly once given up,
-// language preferences, the list bounds and the controls.
+// card and moving on (into the next season) or leaving at the end, reconnecting live channels and trying them again
+// quietly once given up, language preferences, the list bounds and the controls.
 
 #include "player_fixture.h"
 

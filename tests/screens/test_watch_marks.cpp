@@ -122,8 +122,9 @@ private slots:
             entry("adult-ep", "episode", 600'000, true, R"({"series":{"category_id":"19","name":"X"}})"),
             entry("d", "episode", 60'000, false, R"({"series":{"category_id":"4","name":"Y"}})"),
         };
-        const ParentalFilter filter = locked ? ParentalFilter::of({{ContentKind::Vod, {"18"}}, {ContentKind::Series, {"19"}}})
-                                             : ParentalFilter();
+        const ParentalFilter filter = locked
+            ? ParentalFilter::of({{ContentKind::Vod, {"18"}}, {ContentKind::Series, {"19"}}})
+            : ParentalFilter();
         QStringList keys;
         for (const WatchEntry &card : ContinueWatching::cardsOf(entries, filter))
             keys << card.key;
@@ -209,6 +210,17 @@ private slots:
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[2].place.nextSeason, 2);
         QCOMPARE(items[2].history.id, QString("13"));
+
+        // What plays on: the rest of the season, else the next season, else nothing.
+        auto idsAfter = [&](const QString &id) {
+            QStringList ids;
+            for (const PlayItem &item : seriesprogress::itemsAfter(client, series, info, id))
+                ids << item.history.id;
+            return ids;
+        };
+        QCOMPARE(idsAfter("11"), QStringList({"12", "13"}));
+        QCOMPARE(idsAfter("13"), QStringList({"21", "22"}));
+        QCOMPARE(idsAfter("22"), QStringList());
     }
 
     // Where a series goes on: the episode in progress, else the first not watched after
@@ -218,12 +230,18 @@ private slots:
         QTest::addColumn<QStringList>("watched");
         QTest::addColumn<QString>("inProgress");
         QTest::addColumn<QString>("goesOn"); // "season/index", "" for none
-        QTest::newRow("nothing watched") << QStringList{} << "" << "";
-        QTest::newRow("the first watched") << QStringList{"11"} << "" << "1/1";
-        QTest::newRow("a whole season") << QStringList{"11", "12", "13"} << "" << "2/0";
-        QTest::newRow("a gap before the last watched") << QStringList{"13"} << "" << "2/0";
-        QTest::newRow("one in progress") << QStringList{"11"} << "21" << "2/0";
-        QTest::newRow("the last watched is the last") << QStringList{"11", "22"} << "" << "";
+        QTest::newRow("nothing watched") << QStringList{} << ""
+                                         << "";
+        QTest::newRow("the first watched") << QStringList{"11"} << ""
+                                           << "1/1";
+        QTest::newRow("a whole season") << QStringList{"11", "12", "13"} << ""
+                                        << "2/0";
+        QTest::newRow("a gap before the last watched") << QStringList{"13"} << ""
+                                                       << "2/0";
+        QTest::newRow("one in progress") << QStringList{"11"} << "21"
+                                         << "2/0";
+        QTest::newRow("the last watched is the last") << QStringList{"11", "22"} << ""
+                                                      << "";
     }
 
     void whereToGoOn()
@@ -234,7 +252,8 @@ private slots:
         const XtreamApi client(account);
         QHash<QString, WatchEntry> entries;
         auto add = [&](const QString &id, bool done) {
-            WatchEntry e = entry(WatchProgress::digest(client.episodeUrl(id, "mkv")), "episode", done ? 0 : 60'000, done);
+            WatchEntry e = entry(WatchProgress::digest(client.episodeUrl(id, "mkv")), "episode", done ? 0 : 60'000,
+                                 done);
             entries.insert(e.key, e);
         };
         for (const QString &id : watched)
@@ -244,7 +263,8 @@ private slots:
         const auto spot = seriesprogress::whereToGoOn(client, threeSeasons(), entries);
         QCOMPARE(spot ? QStringLiteral("%1/%2").arg(spot->season).arg(spot->index) : QString(), goesOn);
         QCOMPARE(seriesprogress::watchedCount(client, threeSeasons().seasons[1], entries),
-                 int(std::count_if(watched.cbegin(), watched.cend(), [](const QString &id) { return id.startsWith('1'); })));
+                 int(std::count_if(watched.cbegin(), watched.cend(),
+                                   [](const QString &id) { return id.startsWith('1'); })));
     }
 
     // The series page with the server's seasons: season counts, each episode's mark, where
@@ -253,7 +273,8 @@ private slots:
     {
         TestServer server;
         server.handle("/player_api.php", [](const SeenRequest &) {
-            return ScriptedReply::json(R"({"episodes": {"1": [{"id": "11", "episode_num": 1, "container_extension": "mkv"},
+            return ScriptedReply::json(
+                R"({"episodes": {"1": [{"id": "11", "episode_num": 1, "container_extension": "mkv"},
                 {"id": "12", "episode_num": 2, "container_extension": "mkv"}],
                 "2": [{"id": "21", "episode_num": 1, "container_extension": "mkv"}]}})");
         });
@@ -290,7 +311,8 @@ private slots:
         TestServer server;
         server.handle("/player_api.php", [](const SeenRequest &) { return ScriptedReply::json("{}"); });
         XtreamApi client(Credentials(server.base(), server.base(), "u", "p"));
-        const VodStream movie = VodStream::fromJson(object(R"({"stream_id":11,"name":"Film","container_extension":"mkv"})"));
+        const VodStream movie = VodStream::fromJson(
+            object(R"({"stream_id":11,"name":"Film","container_extension":"mkv"})"));
         const QString url = VodController::movieItem(client, movie).url;
         MovieDetailController page(&client, movie);
         QVERIFY(!page.hasResume());
@@ -304,9 +326,9 @@ private slots:
 
         VodController grid(&client, Category{"1", "Aksiyon"});
         auto *model = grid.model();
-        model->setArrangement(CatalogueModel::arrange({{"11", "Film", "", {}, 0, false, 0},
-                                                       {"12", "Öteki", "", {}, 0, false, 0}},
-                                                      SortMode::original));
+        model->setArrangement(
+            CatalogueModel::arrange({{"11", "Film", "", {}, 0, false, 0}, {"12", "Öteki", "", {}, 0, false, 0}},
+                                    SortMode::original));
         QCOMPARE(model->data(model->index(0), CatalogueModel::ProgressRole).toDouble(), (42 * 60 + 10) / 5400.0);
         QCOMPARE(model->data(model->index(1), CatalogueModel::ProgressRole).toDouble(), -1.0);
         QCoro::waitFor(WatchProgress::save(url, {}, 90min, 90min, true));

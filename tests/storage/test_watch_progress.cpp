@@ -25,7 +25,12 @@ const QString episodeUrl = "http://tv.example:8080/series/alice/pw-a/501.mkv";
 
 WatchSubject movie()
 {
-    return {"vod", "11", "Kuzey Rüzgârı", "http://img/11.jpg", *json::parseObject(R"({"stream_id":11,"name":"Kuzey Rüzgârı"})"), {}};
+    return {"vod",
+            "11",
+            "Kuzey Rüzgârı",
+            "http://img/11.jpg",
+            *json::parseObject(R"({"stream_id":11,"name":"Kuzey Rüzgârı"})"),
+            {}};
 }
 
 WatchSubject episode()

@@ -288,8 +288,8 @@ bool MediaLibrary::prepare(QString *error, const std::function<void(const QStrin
     longProfile.height = std::min(profile_.height, 180);
     jobs.push_back(twoLanguageJob(longProfile, QStringLiteral("long-movie.mkv"), folder_, profile_.longMovieSeconds,
                                   QStringLiteral("FİLM"), QStringLiteral("long-movie")));
-    jobs.push_back(twoLanguageJob(longProfile, QStringLiteral("long-episode.mkv"), folder_,
-                                  profile_.longEpisodeSeconds, QStringLiteral("BÖLÜM"), QStringLiteral("long-episode")));
+    jobs.push_back(twoLanguageJob(longProfile, QStringLiteral("long-episode.mkv"), folder_, profile_.longEpisodeSeconds,
+                                  QStringLiteral("BÖLÜM"), QStringLiteral("long-episode")));
     for (int feed = 0; feed < liveFeeds; ++feed)
         jobs.push_back(liveJob(profile_, feed, folder_));
     jobs.push_back(timeshiftJob(profile_, folder_));

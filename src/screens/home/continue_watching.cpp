@@ -4,9 +4,11 @@
 #include "api/xtream_api.h"
 #include "screens/history_kinds.h"
 #include "screens/player/player_controller.h"
+#include "screens/series/series_progress.h"
 #include "screens/vod/movie_detail_controller.h"
 #include "screens/watch_marks.h"
 #include "settings/app_settings.h"
+#include "storage/secret_box.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
 #include "ui/screen_controller.h"
@@ -40,6 +42,25 @@ PlayItem episodeItem(const WatchEntry &entry)
     return item;
 }
 
+// An episode resumed from the row goes on as from its series' page: the rest of its
+// season, then the next seasons, from the series' episodes asked at the end of each list.
+QCoro::Task<PlayerController::FollowingList> episodesAfter(QPointer<XtreamApi> client, SeriesItem series,
+                                                           PlayItem last)
+{
+    if (!client || series.seriesId.isEmpty())
+        co_return PlayerController::FollowingList{};
+    SeriesInfo info;
+    try {
+        info = co_await client->seriesInfo(series.seriesId);
+    } catch (...) {
+        // Without the list nothing follows; the player leaves at the end as for a film.
+        co_return PlayerController::FollowingList{};
+    }
+    if (!client)
+        co_return PlayerController::FollowingList{};
+    co_return PlayerController::FollowingList{seriesprogress::itemsAfter(*client, series, info, last.history.id), {}};
+}
+
 } // namespace
 
 ContinueWatching::ContinueWatching(ScreenController *home, XtreamApi *client, QObject *parent)
@@ -61,6 +82,9 @@ QList<WatchEntry> ContinueWatching::cardsOf(const QList<WatchEntry> &entries, co
         if (!entry.hasResume() || !(isMovie(entry) || isEpisode(entry)))
             continue;
         if (parental.hidesSaved(entry.subject.kind, entry.subject.raw))
+            continue;
+        // An address no key opens (kept under another one) cannot play.
+        if (isEpisode(entry) && SecretBox::isProtected(str(entry.subject.raw, "url")))
             continue;
         cards.append(entry);
         if (cards.size() == maximumCards)
@@ -141,7 +165,14 @@ QCoro::Task<> ContinueWatching::play_(int row)
         co_return;
     }
     const QList<PlayItem> items{episodeItem(card)};
-    co_await home_->navigator()->openAndWait<PlayerController>(items, 0, false);
+    const SeriesItem series = SeriesItem::fromJson(json::objectOr(json::member(card.subject.raw, "series")));
+    PlayerController::NextList next = [client = client_, series](PlayItem last) {
+        return episodesAfter(client, series, std::move(last));
+    };
+    PlayerController::IndexCallback noCallback;
+    ChannelGuide *const noGuide = nullptr;
+    co_await home_->navigator()->openAndWait<PlayerController>(items, 0, false, std::move(noCallback), noGuide,
+                                                               std::move(next));
 }
 
 QCoro::QmlTask ContinueWatching::remove(int row)
@@ -195,6 +226,10 @@ QVariant ContinueWatching::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ContinueWatching::roleNames() const
 {
-    return {{TitleRole, "title"},       {ImageRole, "image"},     {KindRole, "kind"},
-            {ProgressRole, "progress"}, {PositionTextRole, "positionText"}, {SubtitleRole, "subtitle"}};
+    return {{TitleRole, "title"},
+            {ImageRole, "image"},
+            {KindRole, "kind"},
+            {ProgressRole, "progress"},
+            {PositionTextRole, "positionText"},
+            {SubtitleRole, "subtitle"}};
 }

@@ -95,9 +95,9 @@ public:
         std::chrono::milliseconds bannerTime{4000};
         std::chrono::milliseconds numberPause{1500}; // ends a channel number being typed
         std::chrono::milliseconds retryInterval{5000}; // a live stream given up, tried again
-        std::chrono::seconds upNextLead{10};    // the next episode is announced this long before the end
-        int upNextSeconds = 10;                 // and starts after this many seconds
-        std::chrono::milliseconds upNextTick{1000}; // one of those seconds
+        std::chrono::seconds upNextLead{10};           // the next episode is announced this long before the end
+        int upNextSeconds = 10;                        // and starts after this many seconds
+        std::chrono::milliseconds upNextTick{1000};    // one of those seconds
     };
 
     static constexpr ScreenView view{"PlayerScreen", "session"};

@@ -306,14 +306,14 @@ PlayerController::IndexCallback follow(std::shared_ptr<Following> following, qin
 }
 
 // The season after the last item's, asked by the player at that item's end.
-QCoro::Task<PlayerController::FollowingList> nextSeason(QPointer<XtreamApi> client, SeriesItem series,
-                                                        SeriesInfo info, std::shared_ptr<Following> following,
-                                                        PlayItem last)
+QCoro::Task<PlayerController::FollowingList> nextSeason(QPointer<XtreamApi> client, SeriesItem series, SeriesInfo info,
+                                                        std::shared_ptr<Following> following, PlayItem last)
 {
+    // The page's lists are whole seasons: what follows the last is the next season.
     const std::optional<qint64> season = seriesprogress::seasonAfter(info, last.history.id);
     if (!client || !season)
         co_return PlayerController::FollowingList{};
-    co_return PlayerController::FollowingList{seriesprogress::seasonItems(*client, series, info, *season),
+    co_return PlayerController::FollowingList{seriesprogress::itemsAfter(*client, series, info, last.history.id),
                                               follow(std::move(following), *season)};
 }
 
@@ -339,8 +339,7 @@ QCoro::Task<> SeriesDetailController::play_(int row, bool fromStart)
     auto following = std::make_shared<Following>(Following{playedSeason, start});
     QList<PlayItem> items = seriesprogress::seasonItems(*client_, series_, *info_, playedSeason);
     items[start].fromStart = fromStart;
-    PlayerController::NextList next = [client = client_, series = series_, info = *info_,
-                                       following](PlayItem last) {
+    PlayerController::NextList next = [client = client_, series = series_, info = *info_, following](PlayItem last) {
         return nextSeason(client, series, info, following, std::move(last));
     };
     PlayerController::IndexCallback moved = follow(following, playedSeason);

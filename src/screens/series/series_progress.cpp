@@ -26,8 +26,7 @@ EpisodePlace placeOf(const SeriesInfo &info, Spot spot)
     return place;
 }
 
-QList<PlayItem> seasonItems(const XtreamApi &client, const SeriesItem &series, const SeriesInfo &info,
-                            qint64 season)
+QList<PlayItem> seasonItems(const XtreamApi &client, const SeriesItem &series, const SeriesInfo &info, qint64 season)
 {
     const auto found = info.seasons.find(season);
     if (found == info.seasons.end())
@@ -50,9 +49,26 @@ std::optional<qint64> seasonAfter(const SeriesInfo &info, const QString &episode
     return std::nullopt;
 }
 
+QList<PlayItem> itemsAfter(const XtreamApi &client, const SeriesItem &series, const SeriesInfo &info,
+                           const QString &episodeId)
+{
+    for (const auto &[number, episodes] : info.seasons) {
+        for (int i = 0; i < episodes.size(); ++i) {
+            if (episodes[i].id != episodeId)
+                continue;
+            if (i + 1 < episodes.size())
+                return seasonItems(client, series, info, number).mid(i + 1);
+            const std::optional<qint64> next = seasonAfter(info, episodeId);
+            return next ? seasonItems(client, series, info, *next) : QList<PlayItem>();
+        }
+    }
+    return {};
+}
+
 const WatchEntry *entryOf(const XtreamApi &client, const Episode &episode, const QHash<QString, WatchEntry> &entries)
 {
-    const auto found = entries.constFind(WatchProgress::digest(client.episodeUrl(episode.id, episode.containerExtension)));
+    const auto found = entries.constFind(
+        WatchProgress::digest(client.episodeUrl(episode.id, episode.containerExtension)));
     return found == entries.cend() ? nullptr : &*found;
 }
 

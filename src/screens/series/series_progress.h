@@ -29,13 +29,15 @@ struct Spot
 // the next season with episodes.
 EpisodePlace placeOf(const SeriesInfo &info, Spot spot);
 // The player's items for a whole season, each knowing its place.
-QList<PlayItem> seasonItems(const XtreamApi &client, const SeriesItem &series, const SeriesInfo &info,
-                            qint64 season);
+QList<PlayItem> seasonItems(const XtreamApi &client, const SeriesItem &series, const SeriesInfo &info, qint64 season);
 // The season after the one holding the episode, if one with episodes follows.
 std::optional<qint64> seasonAfter(const SeriesInfo &info, const QString &episodeId);
+// What plays on after the episode: the rest of its season, else the next season's list;
+// empty after the series' last.
+QList<PlayItem> itemsAfter(const XtreamApi &client, const SeriesItem &series, const SeriesInfo &info,
+                           const QString &episodeId);
 // The entry of an episode, if it has one.
-const WatchEntry *entryOf(const XtreamApi &client, const Episode &episode,
-                          const QHash<QString, WatchEntry> &entries);
+const WatchEntry *entryOf(const XtreamApi &client, const Episode &episode, const QHash<QString, WatchEntry> &entries);
 int watchedCount(const XtreamApi &client, const QList<Episode> &episodes, const QHash<QString, WatchEntry> &entries);
 // Where the series goes on: the episode in progress watched last, else the first one not
 // watched after the last watched; none before any is watched or after the last one.
