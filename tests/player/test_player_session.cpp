@@ -269,7 +269,7 @@ private slots:
     }
 
     // A long item announces the next one before its end, and seeking back takes the card
-    // away until the end nears again.
+    // away until the end nears again; going on from its last seconds marks it watched.
     void upNextBeforeTheEnd()
     {
         Session session({playItem("Film", server().url(TestMedia::movie)),
@@ -291,8 +291,12 @@ private slots:
         QCOMPARE(session.screen->index(), 0);
         session.engine()->seek(82s);
         QTRY_VERIFY_WITH_TIMEOUT(upNext->shown(), engineWaitMs);
+        QVERIFY(session.engine()->positionNow() < 86s); // short of 95 %
         upNext->playNow();
         QTRY_COMPARE_WITH_TIMEOUT(session.moves, QList<int>{1}, 10000);
+        const QString film = session.screen->items().first().url;
+        QVERIFY(WatchProgress::entry(film) && WatchProgress::entry(film)->watched);
+        QVERIFY(!WatchProgress::resumePosition(film));
     }
 
     // After a season's last episode the player asks for the next season's list and goes on

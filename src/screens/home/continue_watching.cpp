@@ -44,8 +44,7 @@ PlayItem episodeItem(const WatchEntry &entry)
 
 // An episode resumed from the row goes on as from its series' page: the rest of its
 // season, then the next seasons, from the series' episodes asked at the end of each list.
-QCoro::Task<PlayerController::FollowingList> episodesAfter(QPointer<XtreamApi> client, SeriesItem series,
-                                                           PlayItem last)
+QCoro::Task<PlayerController::FollowingList> episodesAfter(QPointer<XtreamApi> client, SeriesItem series, PlayItem last)
 {
     if (!client || series.seriesId.isEmpty())
         co_return PlayerController::FollowingList{};

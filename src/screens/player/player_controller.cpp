@@ -257,11 +257,11 @@ QCoro::Task<> PlayerController::start_()
     co_await openIndex_(startIndex_, false);
 }
 
-QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
+QCoro::Task<> PlayerController::openIndex_(int index, bool notify, bool saveLeft)
 {
     if (index < 0 || index >= items_.size())
         co_return;
-    if (notify)
+    if (notify && saveLeft)
         savePosition_(false);
     index_ = index;
     setRetries(0);
@@ -459,21 +459,22 @@ void PlayerController::goNext_()
 {
     if (!isShown())
         return;
-    if (index_ < items_.size() - 1) {
-        openIndex_(index_ + 1, true);
+    const bool inList = index_ < items_.size() - 1;
+    if (!inList && !followingList_)
+        return;
+    // Gone on from its last seconds: the item counts as watched, not as one to resume.
+    savePosition_(true);
+    if (inList) {
+        openIndex_(index_ + 1, true, false);
         return;
     }
-    if (!followingList_)
-        return;
     FollowingList following = std::move(*followingList_);
     followingList_.reset();
-    // The item left is saved with its own list; then the new list's first opens.
-    savePosition_(false);
     items_ = std::move(following.items);
     onIndexChanged_ = std::move(following.onIndexChanged);
-    index_ = -1;
+    index_ = -1; // no item of the new list is the one left
     emit itemsChanged();
-    openIndex_(0, true);
+    openIndex_(0, true, false);
 }
 
 void PlayerController::leaveIfEnded_()

@@ -182,7 +182,8 @@ private:
     friend class TestPlayerSoak;
 
     QCoro::Task<> start_();
-    QCoro::Task<> openIndex_(int index, bool notify = true);
+    // `saveLeft`: the item left keeps the position it was left at.
+    QCoro::Task<> openIndex_(int index, bool notify = true, bool saveLeft = true);
     QCoro::Task<> toggleFavorite_();
     void savePosition_(bool finished = false);
     void applyTrackPrefs_(const TrackLists &lists);
