@@ -47,6 +47,15 @@ void CatalogueModel::setFavoriteIds(QSet<QString> ids)
         emit dataChanged(index(0), index(int(rows_->size()) - 1), {FavoriteRole});
 }
 
+void CatalogueModel::setWatchMarks(QHash<QString, WatchMark> marks)
+{
+    if (marks == marks_)
+        return;
+    marks_ = std::move(marks);
+    if (!rows_->empty())
+        emit dataChanged(index(0), index(int(rows_->size()) - 1), {ProgressRole, WatchedRole, WatchPlaceRole});
+}
+
 int CatalogueModel::sourceRow(int row) const
 {
     return row >= 0 && row < int(rows_->size()) ? (*rows_)[size_t(row)] : -1;
@@ -138,6 +147,12 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
         return entry.archive;
     case NumberRole:
         return entry.number;
+    case ProgressRole:
+        return marks_.value(entry.id).progress;
+    case WatchedRole:
+        return marks_.value(entry.id).watched;
+    case WatchPlaceRole:
+        return marks_.value(entry.id).place;
     default:
         return {};
     }
@@ -145,6 +160,7 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> CatalogueModel::roleNames() const
 {
-    return {{NameRole, "name"}, {ImageRole, "image"},     {RatingRole, "rating"}, {FavoriteRole, "favorite"},
-            {IdRole, "itemId"}, {ArchiveRole, "archive"}, {NumberRole, "number"}};
+    return {{NameRole, "name"},       {ImageRole, "image"},          {RatingRole, "rating"}, {FavoriteRole, "favorite"},
+            {IdRole, "itemId"},       {ArchiveRole, "archive"},      {NumberRole, "number"}, {ProgressRole, "progress"},
+            {WatchedRole, "watched"}, {WatchPlaceRole, "watchPlace"}};
 }

@@ -10,6 +10,7 @@
 #include "lists/catalogue_index.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -22,8 +23,30 @@ class CatalogueModel : public QAbstractListModel
     Q_OBJECT
     QML_ANONYMOUS
 public:
-    enum Role { NameRole = Qt::UserRole + 1, ImageRole, RatingRole, FavoriteRole, IdRole, ArchiveRole, NumberRole };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        ImageRole,
+        RatingRole,
+        FavoriteRole,
+        IdRole,
+        ArchiveRole,
+        NumberRole,
+        ProgressRole,
+        WatchedRole,
+        WatchPlaceRole
+    };
     using Entry = CatalogueEntry;
+
+    // How far the viewer got, by entry id: "progress" is 0..1 for a movie with a resume
+    // position and -1 without one, "watched" its finished mark, "watchPlace" where a
+    // series goes on ("2. Sezon 5. Bölüm", "" when not started).
+    struct WatchMark
+    {
+        double progress = -1;
+        bool watched = false;
+        QString place;
+        bool operator==(const WatchMark &) const = default;
+    };
 
     // Entries ready to show: folded, and every position in one order.
     struct Arrangement
@@ -45,6 +68,7 @@ public:
     void setQuery(const QString &query);
     // The ids that show the favourite badge.
     void setFavoriteIds(QSet<QString> ids);
+    void setWatchMarks(QHash<QString, WatchMark> marks);
 
     const std::shared_ptr<const CatalogueIndex> &catalogue() const { return index_; }
     SortMode sortMode() const { return mode_; }
@@ -77,4 +101,5 @@ private:
     Rows rows_ = order_;
     QString foldedQuery_;
     QSet<QString> favorites_;
+    QHash<QString, WatchMark> marks_;
 };

@@ -2,16 +2,15 @@
 
 #include "core/logging.h"
 #include "storage/preference_store.h"
+#include "storage/watch_progress.h"
 
 #include <QJSEngine>
 #include <QCoro/QCoroFuture>
-#include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <sodium.h>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -209,8 +208,7 @@ qint64 AppSettings::bufferBytes() const
 
 QString AppSettings::positionKey(const QString &url)
 {
-    return positionPrefix
-        + QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return positionPrefix + WatchProgress::digest(url);
 }
 
 QCoro::Task<> AppSettings::savePosition(QString url, Micros position, Micros duration)
@@ -224,11 +222,8 @@ QCoro::Task<> AppSettings::savePosition(QString url, Micros position, Micros dur
     if (store->contains(legacyKey))
         store->remove(legacyKey);
     const QString digestKey = positionKey(url);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(position).count();
-    const bool watched = duration.count() > 0
-        && position.count() > std::llround(double(duration.count()) * 0.95);
     try {
-        if (seconds < 30 || watched)
+        if (WatchProgress::stage(position, duration) != WatchProgress::Stage::started)
             co_await store->remove(digestKey);
         else
             co_await store->setInt(digestKey, std::chrono::duration_cast<Millis>(position).count());

@@ -115,23 +115,11 @@ bool isEntry(const JsonObject &entry, const QString &kind, const QString &id)
     return k && i && *k == JsonValue(json::utf8(kind)) && *i == JsonValue(json::utf8(id));
 }
 
-// Episode addresses carry the account's password: "url" is kept protected at rest.
 void setProtectedUrl(JsonObject &entry, bool protect)
 {
     JsonValue *raw = entry.if_contains("raw");
-    if (!raw || !raw->is_object())
-        return;
-    JsonValue *url = raw->get_object().if_contains("url");
-    if (!url || !url->is_string())
-        return;
-    const QString text = str(url);
-    if (protect && !SecretBox::isProtected(text))
-        *url = json::utf8(SecretBox::protect(text));
-    else if (!protect) {
-        // One made under another key stays as it is: it may open again with its key.
-        if (const auto clear = SecretBox::open(text))
-            *url = json::utf8(*clear);
-    }
+    if (raw && raw->is_object())
+        Storage::sealUrl(raw->get_object(), protect);
 }
 
 } // namespace
@@ -389,6 +377,21 @@ QCoro::Task<> Storage::removeHistory(QString kind, QString id)
     for (JsonObject &e : list)
         setProtectedUrl(e, true);
     co_await writeObjectList(accountKey(historyName), std::move(list), "the watch history");
+}
+
+void Storage::sealUrl(JsonObject &record, bool seal)
+{
+    JsonValue *url = record.if_contains("url");
+    if (!url || !url->is_string())
+        return;
+    const QString text = str(url);
+    if (seal && !SecretBox::isProtected(text))
+        *url = json::utf8(SecretBox::protect(text));
+    else if (!seal) {
+        // One made under another key stays as it is: it may open again with its key.
+        if (const auto clear = SecretBox::open(text))
+            *url = json::utf8(*clear);
+    }
 }
 
 QCoro::Task<> Storage::clearHistory()

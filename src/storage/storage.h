@@ -68,4 +68,8 @@ public:
     static QCoro::Task<> addHistory(QString kind, QString id, QString title, QString image, JsonObject raw);
     static QCoro::Task<> removeHistory(QString kind, QString id);
     static QCoro::Task<> clearHistory();
+
+    // An episode's record keeps its address ("url", carrying the password) protected at
+    // rest: sealed before it is written, opened when it is read.
+    static void sealUrl(JsonObject &record, bool seal);
 };

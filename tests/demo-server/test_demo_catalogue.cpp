@@ -7,6 +7,7 @@
 
 #include "api/xtream_api.h"
 #include "catalogue.h"
+#include "media_library.h"
 #include "support/await_task.h"
 #include "support/test_home.h"
 #include "lists/norm.h"
@@ -324,6 +325,37 @@ private slots:
         const auto liveStreams = probeStream(api_->liveUrl(QString::number(catalogue_.channels().front().id)), 48 * 1024,
                                              QStringLiteral("live.ts"));
         QCOMPARE(languages(liveStreams, QStringLiteral("video")).size(), 1);
+    }
+
+    // Two films and two episodes of the first series play minutes long, so that stopping
+    // halfway and coming back can be tried; the series with two short seasons shows the
+    // next season following the last episode of the first.
+    void longClipsForResuming()
+    {
+        const demo::MediaProfile full = demo::MediaProfile::full();
+        QVERIFY(full.longMovieSeconds >= 180);
+        QVERIFY(full.longEpisodeSeconds >= 120);
+        QVERIFY(full.longMovieSeconds > full.movieSeconds && full.longEpisodeSeconds > full.episodeSeconds);
+        std::vector<const demo::Movie *> longFilms;
+        for (const demo::Movie &movie : catalogue_.movies())
+            if (movie.longClip)
+                longFilms.push_back(&movie);
+        QCOMPARE(longFilms.size(), std::size_t(2));
+        const demo::Series &first = catalogue_.series().front();
+        int longEpisodes = 0;
+        for (const demo::Episode &episode : first.episodes)
+            longEpisodes += episode.longClip && episode.season == 1 ? 1 : 0;
+        QCOMPARE(longEpisodes, 2);
+        const bool twoShortSeasons =
+            std::any_of(catalogue_.series().cbegin(), catalogue_.series().cend(), [](const demo::Series &series) {
+                return series.seasons >= 2 && series.episodes.size() <= std::size_t(4 * series.seasons);
+            });
+        QVERIFY(twoShortSeasons);
+        for (const demo::Movie *movie : longFilms) {
+            QCOMPARE(movie->extension, std::string("mkv"));
+            const auto streams = probeStream(api_->movieUrl(QString::number(movie->id), "mkv"), -1, "long.mkv");
+            QCOMPARE(languages(streams, QStringLiteral("audio")), (QStringList{"tur", "eng"}));
+        }
     }
 
     void aStreamWithAWrongPasswordIsRefused()

@@ -1,6 +1,6 @@
-// The player session with the real libmpv in a real window: resume, moving on or leaving
-// at the end, reconnecting live channels and trying them again quietly once given up,
-// language preferences, the list bounds and the controls.
+// The player session with the real libmpv in a real window: resume, the next episode's
+// card and moving on (into the next season) or leaving at the end, reconnecting live channels and trying them again
+// quietly once given up, language preferences, the list bounds and the controls.
 
 #include "player_fixture.h"
 
@@ -10,6 +10,7 @@
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
 #include "storage/storage.h"
+#include "storage/watch_progress.h"
 #include "support/test_home.h"
 #include "ui/navigator.h"
 
@@ -53,12 +54,13 @@ struct Session
     QList<int> moves;
 
     Session(QList<PlayItem> items, int start, bool live, bool withCallback = true,
-            PlayerController::Timings timings = {})
+            PlayerController::Timings timings = {}, PlayerController::NextList nextList = {})
     {
         PlayerController::IndexCallback callback;
         if (withCallback)
             callback = [this](int index) { moves << index; };
-        screen = std::make_unique<PlayerController>(std::move(items), start, live, callback);
+        screen = std::make_unique<PlayerController>(std::move(items), start, live, callback, nullptr,
+                                                    std::move(nextList));
         screen->setTimings(timings);
         QObject::connect(screen.get(), &PlayerController::toastShown, [this](const QString &text) { toasts << text; });
         view = std::make_unique<VideoWindow>(screen->player());
@@ -76,6 +78,15 @@ struct Session
     int reconnects() const { return int(toasts.filter("yeniden bağlanılıyor").size()); }
     bool left() const { return navigator.depth() == 1; }
 };
+
+// The next episode's card counting `seconds` of 100 ms.
+PlayerController::Timings upNextTimings(int seconds)
+{
+    PlayerController::Timings timings;
+    timings.upNextSeconds = seconds;
+    timings.upNextTick = 100ms;
+    return timings;
+}
 
 // Quick reconnects; quiet attempts after them every `retry`.
 PlayerController::Timings quickTimings(std::chrono::milliseconds retry)
@@ -124,16 +135,20 @@ private slots:
     void resume_data()
     {
         QTest::addColumn<int>("leftAt");
-        QTest::addColumn<bool>("resumes");
-        QTest::newRow("left at 45 s of 90") << 45 << true;
-        QTest::newRow("left after 20 s") << 20 << false;
-        QTest::newRow("left after 88 s of 90") << 88 << false;
+        QTest::addColumn<bool>("fromStart"); // "Baştan başla" the second time
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("left at 45 s of 90") << 45 << false << true;
+        QTest::newRow("left at 45 s, then from the start") << 45 << true << true;
+        QTest::newRow("left after 20 s") << 20 << false << false;
+        QTest::newRow("left after 88 s of 90") << 88 << false << false;
     }
 
     void resume()
     {
         QFETCH(int, leftAt);
-        QFETCH(bool, resumes);
+        QFETCH(bool, fromStart);
+        QFETCH(bool, saved);
+        const bool resumes = saved && !fromStart;
         const QString url = server().url(TestMedia::movie);
         {
             Session first({playItem("Film", url)}, 0, false);
@@ -142,9 +157,18 @@ private slots:
             first.engine()->seek(std::chrono::seconds(leftAt));
             QTRY_VERIFY_WITH_TIMEOUT(first.engine()->positionNow() >= std::chrono::seconds(leftAt), 10000);
         } // leaving saves the position
-        QCOMPARE(settings().savedPosition(url).has_value(), resumes);
+        QCOMPARE(WatchProgress::resumePosition(url).has_value(), saved);
+        // Left before it really started: nothing is kept; finished: the mark alone.
+        const auto entry = WatchProgress::entry(url);
+        QCOMPARE(entry.has_value(), leftAt != 20);
+        if (entry) {
+            QCOMPARE(entry->watched, leftAt == 88);
+            QCOMPARE(entry->durationMs / 1000, 90);
+        }
 
-        Session second({playItem("Film", url)}, 0, false);
+        PlayItem again = playItem("Film", url);
+        again.fromStart = fromStart;
+        Session second({again}, 0, false);
         QTRY_VERIFY_WITH_TIMEOUT(second.engine()->positionNow() > 1s, 10000);
         if (resumes) {
             QTRY_VERIFY_WITH_TIMEOUT(second.engine()->positionNow() >= std::chrono::seconds(leftAt - 1), 10000);
@@ -155,23 +179,29 @@ private slots:
         }
     }
 
-    // At its end an item moves on to the next episode, or, with none to follow, the player
-    // leaves for the screen it came from; the finished item keeps no position either way.
+    // At its end an episode announces the next one, counts down and moves on; "Şimdi oynat"
+    // moves at once, "İptal" stays on the episode. With none to follow, or with autoNext
+    // off (no card then), the player leaves for the screen it came from. The finished item
+    // keeps no position, but its watched mark.
     void completion_data()
     {
         QTest::addColumn<bool>("autoNext");
         QTest::addColumn<int>("start");
-        QTest::addColumn<int>("endsOn"); // -1: the player left
-        QTest::newRow("auto next moves on") << true << 0 << 1;
-        QTest::newRow("auto next off leaves") << false << 0 << -1;
-        QTest::newRow("last episode leaves") << true << 2 << -1;
-        QTest::newRow("a movie leaves") << true << 3 << -1;
+        QTest::addColumn<QString>("action"); // "", "playNow" or "cancel" once the card shows
+        QTest::addColumn<int>("endsOn");     // -1: the player left
+        QTest::newRow("counts down, then the next") << true << 0 << "" << 1;
+        QTest::newRow("Şimdi oynat") << true << 0 << "playNow" << 1;
+        QTest::newRow("İptal stays") << true << 1 << "cancel" << 1;
+        QTest::newRow("auto next off leaves") << false << 0 << "" << -1;
+        QTest::newRow("last episode leaves") << true << 2 << "" << -1;
+        QTest::newRow("a movie leaves") << true << 3 << "" << -1;
     }
 
     void completion()
     {
         QFETCH(bool, autoNext);
         QFETCH(int, start);
+        QFETCH(QString, action);
         QFETCH(int, endsOn);
         settings().setAutoNext(autoNext);
         QList<PlayItem> episodes = {playItem("1. Bölüm", server().url(TestMedia::episode1), "series", "7"),
@@ -179,7 +209,17 @@ private slots:
                                     playItem("3. Bölüm", server().url(TestMedia::episode3), "series", "7")};
         if (start == 3)
             episodes = {playItem("Film", server().url(TestMedia::movie))};
-        Session session(episodes, start % 3, false);
+        // Acting on the card needs it to stay up; waiting needs it to run out.
+        Session session(episodes, start % 3, false, true, upNextTimings(action.isEmpty() ? 3 : 600));
+        UpNext *upNext = session.screen->upNext();
+        QList<int> counted;
+        QList<QString> titles;
+        QObject::connect(upNext, &UpNext::changed, [&] {
+            if (upNext->shown() && (counted.isEmpty() || counted.last() != upNext->secondsLeft())) {
+                counted << upNext->secondsLeft();
+                titles << upNext->nextTitle();
+            }
+        });
         QSignalSpy popped(&session.navigator, &Navigator::popRequested);
         if (start == 3) {
             // 90 s is long to sit through: near its end first.
@@ -188,18 +228,137 @@ private slots:
         }
         QSignalSpy completed(session.engine(), &MpvEngine::completedChanged);
         QTRY_VERIFY_WITH_TIMEOUT(completed.contains(QVariantList{true}), engineWaitMs);
-        if (endsOn >= 0) {
+        if (action == "playNow" || action == "cancel") {
+            QTRY_VERIFY(upNext->shown());
+            QCOMPARE(upNext->nextTitle(), episodes[start + 1].title);
+            QCOMPARE(upNext->secondsLeft(), 600);
+            if (action == "playNow")
+                upNext->playNow();
+            else
+                upNext->cancel();
+            QVERIFY(!upNext->shown());
+        }
+        if (action == "cancel") {
+            // Stays on the last frame until the viewer leaves; the card does not come back.
+            QVERIFY(upNext->cancelled());
+            upNext->playNow();
+            QCOMPARE(session.screen->index(), start);
+            QVERIFY(!session.left());
+            QVERIFY(session.moves.isEmpty());
+            QVERIFY(popped.isEmpty());
+        } else if (endsOn >= 0) {
             QTRY_COMPARE_WITH_TIMEOUT(session.moves, QList<int>{endsOn}, 10000);
             QCOMPARE(session.screen->index(), endsOn);
             QVERIFY(!session.left());
+            if (action.isEmpty()) {
+                QCOMPARE(counted, QList<int>({3, 2, 1, 0}));
+                QCOMPARE(titles.first(), episodes[endsOn].title);
+            }
         } else {
             QTRY_VERIFY(session.left());
             QCOMPARE(popped.size(), 1);
             QVERIFY(session.moves.isEmpty());
+            QVERIFY2(counted.isEmpty(), "nothing follows: no card");
         }
-        // A finished item keeps no position.
-        QVERIFY(!settings().savedPosition(episodes[start % 3].url));
+        // A finished item keeps no position, but its mark.
+        const QString finished = episodes[start % 3].url;
+        QTRY_VERIFY(WatchProgress::entry(finished).has_value());
+        QVERIFY(!WatchProgress::resumePosition(finished));
+        QVERIFY(WatchProgress::entry(finished)->watched);
         settings().setAutoNext(true);
+    }
+
+    // A long item announces the next one before its end, and seeking back takes the card
+    // away until the end nears again; going on from its last seconds marks it watched.
+    void upNextBeforeTheEnd()
+    {
+        Session session({playItem("Film", server().url(TestMedia::movie)),
+                         playItem("Sonraki", server().url(TestMedia::episode1))},
+                        0, false, true, upNextTimings(600));
+        UpNext *upNext = session.screen->upNext();
+        bool endedWhenShown = true;
+        QObject::connect(upNext, &UpNext::changed, [&] {
+            if (upNext->shown())
+                endedWhenShown = session.engine()->completedNow();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine()->durationNow() > 0s, engineWaitMs);
+        session.engine()->seek(78s);
+        QTRY_VERIFY_WITH_TIMEOUT(upNext->shown(), engineWaitMs);
+        QVERIFY2(!endedWhenShown, "shown while the film still plays");
+        QCOMPARE(upNext->nextTitle(), QString("Sonraki"));
+        session.engine()->seek(30s);
+        QTRY_VERIFY_WITH_TIMEOUT(!upNext->shown(), engineWaitMs);
+        QCOMPARE(session.screen->index(), 0);
+        session.engine()->seek(82s);
+        QTRY_VERIFY_WITH_TIMEOUT(upNext->shown(), engineWaitMs);
+        QVERIFY(session.engine()->positionNow() < 86s); // short of 95 %
+        upNext->playNow();
+        QTRY_COMPARE_WITH_TIMEOUT(session.moves, QList<int>{1}, 10000);
+        const QString film = session.screen->items().first().url;
+        QVERIFY(WatchProgress::entry(film) && WatchProgress::entry(film)->watched);
+        QVERIFY(!WatchProgress::resumePosition(film));
+    }
+
+    // After a season's last episode the player asks for the next season's list and goes on
+    // with its first episode, telling that list's callback; after the series' last one
+    // nothing follows and it leaves.
+    void seasonRollover_data()
+    {
+        QTest::addColumn<bool>("nextSeason");
+        QTest::newRow("last of season 1, then the first of season 2") << true;
+        QTest::newRow("last of the series leaves") << false;
+    }
+
+    void seasonRollover()
+    {
+        QFETCH(bool, nextSeason);
+        QList<int> secondMoves;
+        QList<QString> askedWith;
+        const QList<PlayItem> second = {playItem("2x1", server().url(TestMedia::episode3), "series", "7"),
+                                        playItem("2x2", server().url(TestMedia::episode1), "series", "7")};
+        PlayerController::NextList next = [&](PlayItem last) -> QCoro::Task<PlayerController::FollowingList> {
+            askedWith << last.title;
+            if (!nextSeason)
+                co_return PlayerController::FollowingList{};
+            co_return PlayerController::FollowingList{second, [&](int index) { secondMoves << index; }};
+        };
+        Session session({playItem("1x1", server().url(TestMedia::episode1), "series", "7"),
+                         playItem("1x2", server().url(TestMedia::episode2), "series", "7")},
+                        1, false, true, upNextTimings(2), next);
+        QSignalSpy popped(&session.navigator, &Navigator::popRequested);
+        if (nextSeason) {
+            QTRY_VERIFY_WITH_TIMEOUT(session.screen->upNext()->shown(), engineWaitMs);
+            QCOMPARE(session.screen->upNext()->nextTitle(), QString("2x1"));
+            QTRY_COMPARE_WITH_TIMEOUT(secondMoves, QList<int>{0}, 10000);
+            QCOMPARE(session.screen->count(), 2);
+            QCOMPARE(session.screen->titles(), QStringList({"2x1", "2x2"}));
+            QCOMPARE(session.screen->title(), QString("2x1"));
+            QVERIFY(session.moves.isEmpty());
+            // The new list's own moves go to its callback.
+            QTRY_COMPARE_WITH_TIMEOUT(secondMoves, QList<int>({0, 1}), engineWaitMs);
+            QCOMPARE(session.screen->title(), QString("2x2"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(session.left(), engineWaitMs);
+            QCOMPARE(popped.size(), 1);
+            QVERIFY(!session.screen->upNext()->shown());
+        }
+        QCOMPARE(askedWith, QStringList{"1x2"});
+    }
+
+    // A position the earlier build kept, under "pos:" and the digest, resumes; the first
+    // save takes it over.
+    void earlierPositionResumes()
+    {
+        const QString url = server().url(TestMedia::movie);
+        const QString legacy = "pos:" + WatchProgress::digest(url);
+        finished(PreferenceStore::shared().setInt(legacy, 40000));
+        {
+            Session session({playItem("Film", url)}, 0, false);
+            QTRY_VERIFY_WITH_TIMEOUT(session.toasts.contains(resumeText), engineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(session.engine()->positionNow() >= 39s, engineWaitMs);
+        }
+        QVERIFY(!PreferenceStore::shared().contains(legacy));
+        QVERIFY(WatchProgress::resumePosition(url) >= std::optional<std::chrono::milliseconds>(40000));
     }
 
     // A channel that ends (the server stopped sending, no error on the way) counts as a
@@ -221,6 +380,7 @@ private slots:
         session.screen->close();
         QVERIFY(!settings().savedPosition(url));
         QVERIFY(PreferenceStore::shared().keys().filter("pos:").isEmpty());
+        QVERIFY(WatchProgress::entries().isEmpty());
     }
 
     void liveRefused()

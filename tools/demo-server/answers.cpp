@@ -371,8 +371,8 @@ json::value seriesInfo(const Catalogue &catalogue, const Context &context, int s
             if (episode.hasImage)
                 episodeInfo["movie_image"] = context.base + episodeImagePath(episode.id);
             episodeInfo["plot"] = episode.plot;
-            episodeInfo["duration_secs"] = catalogue.episodeSeconds;
-            episodeInfo["duration"] = clock(catalogue.episodeSeconds);
+            episodeInfo["duration_secs"] = catalogue.secondsOf(episode);
+            episodeInfo["duration"] = clock(catalogue.secondsOf(episode));
             episodeInfo["releasedate"] = show->releaseDate;
             episodeInfo["rating"] = oneDecimal(show->rating);
             item["info"] = std::move(episodeInfo);
@@ -443,8 +443,8 @@ json::value vodInfo(const Catalogue &catalogue, const Context &context, int vodI
     info["country"] = "Türkiye";
     info["genre"] = movie->genre;
     info["backdrop_path"] = json::array{context.base + movieBackdropPath(movie->id)};
-    info["duration_secs"] = catalogue.movieSeconds;
-    info["duration"] = clock(catalogue.movieSeconds);
+    info["duration_secs"] = catalogue.secondsOf(*movie);
+    info["duration"] = clock(catalogue.secondsOf(*movie));
     info["bitrate"] = 900;
     putRating(info, *movie);
 

@@ -263,6 +263,12 @@ std::vector<Movie> demoFilms(std::int64_t now)
             movie.coverAsMovieImage = i % 6 == 5;
             movie.director = directors[std::size_t(i) % directors.size()];
             movie.cast = castFor(i);
+            // Two films ("Çelik Yumruk", "Sınırda Ateş") are long enough to stop halfway and
+            // come back to.
+            if (i == 3 || i == 4) {
+                movie.longClip = true;
+                movie.extension = "mkv";
+            }
             movies.push_back(std::move(movie));
         };
         for (const char *title : group.titles)
@@ -426,6 +432,15 @@ Catalogue Catalogue::demo(std::int64_t now)
         series.lastModified = now - ((i * 11) % 60) * day - 7200 * i;
         series.seasonForm = plan.form;
         addEpisodes(series, plan.episodesPerSeason, nextEpisode, i);
+        // The first series' 2nd and 3rd episodes are long, to stop in and come back to.
+        if (i == 0) {
+            for (auto &episode : series.episodes) {
+                if (episode.season == 1 && (episode.number == 2 || episode.number == 3)) {
+                    episode.longClip = true;
+                    episode.extension = "mkv";
+                }
+            }
+        }
         c.series_.push_back(std::move(series));
     }
     c.index();

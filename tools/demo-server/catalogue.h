@@ -64,6 +64,7 @@ struct Movie
     std::string director;
     std::string cast;
     bool adult = false;
+    bool longClip = false; // plays the long film (Matroska)
 };
 
 struct Episode
@@ -79,6 +80,7 @@ struct Episode
     std::string plot;
     std::string extension;
     int seriesId = 0;
+    bool longClip = false; // plays the long episode (Matroska)
 };
 
 enum class SeasonForm { Object, ObjectReversed, ObjectTextKeys, Array };
@@ -125,6 +127,10 @@ public:
     // Episode length and movie length as the answers state them.
     int movieSeconds = 60;
     int episodeSeconds = 20;
+    int longMovieSeconds = 240;
+    int longEpisodeSeconds = 150;
+    int secondsOf(const Movie &movie) const { return movie.longClip ? longMovieSeconds : movieSeconds; }
+    int secondsOf(const Episode &episode) const { return episode.longClip ? longEpisodeSeconds : episodeSeconds; }
 
 private:
     // Films are made on first use rather than at start: the archive holds thousands, and

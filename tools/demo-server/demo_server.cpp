@@ -368,14 +368,16 @@ struct DemoServer::Impl
                 refuse(res, 404, "Film bulunamadı.");
                 return;
             }
-            serveFile(res, media.moviePath(extension), extension == "mp4" ? "video/mp4" : "video/x-matroska");
+            serveFile(res, movie->longClip ? media.longMoviePath() : media.moviePath(extension),
+                      extension == "mp4" ? "video/mp4" : "video/x-matroska");
         } else if (kind == "series") {
             const Episode *episode = catalogue.episode(id);
             if (!episode || episode->extension != extension) {
                 refuse(res, 404, "Bölüm bulunamadı.");
                 return;
             }
-            serveFile(res, media.episodePath(extension), extension == "mp4" ? "video/mp4" : "video/x-matroska");
+            serveFile(res, episode->longClip ? media.longEpisodePath() : media.episodePath(extension),
+                      extension == "mp4" ? "video/mp4" : "video/x-matroska");
         } else {
             refuse(res, 404, "Bulunamadı.");
         }
@@ -475,6 +477,8 @@ DemoServer::DemoServer(Catalogue catalogue, std::int64_t now, const MediaLibrary
 {
     d->catalogue.movieSeconds = media.profile().movieSeconds;
     d->catalogue.episodeSeconds = media.profile().episodeSeconds;
+    d->catalogue.longMovieSeconds = media.profile().longMovieSeconds;
+    d->catalogue.longEpisodeSeconds = media.profile().longEpisodeSeconds;
     const int threads = options.threads;
     d->server.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     d->server.set_keep_alive_max_count(1000);

@@ -16,7 +16,7 @@ namespace demo {
 namespace {
 
 // Bump when the recipe changes, so that old caches are made again.
-const QString recipeVersion = QStringLiteral("3");
+const QString recipeVersion = QStringLiteral("4");
 const QString fontFile = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 
 struct Job
@@ -174,12 +174,14 @@ Job timeshiftJob(const MediaProfile &p, const QString &folder)
 
 QString describe(const MediaProfile &p)
 {
-    return QStringLiteral("%1 %2x%3 %4 %5 %6 %7 %8\n")
+    return QStringLiteral("%1 %2x%3 %4 %5 %6 %7 %8 %9 %10\n")
         .arg(recipeVersion)
         .arg(p.width)
         .arg(p.height)
         .arg(p.movieSeconds)
         .arg(p.episodeSeconds)
+        .arg(p.longMovieSeconds)
+        .arg(p.longEpisodeSeconds)
         .arg(p.liveSeconds)
         .arg(p.timeshiftSeconds)
         .arg(p.name);
@@ -202,6 +204,8 @@ MediaProfile MediaProfile::small()
     p.episodeSeconds = 3;
     p.liveSeconds = 1.92;
     p.timeshiftSeconds = 24; // room for a 10 s seek and back
+    p.longMovieSeconds = p.movieSeconds;
+    p.longEpisodeSeconds = p.episodeSeconds;
     return p;
 }
 
@@ -230,6 +234,16 @@ std::string MediaLibrary::moviePath(const std::string &extension) const
 std::string MediaLibrary::episodePath(const std::string &extension) const
 {
     return file(QStringLiteral("episode.") + QString::fromStdString(extension)).toStdString();
+}
+
+std::string MediaLibrary::longMoviePath() const
+{
+    return file(QStringLiteral("long-movie.mkv")).toStdString();
+}
+
+std::string MediaLibrary::longEpisodePath() const
+{
+    return file(QStringLiteral("long-episode.mkv")).toStdString();
 }
 
 std::string MediaLibrary::livePath(int feed) const
@@ -268,6 +282,14 @@ bool MediaLibrary::prepare(QString *error, const std::function<void(const QStrin
                                   profile_.episodeSeconds, QStringLiteral("BÖLÜM"), QStringLiteral("episode")));
     jobs.push_back(twoLanguageJob(profile_, QStringLiteral("episode.mp4"), folder_,
                                   profile_.episodeSeconds, QStringLiteral("BÖLÜM"), QStringLiteral("episode")));
+    // Minutes long at a quarter of the picture: a few megabytes, made in seconds.
+    MediaProfile longProfile = profile_;
+    longProfile.width = std::min(profile_.width, 320);
+    longProfile.height = std::min(profile_.height, 180);
+    jobs.push_back(twoLanguageJob(longProfile, QStringLiteral("long-movie.mkv"), folder_, profile_.longMovieSeconds,
+                                  QStringLiteral("FİLM"), QStringLiteral("long-movie")));
+    jobs.push_back(twoLanguageJob(longProfile, QStringLiteral("long-episode.mkv"), folder_, profile_.longEpisodeSeconds,
+                                  QStringLiteral("BÖLÜM"), QStringLiteral("long-episode")));
     for (int feed = 0; feed < liveFeeds; ++feed)
         jobs.push_back(liveJob(profile_, feed, folder_));
     jobs.push_back(timeshiftJob(profile_, folder_));
@@ -287,7 +309,9 @@ bool MediaLibrary::prepare(QString *error, const std::function<void(const QStrin
         progress(QStringLiteral("Demo ortam dosyaları üretiliyor (yalnızca ilk açılışta): %1").arg(folder_));
 
     const std::pair<QString, int> subtitleFiles[] = {{QStringLiteral("movie"), profile_.movieSeconds},
-                                                     {QStringLiteral("episode"), profile_.episodeSeconds}};
+                                                     {QStringLiteral("episode"), profile_.episodeSeconds},
+                                                     {QStringLiteral("long-movie"), profile_.longMovieSeconds},
+                                                     {QStringLiteral("long-episode"), profile_.longEpisodeSeconds}};
     for (const auto &[stem, seconds] : subtitleFiles) {
         for (bool turkish : {true, false}) {
             QFile srt(file(stem + (turkish ? QStringLiteral("-tur.srt") : QStringLiteral("-eng.srt"))));

@@ -18,6 +18,10 @@ struct MediaProfile
     int height = 360;
     int movieSeconds = 60;
     int episodeSeconds = 20;
+    // A few films and episodes play longer, so that resuming and progress can be seen;
+    // small and low-rate all the same.
+    int longMovieSeconds = 240;
+    int longEpisodeSeconds = 150;
     // A multiple of 0.64 s, where 25 fps video and 48 kHz AAC frames end together,
     // so that the looped clip runs on without a gap.
     double liveSeconds = 9.6;
@@ -43,6 +47,8 @@ public:
     QString folder() const { return folder_; }
     std::string moviePath(const std::string &extension) const;
     std::string episodePath(const std::string &extension) const;
+    std::string longMoviePath() const;   // Matroska
+    std::string longEpisodePath() const; // Matroska
     std::string livePath(int feed) const;
     std::string timeshiftPath() const;
 

@@ -3,6 +3,7 @@
 #include "api/xtream_api.h"
 #include "api/xtream_exception.h"
 #include "screens/categories/category_page_controller.h"
+#include "screens/home/continue_watching.h"
 #include "screens/saved/favorites_controller.h"
 #include "screens/saved/history_controller.h"
 #include "screens/login/login_controller.h"
@@ -87,6 +88,7 @@ HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo accou
     QQmlEngine::setObjectOwnership(api_, QQmlEngine::CppOwnership);
     clock_.setInterval(clockInterval);
     connect(&clock_, &QTimer::timeout, this, &HomeController::tick);
+    continue_ = new ContinueWatching(this, api_, this);
 }
 
 HomeController::~HomeController() = default;
@@ -97,6 +99,7 @@ void HomeController::onOpened(QQuickItem *)
     emit nowChanged();
     // The namespace switches at once; the one-time move of old lists may finish later.
     Storage::setAccount(api_->credentials());
+    continue_->start();
     clock_.start();
 }
 

@@ -22,7 +22,9 @@
 #include <optional>
 
 class XtreamApi;
+class ContinueWatching;
 Q_MOC_INCLUDE("api/xtream_api.h")
+Q_MOC_INCLUDE("screens/home/continue_watching.h")
 
 class HomeController : public ScreenController
 {
@@ -36,6 +38,8 @@ class HomeController : public ScreenController
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     // A trial account's last days, "" otherwise.
     Q_PROPERTY(QString trialText READ trialText NOTIFY nowChanged)
+    // "İzlemeye Devam Et": the row of unfinished movies and episodes.
+    Q_PROPERTY(ContinueWatching *continueWatching READ continueWatching CONSTANT)
 
 public:
     static constexpr ScreenView view{"HomeScreen", "home"};
@@ -64,6 +68,7 @@ public:
     QString clockText() const { return clockText(now_); }
     QString trialText() const { return trialText(account_, now_.date()); }
     QDateTime now() const { return now_; }
+    ContinueWatching *continueWatching() const { return continue_; }
 
     Q_INVOKABLE void openLive() { openSection(ContentKind::Live); }
     Q_INVOKABLE void openVod() { openSection(ContentKind::Vod); }
@@ -95,6 +100,7 @@ private:
     const AccountInfo account_;
     QDateTime now_;
     QTimer clock_;
+    ContinueWatching *continue_ = nullptr;
 };
 
 // Replaces the whole navigation stack with a new home screen that takes over the client.

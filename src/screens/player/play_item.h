@@ -2,6 +2,7 @@
 // One entry of the player's list, built by the screen that opens the player.
 
 #include "core/json.h"
+#include "storage/watch_progress.h"
 
 #include <QString>
 
@@ -25,4 +26,6 @@ struct PlayItem
     HistoryEntry history = {};
     int number = 0; // a channel's number; 0 for anything else
     QString logo = {};
+    EpisodePlace place = {}; // an episode's, for where its series goes on
+    bool fromStart = false;  // "Baştan başla": its saved position is not resumed
 };

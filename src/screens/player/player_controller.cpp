@@ -9,6 +9,7 @@
 #include "player/engine_options.h"
 #include "player/mpv_names.h"
 #include "screens/favorite_flag.h"
+#include "screens/history_kinds.h"
 #include "screens/history_record.h"
 #include "screens/player/channel_banner_state.h"
 #include "screens/player/channel_number_entry.h"
@@ -16,6 +17,7 @@
 #include "screens/player/player_controls.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
+#include "storage/watch_progress.h"
 #include "player/track_prefs.h"
 
 #include <QCoro/QCoroFuture>
@@ -39,15 +41,25 @@ AppSettings &settings()
     return AppSettings::instance();
 }
 
+// What the continue row keeps of a movie or an episode; nothing of other items.
+WatchSubject watchSubject(const PlayItem &item)
+{
+    const HistoryEntry &h = item.history;
+    if (h.kind != contentKindName(ContentKind::Vod) && h.kind != QLatin1String(HistoryKind::episode))
+        return {};
+    return {h.kind, h.id, h.title, h.image, h.raw, item.place};
+}
+
 } // namespace
 
 PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged,
-                                   ChannelGuide *guide, QObject *parent)
+                                   ChannelGuide *guide, NextList nextList, QObject *parent)
     : ScreenController(parent)
     , items_(std::move(items))
     , startIndex_(startIndex)
     , live_(live)
     , onIndexChanged_(std::move(onIndexChanged))
+    , nextList_(std::move(nextList))
     , guide_(guide)
     , index_(startIndex)
 {
@@ -60,6 +72,9 @@ PlayerController::PlayerController(QList<PlayItem> items, int startIndex, bool l
     retryTimer_.setSingleShot(true);
     connect(&retryTimer_, &QTimer::timeout, this, &PlayerController::retryNow);
     controls_ = new PlayerControls(this);
+    upNext_ = new UpNext(this);
+    upNext_->setCountdown(timings_.upNextSeconds, timings_.upNextTick);
+    connect(upNext_, &UpNext::due, this, &PlayerController::goNext_);
     // Zapping shows the new channel's programmes.
     connect(this, &PlayerController::indexChanged, this, &PlayerController::guideTextChanged);
     if (guide_)
@@ -93,6 +108,7 @@ void PlayerController::setTimings(const Timings &timings)
 {
     timings_ = timings;
     numberEntry_->setPause(timings_.numberPause);
+    upNext_->setCountdown(timings_.upNextSeconds, timings_.upNextTick);
 }
 
 void PlayerController::zapTo_(int index)
@@ -164,6 +180,7 @@ void PlayerController::onClosed()
         disconnect(sub);
     subs_.clear();
     toastTimer_.stop();
+    upNext_->reset();
     banner_->hide();
     channelList_->close();
     retryTimer_.stop();
@@ -240,16 +257,17 @@ QCoro::Task<> PlayerController::start_()
     co_await openIndex_(startIndex_, false);
 }
 
-QCoro::Task<> PlayerController::openIndex_(int index, bool notify)
+QCoro::Task<> PlayerController::openIndex_(int index, bool notify, bool saveLeft)
 {
     if (index < 0 || index >= items_.size())
         co_return;
-    if (notify)
+    if (notify && saveLeft)
         savePosition_(false);
     index_ = index;
     setRetries(0);
     resumed_ = false;
     prefsApplied_ = false;
+    skipResume_ = !notify && items_[index].fromStart;
     forgetItem_();
     favorite_.setItem(parseContentKind(items_[index].kind), items_[index].id);
     emit indexChanged();
@@ -339,6 +357,9 @@ void PlayerController::forgetItem_()
 {
     ++opening_;
     recorded_ = asked_ = asking_ = false;
+    upNext_->reset();
+    followingList_.reset();
+    askingNext_ = nothingFollows_ = false;
     setFailure_(QString());
 }
 
@@ -390,6 +411,77 @@ void PlayerController::onPosition(Micros position)
     // Playing on for a while means the connection holds again.
     if (retries_ > 0 && duration_cast<seconds>(position).count() > 15)
         setRetries(0);
+    if (live_ || !player_)
+        return;
+    const Micros duration = player_->durationNow();
+    const Micros lead = duration_cast<Micros>(timings_.upNextLead);
+    if (duration.count() <= 0 || position.count() <= 0)
+        return;
+    const Micros left = duration - position;
+    if (upNext_->shown() && !player_->completedNow() && left > lead + 3s) {
+        upNext_->hide(); // sought back from the end
+        return;
+    }
+    // A short item has no time for the card before its end: it shows at the end.
+    if (left <= lead && duration > 2 * lead)
+        announceNext_();
+}
+
+QCoro::Task<> PlayerController::announceNext_()
+{
+    if (!isShown() || live_ || !settings().autoNext() || upNext_->shown() || upNext_->cancelled() || askingNext_)
+        co_return;
+    if (index_ < items_.size() - 1) {
+        upNext_->start(items_[index_ + 1].title);
+        co_return;
+    }
+    if (!followingList_ && nextList_ && !nothingFollows_) {
+        askingNext_ = true;
+        const int opening = opening_;
+        const StillShown shown(this);
+        QCoro::Task<FollowingList> asked = nextList_(items_.last());
+        FollowingList following = co_await std::move(asked);
+        if (!shown || opening != opening_)
+            co_return;
+        askingNext_ = false;
+        if (following.items.isEmpty())
+            nothingFollows_ = true;
+        else
+            followingList_ = std::move(following);
+    }
+    if (followingList_)
+        upNext_->start(followingList_->items.first().title);
+    else
+        leaveIfEnded_();
+}
+
+void PlayerController::goNext_()
+{
+    if (!isShown())
+        return;
+    const bool inList = index_ < items_.size() - 1;
+    if (!inList && !followingList_)
+        return;
+    // Gone on from its last seconds: the item counts as watched, not as one to resume.
+    savePosition_(true);
+    if (inList) {
+        openIndex_(index_ + 1, true, false);
+        return;
+    }
+    FollowingList following = std::move(*followingList_);
+    followingList_.reset();
+    items_ = std::move(following.items);
+    onIndexChanged_ = std::move(following.onIndexChanged);
+    index_ = -1; // no item of the new list is the one left
+    emit itemsChanged();
+    openIndex_(0, true, false);
+}
+
+void PlayerController::leaveIfEnded_()
+{
+    // Nothing follows: back to where the item was chosen rather than a still last frame.
+    if (player_ && player_->completedNow() && playedToEnd_())
+        controls_->leave();
 }
 
 void PlayerController::onCompleted(bool completed)
@@ -405,13 +497,14 @@ void PlayerController::onCompleted(bool completed)
         return;
     }
     savePosition_(true);
-    if (settings().autoNext() && index_ < items_.size() - 1) {
-        openIndex_(index_ + 1, true);
+    if (!settings().autoNext()) {
+        leaveIfEnded_();
         return;
     }
-    // Nothing follows: back to where the item was chosen rather than a still last frame.
-    if (playedToEnd_())
-        controls_->leave();
+    // "İptal" stays on the episode; a card already counting goes on by itself.
+    if (upNext_->cancelled() || upNext_->shown())
+        return;
+    announceNext_();
 }
 
 bool PlayerController::playedToEnd_() const
@@ -425,9 +518,9 @@ void PlayerController::onDuration(Micros duration)
     if (!isShown() || live_ || resumed_ || duration.count() <= 0)
         return;
     resumed_ = true;
-    if (!settings().rememberPosition())
+    if (!settings().rememberPosition() || std::exchange(skipResume_, false))
         return;
-    const auto saved = settings().savedPosition(url());
+    const auto saved = WatchProgress::resumePosition(url());
     if (saved && duration_cast<Micros>(*saved) < duration) {
         player()->seek(duration_cast<Micros>(*saved));
         toast_(resumeText);
@@ -441,7 +534,7 @@ void PlayerController::savePosition_(bool finished)
     const Micros duration = player_->durationNow();
     const Micros position = finished ? duration : player_->positionNow();
     if (duration.count() > 0)
-        settings().savePosition(url(), position, duration);
+        WatchProgress::save(url(), watchSubject(*item()), position, duration, finished);
 }
 
 void PlayerController::applyTrackPrefs_(const TrackLists &lists)

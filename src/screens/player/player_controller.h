@@ -1,7 +1,8 @@
 #pragma once
 // The player behind the full-window player screen: one engine for the screen's whole
 // life, the current item of a list, and the reactions to the engine's reports (resume,
-// moving on to the next episode or leaving at the end, reconnecting live channels and
+// announcing and moving on to the next episode (the next season's first after a season's
+// last) or leaving at the end, reconnecting live channels and
 // trying them again quietly, an item that cannot be played, the history, language
 // preferences, position saving). The view binds to the properties and invokables here;
 // everything it does not draw is decided here so it can be tested without a window.
@@ -9,6 +10,7 @@
 #include "screens/favorite_flag.h"
 #include "screens/player/play_item.h"
 #include "screens/player/player_controls.h"
+#include "screens/player/up_next.h"
 #include "player/mpv_engine.h"
 #include "player/mpv_video_item.h"
 #include "player/tracks.h"
@@ -27,6 +29,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class ChannelGuide;
 class ChannelBannerState;
@@ -45,12 +48,12 @@ class PlayerController : public ScreenController
     Q_PROPERTY(MpvEngine *player READ player CONSTANT)
     Q_PROPERTY(PlayerControls *controls READ controls CONSTANT)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    Q_PROPERTY(int count READ count CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(QString title READ title NOTIFY indexChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY indexChanged)
     // "20:00 Ana Haber → 21:00 Spor" for a live channel with a guide; "" otherwise.
     Q_PROPERTY(QString guideText READ guideText NOTIFY guideTextChanged)
-    Q_PROPERTY(QStringList titles READ titles CONSTANT)
+    Q_PROPERTY(QStringList titles READ titles NOTIFY itemsChanged)
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
     Q_PROPERTY(MpvVideoItem::Fit fit READ fit NOTIFY fitChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
@@ -67,10 +70,21 @@ class PlayerController : public ScreenController
     // The failure is a live stream that cannot be opened for now: the player keeps trying
     // it quietly and plays it again once it is back; retryNow() tries at once.
     Q_PROPERTY(bool retrying READ retrying NOTIFY failureChanged)
+    // The next episode's card near the end of one (never with autoNext off, never live).
+    Q_PROPERTY(UpNext *upNext READ upNext CONSTANT)
 
 public:
     using Micros = std::chrono::microseconds;
     using IndexCallback = std::function<void(int)>;
+    // The list after the current one (the next season) and who is told the moves in it;
+    // no items: nothing follows.
+    struct FollowingList
+    {
+        QList<PlayItem> items;
+        IndexCallback onIndexChanged;
+    };
+    // Asked, with the list's last item, once that item nears its end.
+    using NextList = std::function<QCoro::Task<FollowingList>(PlayItem last)>;
 
     // The program's timings; tests shorten the ones they would otherwise sit through.
     struct Timings
@@ -81,14 +95,18 @@ public:
         std::chrono::milliseconds bannerTime{4000};
         std::chrono::milliseconds numberPause{1500}; // ends a channel number being typed
         std::chrono::milliseconds retryInterval{5000}; // a live stream given up, tried again
+        std::chrono::seconds upNextLead{10};           // the next episode is announced this long before the end
+        int upNextSeconds = 10;                        // and starts after this many seconds
+        std::chrono::milliseconds upNextTick{1000};    // one of those seconds
     };
 
     static constexpr ScreenView view{"PlayerScreen", "session"};
 
     // Plays items[startIndex]; `onIndexChanged` is told every later move to another item,
-    // and `guide` (optional) gives live channels' now and next.
+    // `guide` (optional) gives live channels' now and next, and `nextList` (optional) the
+    // list that follows the last item.
     PlayerController(QList<PlayItem> items, int startIndex, bool live, IndexCallback onIndexChanged = {},
-                     ChannelGuide *guide = nullptr, QObject *parent = nullptr);
+                     ChannelGuide *guide = nullptr, NextList nextList = {}, QObject *parent = nullptr);
     ~PlayerController() override;
     void setTimings(const Timings &timings);
     const Timings &timings() const { return timings_; }
@@ -103,6 +121,7 @@ public:
     ChannelBannerState *banner() const { return banner_; }
     ChannelNumberEntry *numberEntry() const { return numberEntry_; }
     MiniGuideList *channelList() const { return channelList_; }
+    UpNext *upNext() const { return upNext_; }
     const QList<PlayItem> &items() const { return items_; }
 
     int index() const { return index_; }
@@ -142,6 +161,7 @@ public:
 
 signals:
     void indexChanged();
+    void itemsChanged(); // the next season's list replaced the list
     void guideTextChanged();
     void favoriteChanged();
     void fitChanged();
@@ -162,7 +182,8 @@ private:
     friend class TestPlayerSoak;
 
     QCoro::Task<> start_();
-    QCoro::Task<> openIndex_(int index, bool notify = true);
+    // `saveLeft`: the item left keeps the position it was left at.
+    QCoro::Task<> openIndex_(int index, bool notify = true, bool saveLeft = true);
     QCoro::Task<> toggleFavorite_();
     void savePosition_(bool finished = false);
     void applyTrackPrefs_(const TrackLists &lists);
@@ -179,23 +200,34 @@ private:
     // The next item starts with no failure, not yet asked about and not yet in the history.
     void forgetItem_();
     void onPosition(Micros position);
+    // Shows the next episode's card, asking for the next list at the last item; at the
+    // end with nothing to follow, leaves.
+    QCoro::Task<> announceNext_();
+    void goNext_();
+    void leaveIfEnded_();
     void onCompleted(bool completed);
     void onDuration(Micros duration);
     void setRetries(int retries);
     // A channel chosen by number, recall or the channel list; the one playing shows its banner.
     void zapTo_(int index);
 
-    const QList<PlayItem> items_;
+    QList<PlayItem> items_;
     FavoriteFlag favorite_; // of the item shown
     const int startIndex_;
     const bool live_;
-    const IndexCallback onIndexChanged_;
+    IndexCallback onIndexChanged_;
+    const NextList nextList_;
     const QPointer<ChannelGuide> guide_;
     Timings timings_;
     PlayerControls *controls_ = nullptr;
     ChannelBannerState *banner_ = nullptr;
     ChannelNumberEntry *numberEntry_ = nullptr;
     MiniGuideList *channelList_ = nullptr;
+    UpNext *upNext_ = nullptr;
+    std::optional<FollowingList> followingList_; // asked for the current item
+    bool askingNext_ = false;
+    bool nothingFollows_ = false;
+    bool skipResume_ = false; // "Baştan başla"
 
     MpvEngine *player_ = nullptr;
     int index_ = 0;

@@ -2,6 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "screens/series/series_detail_controller.h"
+#include "screens/watch_marks.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -11,6 +12,10 @@ SeriesController::SeriesController(XtreamApi *client, Category category, QObject
     : CatalogueController(client, std::move(category), parent)
 {
     setObjectName(QStringLiteral("seriesController"));
+    // The cards show where each series goes on; it changes while the player is on top.
+    const auto readMarks = [this] { model()->setWatchMarks(watchmarks::seriesMarks()); };
+    connect(&WatchProgress::notifier(), &WatchProgress::changed, this, readMarks);
+    readMarks();
 }
 
 QList<SeriesItem> SeriesController::latest(QList<SeriesItem> series)

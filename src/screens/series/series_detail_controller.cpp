@@ -6,6 +6,8 @@
 #include "screens/player/player_controller.h"
 #include "screens/favorite_flag.h"
 #include "screens/history_kinds.h"
+#include "screens/series/series_progress.h"
+#include "screens/watch_marks.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 #include "ui/prompts.h"
@@ -22,6 +24,8 @@ SeriesDetailController::SeriesDetailController(XtreamApi *client, SeriesItem ser
 {
     setObjectName(QStringLiteral("seriesDetailController"));
     favorite_.setItem(ContentKind::Series, series_.seriesId);
+    // Also while the player is on top: the page shows the marks at once when it is back.
+    connect(&WatchProgress::notifier(), &WatchProgress::changed, this, &SeriesDetailController::readMarks);
 }
 
 SeriesDetailController::~SeriesDetailController() = default;
@@ -94,6 +98,59 @@ void SeriesDetailController::refilter()
 {
     filtered_ = filterEpisodes(seasonEpisodes(), query_);
     emit episodesChanged();
+    emit marksChanged();
+}
+
+void SeriesDetailController::readMarks()
+{
+    marks_ = WatchProgress::byKey();
+    emit marksChanged();
+}
+
+QVariantList SeriesDetailController::episodeMarks() const
+{
+    QVariantList rows;
+    if (!client_)
+        return rows;
+    for (const Episode &episode : filtered_) {
+        const WatchEntry *entry = seriesprogress::entryOf(*client_, episode, marks_);
+        const bool resume = entry && entry->hasResume();
+        rows.append(QVariantMap{
+            {QStringLiteral("progress"), resume ? entry->progress() : -1.0},
+            {QStringLiteral("watched"), entry && entry->watched},
+            {QStringLiteral("hasResume"), resume},
+            {QStringLiteral("resumeText"), resume ? watchmarks::resumeText(entry->positionMs) : QString()},
+        });
+    }
+    return rows;
+}
+
+QVariantList SeriesDetailController::seasonMarks() const
+{
+    QVariantList rows;
+    if (!info_ || !client_)
+        return rows;
+    for (const auto &[number, episodes] : info_->seasons) {
+        const int watched = seriesprogress::watchedCount(*client_, episodes, marks_);
+        rows.append(QVariantMap{
+            {QStringLiteral("number"), int(number)},
+            {QStringLiteral("watched"), watched},
+            {QStringLiteral("total"), int(episodes.size())},
+            {QStringLiteral("watchedText"), QStringLiteral("%1/%2").arg(watched).arg(episodes.size())},
+        });
+    }
+    return rows;
+}
+
+QString SeriesDetailController::continueText() const
+{
+    if (!info_ || !client_)
+        return {};
+    const auto spot = seriesprogress::whereToGoOn(*client_, *info_, marks_);
+    if (!spot)
+        return {};
+    const EpisodePlace place = seriesprogress::placeOf(*info_, *spot);
+    return watchmarks::placeText(place.season, place.episode);
 }
 
 QVariantList SeriesDetailController::episodeRows() const
@@ -160,6 +217,7 @@ QList<PlayItem> SeriesDetailController::seasonItems(const XtreamApi &client, con
 
 void SeriesDetailController::onOpened(QQuickItem *)
 {
+    marks_ = WatchProgress::byKey();
     load_();
 }
 
@@ -208,7 +266,61 @@ QCoro::QmlTask SeriesDetailController::play(int row)
     return play_(row);
 }
 
-QCoro::Task<> SeriesDetailController::play_(int row)
+QCoro::QmlTask SeriesDetailController::playFromStart(int row)
+{
+    return play_(row, true);
+}
+
+QCoro::QmlTask SeriesDetailController::playContinue()
+{
+    return playContinue_();
+}
+
+QCoro::Task<> SeriesDetailController::playContinue_()
+{
+    if (!isShown() || !info_ || !client_)
+        co_return;
+    const auto spot = seriesprogress::whereToGoOn(*client_, *info_, marks_);
+    if (!spot)
+        co_return;
+    setSeason(int(spot->season));
+    setQuery(QString());
+    co_await play_(spot->index);
+}
+
+namespace {
+
+// Where the viewer is in the series while the player plays it: a season's list, then the
+// next ones as the player goes on to them.
+struct Following
+{
+    qint64 season = 0;
+    int index = 0;
+};
+
+PlayerController::IndexCallback follow(std::shared_ptr<Following> following, qint64 season)
+{
+    return [following = std::move(following), season](int played) {
+        following->season = season;
+        following->index = played;
+    };
+}
+
+// The season after the last item's, asked by the player at that item's end.
+QCoro::Task<PlayerController::FollowingList> nextSeason(QPointer<XtreamApi> client, SeriesItem series, SeriesInfo info,
+                                                        std::shared_ptr<Following> following, PlayItem last)
+{
+    // The page's lists are whole seasons: what follows the last is the next season.
+    const std::optional<qint64> season = seriesprogress::seasonAfter(info, last.history.id);
+    if (!client || !season)
+        co_return PlayerController::FollowingList{};
+    co_return PlayerController::FollowingList{seriesprogress::itemsAfter(*client, series, info, last.history.id),
+                                              follow(std::move(following), *season)};
+}
+
+} // namespace
+
+QCoro::Task<> SeriesDetailController::play_(int row, bool fromStart)
 {
     if (!isShown() || !client_ || !navigator() || row < 0 || row >= filtered_.size())
         co_return;
@@ -222,20 +334,37 @@ QCoro::Task<> SeriesDetailController::play_(int row)
             break;
         }
     }
-    // The player goes on to the next episodes by itself: the page comes back to the last.
-    auto last = std::make_shared<int>(start);
-    PlayerController::IndexCallback follow = [last](int played) { *last = played; };
+    // The player goes on to the next episodes by itself, into the next seasons too: the
+    // page comes back to the last.
+    const qint64 playedSeason = *season_;
+    auto following = std::make_shared<Following>(Following{playedSeason, start});
+    QList<PlayItem> items = seriesprogress::seasonItems(*client_, series_, *info_, playedSeason);
+    items[start].fromStart = fromStart;
+    PlayerController::NextList next = [client = client_, series = series_, info = *info_, following](PlayItem last) {
+        return nextSeason(client, series, info, following, std::move(last));
+    };
+    PlayerController::IndexCallback moved = follow(following, playedSeason);
+    ChannelGuide *const noGuide = nullptr;
     // Each episode goes into the history once it plays, also the next one played on.
     const StillShown shown(this);
-    co_await navigator()->openAndWait<PlayerController>(seasonItems(*client_, series_, season), start, false,
-                                                        std::move(follow));
+    co_await navigator()->openAndWait<PlayerController>(std::move(items), start, false, std::move(moved), noGuide,
+                                                        std::move(next));
     if (!shown)
         co_return;
+    readMarks();
     // The player's own heart may have changed it.
     favorite_.forget();
     emit favoriteChanged();
+    // Played on into another season: the page shows it, at the episode last played.
+    if (following->season != playedSeason && info_->seasons.count(following->season)) {
+        setSeason(int(following->season));
+        if (following->index < filtered_.size())
+            emit focusRequested(following->index);
+        co_return;
+    }
+    const int last = following->index;
     // Where that episode is shown now; the one opened when the search hides it.
-    const QString watched = season.value(*last).id;
+    const QString watched = season.value(last).id;
     const auto shownAt = std::find_if(filtered_.cbegin(), filtered_.cend(),
                                       [&watched](const Episode &episode) { return episode.id == watched; });
     if (shownAt != filtered_.cend())

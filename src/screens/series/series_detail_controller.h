@@ -7,6 +7,7 @@
 #include "api/models.h"
 #include "screens/player/play_item.h"
 #include "screens/favorite_flag.h"
+#include "storage/watch_progress.h"
 #include "ui/load_state.h"
 #include "ui/screen_controller.h"
 
@@ -44,6 +45,15 @@ class SeriesDetailController : public ScreenController
     // The episodes the search keeps: {title, plot, duration, image, number}.
     Q_PROPERTY(QVariantList episodes READ episodeRows NOTIFY episodesChanged)
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
+    // How far the viewer got. Per episode the search shows, in the order of `episodes`:
+    // {progress 0..1 or -1 without a resume position, watched, hasResume, resumeText
+    // "Devam et (42:10)" or ""}.
+    Q_PROPERTY(QVariantList episodeMarks READ episodeMarks NOTIFY marksChanged)
+    // Per season, in the order of `seasons`: {number, watched, total, watchedText "3/10"}.
+    Q_PROPERTY(QVariantList seasonMarks READ seasonMarks NOTIFY marksChanged)
+    // Where the series goes on, "2. Sezon 5. Bölüm"; "" before any episode is watched and
+    // after the last one. playContinue() plays it.
+    Q_PROPERTY(QString continueText READ continueText NOTIFY marksChanged)
 
 public:
     static constexpr ScreenView view{"SeriesDetailScreen", "details"};
@@ -71,6 +81,9 @@ public:
     // The chosen season's episodes the search keeps.
     const QList<Episode> &filtered() const { return filtered_; }
     bool favorite() const;
+    QVariantList episodeMarks() const;
+    QVariantList seasonMarks() const;
+    QString continueText() const;
 
     // The episode's own title, or its number and ". Bölüm" when it has none.
     static QString cardTitle(const Episode &episode);
@@ -86,6 +99,10 @@ public:
     Q_INVOKABLE QCoro::QmlTask reload();
     // Plays the `row`-th episode the search shows; completes when the player has closed.
     Q_INVOKABLE QCoro::QmlTask play(int row);
+    // "Baştan başla": the same, the saved position left aside.
+    Q_INVOKABLE QCoro::QmlTask playFromStart(int row);
+    // Chooses the season of `continueText` and plays that episode where it was left.
+    Q_INVOKABLE QCoro::QmlTask playContinue();
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
 
 signals:
@@ -94,6 +111,7 @@ signals:
     void queryChanged();
     void episodesChanged();
     void favoriteChanged();
+    void marksChanged();
     // The episode row the keys should act on next: the first of a season chosen, the one
     // last watched once the player has closed.
     void focusRequested(int row);
@@ -103,7 +121,9 @@ protected:
 
 private:
     QCoro::Task<> load_();
-    QCoro::Task<> play_(int row);
+    QCoro::Task<> play_(int row, bool fromStart = false);
+    QCoro::Task<> playContinue_();
+    void readMarks();
     QCoro::Task<> toggleFavorite_();
     const QList<Episode> &seasonEpisodes() const;
     void refilter();
@@ -116,4 +136,5 @@ private:
     QString query_;
     QList<Episode> filtered_;
     FavoriteFlag favorite_;
+    QHash<QString, WatchEntry> marks_; // by address digest
 };

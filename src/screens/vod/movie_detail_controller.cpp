@@ -5,6 +5,7 @@
 #include "screens/vod/vod_controller.h"
 #include "screens/favorite_flag.h"
 #include "lists/time_text.h"
+#include "screens/watch_marks.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -17,6 +18,21 @@ MovieDetailController::MovieDetailController(XtreamApi *client, VodStream movie,
 {
     setObjectName(QStringLiteral("movieDetailController"));
     favorite_.setItem(ContentKind::Vod, movie_.streamId);
+    connect(&WatchProgress::notifier(), &WatchProgress::changed, this, &MovieDetailController::readWatch);
+    readWatch();
+}
+
+void MovieDetailController::readWatch()
+{
+    watch_.reset();
+    if (client_)
+        watch_ = WatchProgress::entry(VodController::movieItem(*client_, movie_).url);
+    emit watchChanged();
+}
+
+QString MovieDetailController::resumeText() const
+{
+    return hasResume() ? watchmarks::resumeText(watch_->positionMs) : QString();
 }
 
 MovieDetailController::~MovieDetailController() = default;
@@ -95,26 +111,33 @@ QCoro::Task<> MovieDetailController::loadInfo_()
     emit infoChanged();
 }
 
-QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamApi *client, VodStream movie)
+QCoro::Task<> MovieDetailController::playMovie(ScreenController *caller, XtreamApi *client, VodStream movie,
+                                               bool fromStart)
 {
     // The player puts the movie into the history once it plays.
     if (!caller || !client || !caller->navigator())
         co_return;
-    const QList<PlayItem> items{VodController::movieItem(*client, movie)};
+    QList<PlayItem> items{VodController::movieItem(*client, movie)};
+    items.first().fromStart = fromStart;
     co_await caller->navigator()->openAndWait<PlayerController>(items, 0, false);
 }
 
 QCoro::QmlTask MovieDetailController::play()
 {
-    return play_();
+    return play_(false);
 }
 
-QCoro::Task<> MovieDetailController::play_()
+QCoro::QmlTask MovieDetailController::playFromStart()
+{
+    return play_(true);
+}
+
+QCoro::Task<> MovieDetailController::play_(bool fromStart)
 {
     if (!isShown())
         co_return;
     const StillShown shown(this);
-    co_await playMovie(this, client_, movie_);
+    co_await playMovie(this, client_, movie_, fromStart);
     if (!shown)
         co_return;
     // The player's own heart may have changed it.

@@ -5,6 +5,7 @@
 
 #include "api/models.h"
 #include "screens/favorite_flag.h"
+#include "storage/watch_progress.h"
 #include "ui/screen_controller.h"
 
 #include <QCoro/QCoroQmlTask>
@@ -31,6 +32,12 @@ class MovieDetailController : public ScreenController
     Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY infoChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY infoChanged)
     Q_PROPERTY(bool favorite READ favorite NOTIFY favoriteChanged)
+    // A saved position: play() resumes it ("Devam et (42:10)"), playFromStart() does not
+    // ("Baştan başla"). progress 0..1, -1 without one; watched once finished.
+    Q_PROPERTY(bool hasResume READ hasResume NOTIFY watchChanged)
+    Q_PROPERTY(QString resumeText READ resumeText NOTIFY watchChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY watchChanged)
+    Q_PROPERTY(bool watched READ watched NOTIFY watchChanged)
 
 public:
     static constexpr ScreenView view{"MovieDetailScreen", "details"};
@@ -51,27 +58,36 @@ public:
     QVariantList infoRows() const;
     bool loading() const { return loading_; }
     bool favorite() const;
+    bool hasResume() const { return watch_ && watch_->hasResume(); }
+    QString resumeText() const;
+    double progress() const { return hasResume() ? watch_->progress() : -1.0; }
+    bool watched() const { return watch_ && watch_->watched; }
 
     // "" without a rating above 0 (the page then shows none), no decimals for a whole
     // number, one otherwise.
     static QString ratingText(std::optional<double> rating);
     // Records the movie in the history, then plays it unless `caller` closed meanwhile;
     // completes when the player has closed.
-    static QCoro::Task<> playMovie(ScreenController *caller, XtreamApi *client, VodStream movie);
+    // `fromStart` leaves a saved position aside.
+    static QCoro::Task<> playMovie(ScreenController *caller, XtreamApi *client, VodStream movie,
+                                   bool fromStart = false);
 
     Q_INVOKABLE QCoro::QmlTask play();
+    Q_INVOKABLE QCoro::QmlTask playFromStart();
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
 
 signals:
     void infoChanged();
     void favoriteChanged();
+    void watchChanged();
 
 protected:
     void onOpened(QQuickItem *view) override;
 
 private:
     QCoro::Task<> loadInfo_();
-    QCoro::Task<> play_();
+    QCoro::Task<> play_(bool fromStart);
+    void readWatch();
     QCoro::Task<> toggleFavorite_();
 
     const QPointer<XtreamApi> client_;
@@ -79,4 +95,5 @@ private:
     std::optional<VodInfo> info_;
     bool loading_ = true;
     FavoriteFlag favorite_;
+    std::optional<WatchEntry> watch_;
 };

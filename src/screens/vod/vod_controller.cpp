@@ -2,6 +2,7 @@
 
 #include "api/xtream_api.h"
 #include "screens/vod/movie_detail_controller.h"
+#include "screens/watch_marks.h"
 #include "storage/storage.h"
 #include "ui/navigator.h"
 
@@ -11,6 +12,10 @@ VodController::VodController(XtreamApi *client, Category category, QObject *pare
     : CatalogueController(client, std::move(category), parent)
 {
     setObjectName(QStringLiteral("vodController"));
+    // The cards show how far each movie got; it changes while the player is on top.
+    const auto readMarks = [this] { model()->setWatchMarks(watchmarks::movieMarks()); };
+    connect(&WatchProgress::notifier(), &WatchProgress::changed, this, readMarks);
+    readMarks();
 }
 
 QList<VodStream> VodController::latest(QList<VodStream> movies)
