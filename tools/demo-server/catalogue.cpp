@@ -34,7 +34,7 @@ const std::vector<ChannelGroup> &channelGroups()
         {"5", "Çocuk", {"Çocuk Dünyası", "Minik Kuşlar", "Masal Diyarı", "Oyuncak Kutusu", "Şirin Çizgi"},
          {"Neşeli Çizgi", "Bilgi Kutusu Çocuk"}},
         {"6", "Müzik", {"Türkü Evi", "Pop Müzik TR", "Arabesk Gönül", "Klasik Saz"},
-         {"Halk Müziği TV", "Rock İstasyonu"}},
+         {"Halk Müziği TV", "Rock İstasyonu", "🇹🇷 Anadolu Ezgileri"}},
         {"7", "TR | Yetişkin 18+", {"Gece Kuşu 18+", "Kırmızı Oda 18+"}, {}},
     };
     return groups;
