@@ -454,17 +454,18 @@ private slots:
         QTRY_COMPARE(window()->width(), width);
         QList<PlayItem> items;
         for (int i = 0; i < 3; ++i)
-            items << playItem(QStringLiteral("Bölüm %1").arg(i + 1), server().url(TestMedia::movie) + "?" + QString::number(i),
-                              "series", QString::number(i));
+            items << playItem(QStringLiteral("Bölüm %1").arg(i + 1),
+                              server().url(TestMedia::movie) + "?" + QString::number(i), "series", QString::number(i));
         PlayerController *session = open(items, 0, false);
         QVERIFY(session);
         remoteKey(Qt::Key_Return);
         QTRY_VERIFY(shown("bottomBar"));
         nextFrame();
         QCOMPARE(shown("volumeSlider"), slider);
-        const QStringList names = {"positionText", "muteButton", "volumeSlider", "previousButton", "back10Button",
-                                   "playPauseButton", "forward10Button", "nextButton", "favButton", "tracksButton",
-                                   "optionsButton", "playlistButton", "fitButton", "fullscreenButton"};
+        const QStringList names = {"positionText", "muteButton",      "volumeSlider",    "previousButton",
+                                   "back10Button", "playPauseButton", "forward10Button", "nextButton",
+                                   "favButton",    "tracksButton",    "optionsButton",   "playlistButton",
+                                   "fitButton",    "fullscreenButton"};
         QList<std::pair<QString, QRectF>> placed;
         for (const QString &name : names) {
             QQuickItem *control = item(name);
@@ -492,8 +493,8 @@ private slots:
     {
         QList<PlayItem> items;
         for (int i = 0; i < 3; ++i)
-            items << playItem(QStringLiteral("Bölüm %1").arg(i + 1), server().url(TestMedia::movie) + "?" + QString::number(i),
-                              "series", QString::number(i));
+            items << playItem(QStringLiteral("Bölüm %1").arg(i + 1),
+                              server().url(TestMedia::movie) + "?" + QString::number(i), "series", QString::number(i));
         PlayerController *session = open(items, 0, false);
         QVERIFY(session);
         pointerAway(session);
