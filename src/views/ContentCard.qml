@@ -200,8 +200,8 @@ Pressable {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
-        style: Text.Raised
-        styleColor: ColorTokens.textShadow
+        // No raised or outlined style: Qt 6.4 writes past its buffer drawing the style of a
+        // colour glyph, and channel names carry flags.
     }
     component Badge: Rectangle {
         id: badge
