@@ -671,6 +671,7 @@ Screen {
         id: channelBanner
         anchors.fill: parent
         session: root.session
+        barHeight: bottomBar.height + (seekBar.visible ? seekBar.height : 0)
     }
     MiniGuide {
         session: root.session
