@@ -144,7 +144,7 @@ Screen {
         HintToolTip {
             objectName: "barTip"
             text: barButton.tip
-            visible: text !== "" && root.controls.barsVisible && (barButton.hovered || barButton.keyFocus)
+            visible: text !== "" && barButton.visible && (barButton.hovered || barButton.keyFocus)
             y: barButton.tipAbove ? -height - Sizes.space8 : barButton.height + Sizes.space4
         }
     }
