@@ -207,6 +207,8 @@ Pressable {
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
+        // Copies, not Text.Raised: Qt 6.4 writes past its buffer drawing a style over a
+        // colour glyph, and channel names carry flags.
         // A soft black shadow: two faint copies, one and two pixels down.
         Repeater {
             model: 2

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -426,6 +427,114 @@ private slots:
             QCOMPARE(session->player()->openCount(), 1);
             QVERIFY(moves_.isEmpty());
         }
+    }
+
+    // The fullest bar, a series' episodes, at every width down to a narrow window: no two of
+    // its controls overlap and none leaves the window. The volume slider makes way first; its
+    // button stays.
+    void barFitsEveryWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("slider");
+        QTest::newRow("1280") << 1280 << true;
+        QTest::newRow("800") << 800 << false;
+        QTest::newRow("700") << 700 << false;
+        QTest::newRow("640") << 640 << false;
+        QTest::newRow("480") << 480 << false;
+        QTest::newRow("360") << 360 << false;
+    }
+
+    void barFitsEveryWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, slider);
+        const QSize size = window()->size();
+        window()->resize(width, 800);
+        const auto restore = qScopeGuard([&] { window()->resize(size); });
+        QTRY_COMPARE(window()->width(), width);
+        QList<PlayItem> items;
+        for (int i = 0; i < 3; ++i)
+            items << playItem(QStringLiteral("Bölüm %1").arg(i + 1),
+                              server().url(TestMedia::movie) + "?" + QString::number(i), "series", QString::number(i));
+        PlayerController *session = open(items, 0, false);
+        QVERIFY(session);
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(shown("bottomBar"));
+        nextFrame();
+        QCOMPARE(shown("volumeSlider"), slider);
+        const QStringList names = {"positionText", "muteButton",      "volumeSlider",    "previousButton",
+                                   "back10Button", "playPauseButton", "forward10Button", "nextButton",
+                                   "favButton",    "tracksButton",    "optionsButton",   "playlistButton",
+                                   "fitButton",    "fullscreenButton"};
+        QList<std::pair<QString, QRectF>> placed;
+        for (const QString &name : names) {
+            QQuickItem *control = item(name);
+            QVERIFY2(control, qPrintable(name));
+            if (!control->isVisible())
+                continue;
+            const QRectF rect = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+            QVERIFY2(rect.left() >= 0 && rect.right() <= width && rect.bottom() <= 800, qPrintable(name));
+            for (const auto &[other, otherRect] : std::as_const(placed))
+                QVERIFY2(!rect.intersects(otherRect), qPrintable(name + " over " + other));
+            placed.append({name, rect});
+        }
+        QCOMPARE(placed.size(), names.size() - (slider ? 0 : 1));
+        // The seek bar stays above them all.
+        QQuickItem *seek = item("seekBar");
+        const qreal seekBottom = seek->mapRectToScene(QRectF(0, 0, seek->width(), seek->height())).bottom();
+        for (const auto &[name, rect] : std::as_const(placed))
+            QVERIFY2(rect.top() >= seekBottom, qPrintable(name));
+        snapshot(QStringLiteral("player-bar-%1").arg(width));
+    }
+
+    // Each button of the bar names itself and its shortcut key, on the key focus and under
+    // the pointer.
+    void buttonsNameThemselves()
+    {
+        QList<PlayItem> items;
+        for (int i = 0; i < 3; ++i)
+            items << playItem(QStringLiteral("Bölüm %1").arg(i + 1),
+                              server().url(TestMedia::movie) + "?" + QString::number(i), "series", QString::number(i));
+        PlayerController *session = open(items, 0, false);
+        QVERIFY(session);
+        pointerAway(session);
+        const auto tipOf = [this](const char *button) { return item(button)->findChild<QObject *>("barTip"); };
+        const QList<std::tuple<QString, const char *, QString>> buttons = {
+            {"mute", "muteButton", "Sessiz (M)"},
+            {"previous", "previousButton", "Önceki (Page Up)"},
+            {"back10", "back10Button", "10 sn geri (J)"},
+            {"playPause", "playPauseButton", "Oynat/Duraklat (Boşluk)"},
+            {"forward10", "forward10Button", "10 sn ileri (I)"},
+            {"next", "nextButton", "Sonraki (Page Down)"},
+            {"favourite", "favButton", "Favorilere ekle"},
+            {"tracks", "tracksButton", "Ses ve Altyazı"},
+            {"options", "optionsButton", "Seçenekler (Menü / O)"},
+            {"playlist", "playlistButton", "Bölümler"},
+            {"fit", "fitButton", "Görüntü"},
+            {"fullscreen", "fullscreenButton", "Tam ekran (F)"},
+        };
+        remoteKey(Qt::Key_Return);
+        QTRY_VERIFY(shown("bottomBar"));
+        for (int i = 0; i < 3; ++i)
+            remoteKey(Qt::Key_Left);
+        for (const auto &[control, name, expected] : buttons) {
+            QCOMPARE(session->controls()->focused(), control);
+            QObject *tip = tipOf(name);
+            QVERIFY2(tip, name);
+            QCOMPARE(tip->property("text").toString(), expected);
+            QTRY_VERIFY2(tip->property("visible").toBool(), name);
+            remoteKey(Qt::Key_Right);
+            QTRY_VERIFY2(control == "fullscreen" || !tip->property("visible").toBool(), name);
+        }
+        // Under the pointer too, with the keys elsewhere.
+        remoteKey(Qt::Key_Escape);
+        QTRY_VERIFY(!shown("bottomBar"));
+        showBars();
+        QQuickItem *fit = item("fitButton");
+        QTest::mouseMove(window(), fit->mapToScene(QPointF(fit->width() / 2, fit->height() / 2)).toPoint());
+        QTRY_VERIFY(tipOf("fitButton")->property("visible").toBool());
+        QVERIFY(!tipOf("playPauseButton")->property("visible").toBool());
+        snapshot(QStringLiteral("player-tooltip"));
     }
 
     void barsHideAfterThePointerLeaves()

@@ -12,6 +12,9 @@ Item {
     required property PlayerController session
     readonly property var banner: root.session.banner
     readonly property string typed: root.session.numberEntry.typed
+    // How far the control bar reaches up from the bottom while it shows; it grows to two
+    // rows in a narrow window.
+    property real barHeight: 0
     // Where the banner begins, from the top; the whole height while it is hidden.
     readonly property real bannerTop: panel.visible ? panel.y : height
 
@@ -44,7 +47,8 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: Sizes.space24
         // Clear of the control bar while it shows.
-        anchors.bottomMargin: root.session.controls.barsVisible ? Sizes.toastMargin : Sizes.space24
+        anchors.bottomMargin: root.session.controls.barsVisible ? Math.max(Sizes.toastMargin, root.barHeight + Sizes.space12)
+                                                                : Sizes.space24
         height: row.implicitHeight + 2 * Sizes.space16
         radius: Sizes.radius16
         color: ColorTokens.videoShade

@@ -125,6 +125,13 @@ Screen {
         property real glyphSize: 28
         property color glyphColor: ColorTokens.foreground
         property bool keyFocus
+        // Whether the bar has this control now; it takes room in the bar only then.
+        property bool shown: true
+        // The hint names the control and its shortcut key; above the button in the bottom
+        // bar, where below would leave the window.
+        property string tip
+        property bool tipAbove: true
+        visible: shown
         focusPolicy: Qt.NoFocus
         implicitWidth: glyphSize + 16
         implicitHeight: glyphSize + 16
@@ -134,6 +141,12 @@ Screen {
             color: barButton.glyphColor
         }
         KeyRing { on: barButton.keyFocus }
+        HintToolTip {
+            objectName: "barTip"
+            text: barButton.tip
+            visible: text !== "" && barButton.visible && (barButton.hovered || barButton.keyFocus)
+            y: barButton.tipAbove ? -height - Sizes.space8 : barButton.height + Sizes.space4
+        }
     }
 
     // The control bar: it holds the keyboard focus and takes its keys first, also while
@@ -173,6 +186,8 @@ Screen {
                         objectName: "playerBackButton"
                         visible: root.controls.topBar.indexOf("back") >= 0
                         glyph: "arrow_back"
+                        tip: "Geri (Esc)"
+                        tipAbove: false
                         keyFocus: root.keyOn("back")
                         onClicked: root.controls.press("back")
                     }
@@ -272,26 +287,54 @@ Screen {
                 }
             }
 
-            RowLayout {
+            // The bottom bar, as wide as the window allows: on one line with the volume
+            // slider and the trailing space; narrower, without them; narrower still, the
+            // position or the live badge on a line of its own above the buttons; and at
+            // last the buttons on two lines. Its controls never overlap.
+            Item {
                 id: bottomBar
                 objectName: "bottomBar"
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: Sizes.space16 }
-                height: 64
-                spacing: Sizes.space2
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: Sizes.space16; rightMargin: Sizes.space16 }
+                readonly property real lineHeight: 64
+                readonly property real trailing: 90
+                readonly property Item label: positionText.visible ? positionText : liveBadge
+                readonly property real labelWidth: label.implicitWidth + Sizes.space12
+                // The buttons the bar has now, side by side, without the slider.
+                readonly property var shownButtons: {
+                    const list = []
+                    for (let i = 0; i < buttons.children.length; ++i) {
+                        if (buttons.children[i].shown === true)
+                            list.push(buttons.children[i])
+                    }
+                    return list
+                }
+                readonly property real buttonsWidth: shownButtons.reduce((sum, button) => sum + button.implicitWidth, 0)
+                                                     + Math.max(0, shownButtons.length - 1) * buttons.spacing
+                readonly property bool withSlider: width >= labelWidth + buttonsWidth + volumeSlider.implicitWidth
+                                                   + buttons.spacing + trailing
+                readonly property bool labelInline: width >= labelWidth + buttonsWidth
+                readonly property bool wrapped: width < buttonsWidth
+                height: labelInline ? lineHeight : buttons.y + buttons.implicitHeight + Sizes.space8
 
                 Label {
+                    id: positionText
                     objectName: "positionText"
                     visible: root.has("position")
+                    y: bottomBar.labelInline ? (bottomBar.lineHeight - height) / 2 : 0
                     text: root.controls.timeText(root.engine.positionSeconds) + " / "
                           + root.controls.timeText(root.engine.durationSeconds)
                     color: ColorTokens.foreground
                     font.pixelSize: Sizes.font14
                 }
                 Rectangle {
+                    id: liveBadge
                     objectName: "liveBadge"
                     visible: root.has("live")
+                    y: bottomBar.labelInline ? (bottomBar.lineHeight - height) / 2 : 0
                     implicitWidth: liveText.implicitWidth + 12
                     implicitHeight: liveText.implicitHeight + 6
+                    width: implicitWidth
+                    height: implicitHeight
                     radius: Sizes.radius2
                     color: ColorTokens.liveBadge
                     Label {
@@ -303,99 +346,127 @@ Screen {
                         font.pixelSize: Sizes.font12
                     }
                 }
-                Item { Layout.fillWidth: true }
-                BarButton {
-                    objectName: "muteButton"
-                    glyph: root.controls.muted ? "volume_off" : "volume_up"
-                    keyFocus: root.keyOn("mute")
-                    onClicked: root.controls.press("mute")
+
+                Grid {
+                    id: buttons
+                    // Centred between the label and the trailing space while they share the
+                    // line; centred in the bar below the label otherwise.
+                    readonly property real leftRoom: bottomBar.labelInline ? bottomBar.labelWidth : 0
+                    readonly property real rightRoom: bottomBar.withSlider ? bottomBar.trailing : 0
+                    columns: bottomBar.wrapped ? Math.ceil(bottomBar.shownButtons.length / 2)
+                                               : bottomBar.shownButtons.length + (volumeSlider.visible ? 1 : 0)
+                    x: leftRoom + Math.max(0, (bottomBar.width - leftRoom - rightRoom - implicitWidth) / 2)
+                    y: bottomBar.labelInline ? (bottomBar.lineHeight - implicitHeight) / 2 : bottomBar.label.implicitHeight + Sizes.space8
+                    spacing: Sizes.space2
+                    verticalItemAlignment: Grid.AlignVCenter
+
+                    BarButton {
+                        id: muteButton
+                        objectName: "muteButton"
+                        glyph: root.controls.muted ? "volume_off" : "volume_up"
+                        tip: root.controls.muted ? "Sesi aç (M)" : "Sessiz (M)"
+                        keyFocus: root.keyOn("mute")
+                        onClicked: root.controls.press("mute")
+                    }
+                    Slider {
+                        id: volumeSlider
+                        objectName: "volumeSlider"
+                        visible: bottomBar.withSlider
+                        implicitWidth: 90
+                        focusPolicy: Qt.NoFocus
+                        from: 0
+                        to: 100
+                        value: root.engine.volume
+                        onMoved: root.controls.setVolume(value)
+                    }
+                    BarButton {
+                        objectName: "previousButton"
+                        shown: root.has("previous")
+                        glyph: "skip_previous"
+                        tip: root.session.live ? "Önceki kanal (Page Up)" : "Önceki (Page Up)"
+                        keyFocus: root.keyOn("previous")
+                        onClicked: root.controls.press("previous")
+                    }
+                    BarButton {
+                        objectName: "back10Button"
+                        shown: root.has("back10")
+                        glyph: "replay_10"
+                        tip: "10 sn geri (J)"
+                        keyFocus: root.keyOn("back10")
+                        onClicked: root.controls.press("back10")
+                    }
+                    BarButton {
+                        id: playPauseButton
+                        objectName: "playPauseButton"
+                        glyph: root.engine.paused ? "play_arrow" : "pause"
+                        glyphSize: 36
+                        tip: "Oynat/Duraklat (Boşluk)"
+                        keyFocus: root.keyOn("playPause")
+                        onClicked: root.controls.press("playPause")
+                    }
+                    BarButton {
+                        objectName: "forward10Button"
+                        shown: root.has("forward10")
+                        glyph: "forward_10"
+                        tip: "10 sn ileri (I)"
+                        keyFocus: root.keyOn("forward10")
+                        onClicked: root.controls.press("forward10")
+                    }
+                    BarButton {
+                        objectName: "nextButton"
+                        shown: root.has("next")
+                        glyph: "skip_next"
+                        tip: root.session.live ? "Sonraki kanal (Page Down)" : "Sonraki (Page Down)"
+                        keyFocus: root.keyOn("next")
+                        onClicked: root.controls.press("next")
+                    }
+                    BarButton {
+                        objectName: "favButton"
+                        shown: root.has("favourite")
+                        glyph: root.session.favorite ? "favorite" : "favorite_border"
+                        glyphColor: root.session.favorite ? ColorTokens.favoriteOn : ColorTokens.foreground
+                        tip: root.session.favorite ? "Favorilerden çıkar" : "Favorilere ekle"
+                        keyFocus: root.keyOn("favourite")
+                        onClicked: root.controls.press("favourite")
+                    }
+                    BarButton {
+                        objectName: "tracksButton"
+                        glyph: "closed_caption"
+                        tip: "Ses ve Altyazı"
+                        keyFocus: root.keyOn("tracks")
+                        onClicked: root.controls.press("tracks")
+                    }
+                    BarButton {
+                        objectName: "optionsButton"
+                        shown: root.has("options")
+                        glyph: "tune"
+                        tip: "Seçenekler (Menü / O)"
+                        keyFocus: root.keyOn("options")
+                        onClicked: root.controls.press("options")
+                    }
+                    BarButton {
+                        objectName: "playlistButton"
+                        shown: root.has("playlist")
+                        glyph: "playlist_play"
+                        tip: root.session.live ? "Kanallar" : "Bölümler"
+                        keyFocus: root.keyOn("playlist")
+                        onClicked: root.controls.press("playlist")
+                    }
+                    BarButton {
+                        objectName: "fitButton"
+                        glyph: "aspect_ratio"
+                        tip: "Görüntü"
+                        keyFocus: root.keyOn("fit")
+                        onClicked: root.controls.press("fit")
+                    }
+                    BarButton {
+                        objectName: "fullscreenButton"
+                        glyph: root.controls.fullscreen ? "fullscreen_exit" : "fullscreen"
+                        tip: root.controls.fullscreen ? "Tam ekrandan çık (F)" : "Tam ekran (F)"
+                        keyFocus: root.keyOn("fullscreen")
+                        onClicked: root.controls.press("fullscreen")
+                    }
                 }
-                Slider {
-                    objectName: "volumeSlider"
-                    Layout.preferredWidth: 90
-                    focusPolicy: Qt.NoFocus
-                    from: 0
-                    to: 100
-                    value: root.engine.volume
-                    onMoved: root.controls.setVolume(value)
-                }
-                BarButton {
-                    objectName: "previousButton"
-                    visible: root.has("previous")
-                    glyph: "skip_previous"
-                    keyFocus: root.keyOn("previous")
-                    onClicked: root.controls.press("previous")
-                }
-                BarButton {
-                    objectName: "back10Button"
-                    visible: root.has("back10")
-                    glyph: "replay_10"
-                    keyFocus: root.keyOn("back10")
-                    onClicked: root.controls.press("back10")
-                }
-                BarButton {
-                    objectName: "playPauseButton"
-                    glyph: root.engine.paused ? "play_arrow" : "pause"
-                    glyphSize: 36
-                    keyFocus: root.keyOn("playPause")
-                    onClicked: root.controls.press("playPause")
-                }
-                BarButton {
-                    objectName: "forward10Button"
-                    visible: root.has("forward10")
-                    glyph: "forward_10"
-                    keyFocus: root.keyOn("forward10")
-                    onClicked: root.controls.press("forward10")
-                }
-                BarButton {
-                    objectName: "nextButton"
-                    visible: root.has("next")
-                    glyph: "skip_next"
-                    keyFocus: root.keyOn("next")
-                    onClicked: root.controls.press("next")
-                }
-                BarButton {
-                    objectName: "favButton"
-                    visible: root.has("favourite")
-                    glyph: root.session.favorite ? "favorite" : "favorite_border"
-                    glyphColor: root.session.favorite ? ColorTokens.favoriteOn : ColorTokens.foreground
-                    keyFocus: root.keyOn("favourite")
-                    onClicked: root.controls.press("favourite")
-                }
-                BarButton {
-                    objectName: "tracksButton"
-                    glyph: "closed_caption"
-                    keyFocus: root.keyOn("tracks")
-                    onClicked: root.controls.press("tracks")
-                }
-                BarButton {
-                    objectName: "optionsButton"
-                    visible: root.has("options")
-                    glyph: "tune"
-                    keyFocus: root.keyOn("options")
-                    onClicked: root.controls.press("options")
-                }
-                BarButton {
-                    objectName: "playlistButton"
-                    visible: root.has("playlist")
-                    glyph: "playlist_play"
-                    keyFocus: root.keyOn("playlist")
-                    onClicked: root.controls.press("playlist")
-                }
-                BarButton {
-                    objectName: "fitButton"
-                    glyph: "aspect_ratio"
-                    keyFocus: root.keyOn("fit")
-                    onClicked: root.controls.press("fit")
-                }
-                BarButton {
-                    objectName: "fullscreenButton"
-                    glyph: root.controls.fullscreen ? "fullscreen_exit" : "fullscreen"
-                    keyFocus: root.keyOn("fullscreen")
-                    onClicked: root.controls.press("fullscreen")
-                }
-                Item { Layout.fillWidth: true }
-                Item { Layout.preferredWidth: 90 }
             }
         }
     }
@@ -600,6 +671,7 @@ Screen {
         id: channelBanner
         anchors.fill: parent
         session: root.session
+        barHeight: bottomBar.height + (seekBar.visible ? seekBar.height : 0)
     }
     MiniGuide {
         session: root.session
