@@ -90,7 +90,7 @@ class TestLooks : public QObject
 
     void signIn()
     {
-        const QColor screen = tokens().theme().screenBackground;
+        const QColor screen = tokens().screenBackground();
         QTRY_VERIFY(w_.shown(QStringLiteral("loginForm")));
         for (const char *field : {"serverField", "userField", "passwordField"})
             w_.type(QString::fromLatin1(field), QString());
@@ -237,11 +237,13 @@ class TestLooks : public QObject
 
     void tour()
     {
-        signIn();
-        home();
-        catalogue();
-        saved();
-        pinDialog();
+        // A step that failed leaves the window elsewhere: the next ones would only fail on.
+        for (void (TestLooks::*step)() : {&TestLooks::signIn, &TestLooks::home, &TestLooks::catalogue,
+                                          &TestLooks::saved, &TestLooks::pinDialog}) {
+            (this->*step)();
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
 private slots:
