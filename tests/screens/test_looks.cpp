@@ -238,8 +238,8 @@ class TestLooks : public QObject
     void tour()
     {
         // A step that failed leaves the window elsewhere: the next ones would only fail on.
-        for (void (TestLooks::*step)() : {&TestLooks::signIn, &TestLooks::home, &TestLooks::catalogue,
-                                          &TestLooks::saved, &TestLooks::pinDialog}) {
+        for (void (TestLooks::*step)() :
+             {&TestLooks::signIn, &TestLooks::home, &TestLooks::catalogue, &TestLooks::saved, &TestLooks::pinDialog}) {
             (this->*step)();
             if (QTest::currentTestFailed())
                 return;
