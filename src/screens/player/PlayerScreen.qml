@@ -605,4 +605,5 @@ Screen {
         session: root.session
         returnFocus: controlBar
     }
+    UpNextCard { anchors.fill: parent; session: root.session }
 }
