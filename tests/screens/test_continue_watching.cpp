@@ -6,7 +6,8 @@
 //            resumes where it stopped; Menu takes it off the row;
 //   series:  the last episode of a season played to its end: the next episode's card
 //            counts down, its buttons take the keys, "Şimdi oynat" goes on to the next
-//            season; back on the page the episode wears "İzlendi" and its season "1/4".
+//            season; back on the page the episode wears "İzlendi" and its season "1/4";
+//            a long episode left halfway shows where it stopped, "Baştan başla" beside it.
 // With ZARVIO_SCREENSHOTS set it saves home-continue, movie-resume, player-up-next and
 // series-progress.
 
@@ -402,7 +403,38 @@ private slots:
         QVERIFY(seasonText);
         QTRY_COMPARE(seasonText->property("text").toString(), "1/4");
         QVERIFY(seasonText->isVisible());
+
+        // A long episode left halfway: its row resumes on OK and offers "Baştan başla" a key
+        // to the right.
+        const int longEpisode = 1;
+        QTRY_VERIFY(focusedNamed(focused(), "episodeCard"));
+        for (int i = 0; i < 4 && rowOf(focusedNamed(focused(), "episodeCard")) != longEpisode; ++i)
+            w_.key(rowOf(focusedNamed(focused(), "episodeCard")) > longEpisode ? Qt::Key_Up : Qt::Key_Down);
+        QTRY_COMPARE(rowOf(focusedNamed(focused(), "episodeCard")), longEpisode);
+        QVERIFY(!w_.shown("episodeFromStart"));
+        player = playFocused();
+        QVERIFY(player);
+        seekPast(player, 35);
+        if (QTest::currentTestFailed())
+            return;
+        leavePlayer("SeriesDetailScreen");
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(page->episodeMarks().value(longEpisode).toMap().value("hasResume").toBool());
+        QTRY_COMPARE(rowOf(focusedNamed(focused(), "episodeCard")), longEpisode);
+        QQuickItem *resume = findItem(focusedNamed(focused(), "episodeCard"), QStringLiteral("episodeResume"));
+        QVERIFY(resume);
+        QTRY_VERIFY(resume->isVisible());
+        QVERIFY(resume->property("text").toString().startsWith("Devam et ("));
+        QTRY_VERIFY(w_.shown("episodeProgress"));
         w_.snapshot(QStringLiteral("series-progress"));
+        w_.key(Qt::Key_Right);
+        QTRY_COMPARE(focusedName(), "episodeFromStart");
+        QCOMPARE(rowOf(focused()), longEpisode);
+        QVERIFY(focused()->property("visualFocus").toBool());
+        w_.key(Qt::Key_Left);
+        QTRY_VERIFY(focusedNamed(focused(), "episodeCard"));
+        QCOMPARE(rowOf(focusedNamed(focused(), "episodeCard")), longEpisode);
     }
 
     void cleanupTestCase() { w_.stop(); }
