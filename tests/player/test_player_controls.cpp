@@ -338,8 +338,8 @@ private slots:
         QTest::newRow("card: no volume under it") << false << L{upNextShows} << up << S{};
         QTest::newRow("card: OK plays now") << false << L{upNextShows} << ok << S{"card hidden", "play now"};
         QTest::newRow("card: OK on İptal") << false << L{upNextShows, right} << ok << S{"card hidden", "cancelled"};
-        QTest::newRow("card: Back cancels, the player stays") << false << L{upNextShows} << back
-                                                              << S{"card hidden", "cancelled"};
+        QTest::newRow("card: Back cancels, the player stays")
+            << false << L{upNextShows} << back << S{"card hidden", "cancelled"};
         QTest::newRow("card: over the bar too") << false << L{ok, upNextShows} << right << S{"card cancel"};
         QTest::newRow("card: Space still pauses") << false << L{upNextShows} << int(Qt::Key_Space) << S{"mark pause"};
         QTest::newRow("card: gone, the keys are the bar's") << false << L{upNextShows, back} << left << S{"mark seek"};

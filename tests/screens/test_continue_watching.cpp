@@ -35,7 +35,10 @@ class TestContinueWatching : public QObject
     QQuickItem *focused() const { return w_.window()->activeFocusItem(); }
     QString focusedName() const { return nameOf(focused()); }
     QString top() const { return w_.navigator().screens().value(w_.navigator().depth() - 1); }
-    static QRectF sceneRect(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+    static QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
     // Every item of that name under `root` (rows of a list, cells of a grid).
     static QList<QQuickItem *> named(QQuickItem *root, const QString &name)
     {
@@ -145,8 +148,9 @@ class TestContinueWatching : public QObject
         w_.waitForStack();
         w_.waitForFrames();
         PlayerController *player = w_.player();
-        if (!QTest::qWaitFor([&] { return player->player()->durationSeconds() > 0 && player->player()->positionSeconds() > 0; },
-                             20000))
+        if (!QTest::qWaitFor(
+                [&] { return player->player()->durationSeconds() > 0 && player->player()->positionSeconds() > 0; },
+                20000))
             return nullptr;
         return player;
     }
@@ -203,11 +207,13 @@ class TestContinueWatching : public QObject
         w_.key(Qt::Key_Down);
         QTRY_VERIFY2(!focusedContinueCard().isEmpty(), qPrintable(size + QStringLiteral(": ") + focusedName()));
         w_.key(Qt::Key_Down);
-        QTRY_VERIFY2(focusedName().endsWith(QLatin1String("Button")), qPrintable(size + QStringLiteral(": ") + focusedName()));
+        QTRY_VERIFY2(focusedName().endsWith(QLatin1String("Button")),
+                     qPrintable(size + QStringLiteral(": ") + focusedName()));
         w_.key(Qt::Key_Up);
         QTRY_VERIFY2(!focusedContinueCard().isEmpty(), qPrintable(size + QStringLiteral(": ") + focusedName()));
         w_.key(Qt::Key_Up);
-        QTRY_VERIFY2(focusedName().endsWith(QLatin1String("Tile")), qPrintable(size + QStringLiteral(": ") + focusedName()));
+        QTRY_VERIFY2(focusedName().endsWith(QLatin1String("Tile")),
+                     qPrintable(size + QStringLiteral(": ") + focusedName()));
     }
 
 private slots:
@@ -264,7 +270,8 @@ private slots:
         QTRY_COMPARE(focusedName(), "fromStartButton");
         player = playFocused();
         QVERIFY(player);
-        QVERIFY2(player->player()->positionSeconds() < 20, qPrintable(QString::number(player->player()->positionSeconds())));
+        QVERIFY2(player->player()->positionSeconds() < 20,
+                 qPrintable(QString::number(player->player()->positionSeconds())));
         seekPast(player, 45);
         if (QTest::currentTestFailed())
             return;
@@ -324,6 +331,8 @@ private slots:
     void series()
     {
         const QString name = QStringLiteral("Kuzey Rüzgârı");
+        // The last path's message has gone (its picture shows the player alone).
+        QTRY_VERIFY_WITH_TIMEOUT(w_.toastText().isEmpty(), 15000);
         openCategory(QStringLiteral("seriesTile"), QStringLiteral("Yerli Diziler"));
         if (QTest::currentTestFailed())
             return;
@@ -399,7 +408,8 @@ private slots:
             if (at->property("modelData").toMap().value("number").toInt() == 1)
                 seasonRow = at;
         QVERIFY(seasonRow);
-        QQuickItem *seasonText = findItem(seasonRow, QStringLiteral("seasonWatchedText"), [](QQuickItem *) { return true; });
+        QQuickItem *seasonText = findItem(seasonRow, QStringLiteral("seasonWatchedText"),
+                                          [](QQuickItem *) { return true; });
         QVERIFY(seasonText);
         QTRY_COMPARE(seasonText->property("text").toString(), "1/4");
         QVERIFY(seasonText->isVisible());

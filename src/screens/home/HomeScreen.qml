@@ -233,10 +233,17 @@ Screen {
                     if (visible && (focused === continueList || focused === contentItem))
                         focusCard(keyRow)
                 }
-                onActiveFocusChanged: Qt.callLater(settle)
+                onActiveFocusChanged: settleLater.restart()
                 Connections {
                     target: continueRow.cards
-                    function onModelReset() { Qt.callLater(continueList.settle) }
+                    function onModelReset() { settleLater.restart() }
+                }
+                // Late: the focus moves in steps, and a card being destroyed hands it on
+                // only afterwards.
+                Timer {
+                    id: settleLater
+                    interval: 0
+                    onTriggered: continueList.settle()
                 }
 
                 delegate: ContentCard {
