@@ -179,7 +179,7 @@ Screen {
             objectName: "continueRow"
             readonly property var cards: root.home ? root.home.continueWatching : null
             // Room around the cards inside the list's clip for their growth and glow.
-            readonly property int pad: root.low ? Sizes.space4 : Sizes.space8
+            readonly property int pad: root.low ? Sizes.space4 : Sizes.space16
             readonly property real cardHeight: root.low ? 60
                                                         : Math.round(Math.max(84, Math.min(150, root.height * 0.19)))
             visible: cards !== null && cards.count > 0
