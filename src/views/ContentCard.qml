@@ -7,7 +7,9 @@ import Zarvio.Theme
 // favourite badges; grows and glows while highlighted, and shows the white focus ring while
 // keys are on it. A logo card can also show what is on
 // now with a progress line, and an archive button (also the Menu key) for channels whose
-// past programmes can be played.
+// past programmes can be played. A poster card can show a line under its title (where a
+// series goes on), how far it was watched, the "İzlendi" mark once finished, and a remove
+// button (also the Menu key) where the card can be taken off its row.
 Pressable {
     id: card
     property string title
@@ -15,17 +17,22 @@ Pressable {
     property bool poster: true
     property var rating: undefined      // a number, or undefined for none
     property bool favorite: false
-    property string subtitle            // logo cards: the programme on now
+    property string subtitle            // the programme on now; a poster's second line
     property real progress: -1          // how far it has run, 0 to 1; no line below 0
+    property bool watched: false
+    property bool removable: false
     property bool archive: false
     property int number: 0              // logo cards: the channel's number; 0 for none
     readonly property color focusColor: ColorTokens.accent
     signal archiveRequested()
+    signal removeRequested()
 
     Keys.onMenuPressed: (event) => {
-        event.accepted = card.archive
+        event.accepted = card.archive || card.removable
         if (card.archive)
             card.archiveRequested()
+        else if (card.removable)
+            card.removeRequested()
     }
 
     scale: highlighted ? 1.04 : 1.0
@@ -88,14 +95,31 @@ Pressable {
                 GradientStop { position: 1; color: ColorTokens.titleShade }
             }
         }
-        CardTitle {
+        Column {
             id: titleOver
             visible: card.poster
-            text: card.title
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: Sizes.space8
+            // Clear of the progress line.
+            anchors.bottomMargin: card.progress >= 0 ? Sizes.space10 : Sizes.space8
+            spacing: Sizes.space2
+            CardTitle {
+                width: parent.width
+                text: card.title
+            }
+            Label {
+                objectName: "cardLine"
+                visible: text !== ""
+                width: parent.width
+                text: card.subtitle
+                color: ColorTokens.secondaryText
+                font.pixelSize: Sizes.font12
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
         }
         Column {
             id: below
@@ -120,15 +144,22 @@ Pressable {
                 elide: Text.ElideRight
             }
         }
+        // How far it has run: the whole track, and the part played in the focus colour.
         Rectangle {
-            objectName: "cardProgress"
+            objectName: "cardProgressTrack"
             visible: card.progress >= 0
             anchors.left: parent.left
+            anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.bottomMargin: ring.visible ? ring.border.width : 0 // just inside the ring
-            width: parent.width * Math.min(1, Math.max(0, card.progress))
-            height: 3
-            color: card.focusColor
+            height: card.poster ? 4 : 3
+            color: ColorTokens.seekTrack
+            Rectangle {
+                objectName: "cardProgress"
+                width: parent.width * Math.min(1, Math.max(0, card.progress))
+                height: parent.height
+                color: card.focusColor
+            }
         }
 
         Rectangle {
@@ -186,14 +217,41 @@ Pressable {
                 ToolTip.text: "Arşiv (Menü tuşu)"
             }
         }
-        Badge {
-            objectName: "favoriteBadge"
-            visible: card.favorite
+        Row {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: Sizes.space6
-            icon: "favorite"
-            iconColor: ColorTokens.favoriteBadge
+            spacing: Sizes.space4
+            layoutDirection: Qt.RightToLeft
+            Badge {
+                objectName: "removeButton"
+                visible: card.removable && card.highlighted
+                icon: "close"
+                iconColor: ColorTokens.foreground
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -Sizes.space6 // a finger's worth around the small badge
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: card.removeRequested()
+                    ToolTip.visible: containsMouse
+                    ToolTip.delay: 400
+                    ToolTip.text: "Listeden kaldır (Menü tuşu)"
+                }
+            }
+            Badge {
+                objectName: "favoriteBadge"
+                visible: card.favorite
+                icon: "favorite"
+                iconColor: ColorTokens.favoriteBadge
+            }
+            Badge {
+                objectName: "watchedBadge"
+                visible: card.watched
+                icon: "check_circle"
+                iconColor: ColorTokens.positive
+                text: "İzlendi"
+            }
         }
     }
 

@@ -14,6 +14,7 @@
 #include "screens/player/player_controls.h"
 #include "screens/player/player_controller.h"
 #include "screens/player/player_options.h"
+#include "screens/player/up_next.h"
 #include "ui/navigator.h"
 #include "settings/app_settings.h"
 #include "storage/preference_store.h"
@@ -52,6 +53,8 @@ public:
 // list of keys.
 constexpr int pointerMove = -1;
 constexpr int pointerRest = -2;
+// Stands for the player announcing the next episode: its card shows.
+constexpr int upNextShows = -3;
 
 // What one key did to a player's controls, in words: the bars, the control the keys are
 // on, the mark on the picture, the panel, the overlays asked for, fullscreen and leaving.
@@ -68,6 +71,7 @@ public:
         QObject::connect(controls, &PlayerControls::tracksRequested, &guard_, note("tracks"));
         QObject::connect(controls, &PlayerControls::playlistRequested, &guard_, note("playlist"));
         QObject::connect(&navigator, &Navigator::popRequested, &guard_, note("leave"));
+        QObject::connect(session.upNext(), &UpNext::due, &guard_, note("play now"));
         QObject::connect(controls, &PlayerControls::feedbackChanged, &guard_, [this, controls] {
             if (!controls->feedback().isEmpty())
                 mark_ = controls->feedback();
@@ -81,6 +85,9 @@ public:
         PlayerOptions *options = controls->options();
         const bool bars = controls->barsVisible(), fullscreen = controls->fullscreen(), panel = options->shown();
         const QString focused = controls->focused(), heading = options->heading();
+        UpNext *card = session_.upNext();
+        const bool cardShown = card->shown(), cancelled = card->cancelled();
+        const QString cardFocused = controls->upNextFocused();
         signals_.clear();
         mark_.clear();
         if (key == pointerMove) {
@@ -89,6 +96,8 @@ public:
             controls->pointerMoved(QPointF(100 + ++moves_, 100));
         } else if (key == pointerRest) {
             controls->pointerMoved(QPointF(100 + moves_, 100));
+        } else if (key == upNextShows) {
+            card->start(QStringLiteral("Yayın 2"));
         } else if (!controls->barKey(key)) {
             controls->screenKey(key);
         }
@@ -105,6 +114,12 @@ public:
             effects << "panel " + options->heading();
         if (controls->fullscreen() != fullscreen)
             effects << (fullscreen ? "fullscreen off" : "fullscreen on");
+        if (card->shown() && controls->upNextFocused() != cardFocused)
+            effects << "card " + controls->upNextFocused();
+        if (card->shown() != cardShown)
+            effects << (cardShown ? "card hidden" : "card shown");
+        if (card->cancelled() != cancelled)
+            effects << "cancelled";
         return effects + signals_;
     }
 
@@ -317,6 +332,18 @@ private slots:
             << true << L{int(Qt::Key_Menu), down, down, down, down} << ok << S{"options closed", "channel list"};
         QTest::newRow("panel: Space still pauses")
             << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Space) << S{"mark pause"};
+        // The next episode's card takes the arrows, OK and Back while it shows.
+        QTest::newRow("card: Right to İptal") << false << L{upNextShows} << right << S{"card cancel"};
+        QTest::newRow("card: Left to Şimdi oynat") << false << L{upNextShows, right} << left << S{"card playNow"};
+        QTest::newRow("card: no seek under it") << false << L{upNextShows} << left << S{};
+        QTest::newRow("card: no volume under it") << false << L{upNextShows} << up << S{};
+        QTest::newRow("card: OK plays now") << false << L{upNextShows} << ok << S{"card hidden", "play now"};
+        QTest::newRow("card: OK on İptal") << false << L{upNextShows, right} << ok << S{"card hidden", "cancelled"};
+        QTest::newRow("card: Back cancels, the player stays")
+            << false << L{upNextShows} << back << S{"card hidden", "cancelled"};
+        QTest::newRow("card: over the bar too") << false << L{ok, upNextShows} << right << S{"card cancel"};
+        QTest::newRow("card: Space still pauses") << false << L{upNextShows} << int(Qt::Key_Space) << S{"mark pause"};
+        QTest::newRow("card: gone, the keys are the bar's") << false << L{upNextShows, back} << left << S{"mark seek"};
     }
 
     void keyMap()

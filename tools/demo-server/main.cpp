@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
                                    QStringLiteral("klasör"), demo::MediaLibrary::defaultFolder());
     QCommandLineOption smallOption(QStringLiteral("small"),
                                    QStringLiteral("Testler için çok kısa ve küçük ortam dosyaları."));
+    QCommandLineOption longClipsOption(QStringLiteral("long-clips"),
+                                       QStringLiteral("--small ile: uzun filmler ve bölümler yine tam uzunlukta."));
     QCommandLineOption scaleOption(QStringLiteral("scale"),
                                    QStringLiteral("Ölçüm için N kanal, N film ve N/10 diziden oluşan katalog."),
                                    QStringLiteral("N"), QStringLiteral("0"));
@@ -58,7 +60,7 @@ int main(int argc, char *argv[])
                                     QStringLiteral(
                                         "Testler için: bu dosya varken bağlantısı kopan kanal yayında değildir."),
                                     QStringLiteral("dosya"));
-    parser.addOptions({portOption, mediaOption, smallOption, scaleOption, dropOption, offAirOption});
+    parser.addOptions({portOption, mediaOption, smallOption, longClipsOption, scaleOption, dropOption, offAirOption});
     parser.process(app);
 
     bool ok = false;
@@ -81,8 +83,14 @@ int main(int argc, char *argv[])
 
     options.offAirFile = parser.value(offAirOption).toStdString();
 
-    demo::MediaLibrary media(parser.value(mediaOption),
-                             parser.isSet(smallOption) ? demo::MediaProfile::small() : demo::MediaProfile::full());
+    demo::MediaProfile profile = parser.isSet(smallOption) ? demo::MediaProfile::small() : demo::MediaProfile::full();
+    if (parser.isSet(smallOption) && parser.isSet(longClipsOption)) {
+        // Tiny files, but films and episodes long enough to stop past the first 30 s.
+        profile.name += QStringLiteral("-long");
+        profile.longMovieSeconds = demo::MediaProfile::full().longMovieSeconds;
+        profile.longEpisodeSeconds = demo::MediaProfile::full().longEpisodeSeconds;
+    }
+    demo::MediaLibrary media(parser.value(mediaOption), profile);
     QString error;
     if (!media.prepare(&error, say)) {
         say(error);

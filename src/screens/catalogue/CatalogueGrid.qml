@@ -129,6 +129,10 @@ Item {
             required property string itemId
             required property bool archive
             required property int number
+            // How far the viewer got: a movie's line and mark, where a series goes on.
+            required property real progress
+            required property bool watched
+            required property string watchPlace
             width: grid.cellWidth
             height: grid.cellHeight
 
@@ -151,8 +155,9 @@ Item {
                 poster: body.poster
                 rating: cell.rating
                 favorite: cell.favorite
-                subtitle: cell.onNow.now ?? ""
-                progress: cell.onNow.progress ?? -1
+                subtitle: body.guide ? cell.onNow.now ?? "" : cell.watchPlace
+                progress: body.guide ? cell.onNow.progress ?? -1 : cell.progress
+                watched: cell.watched
                 archive: cell.archive
                 number: cell.number
                 focus: true

@@ -9,8 +9,9 @@ import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
 
-// The hub of a session: section tiles, the top bar, the pill buttons and the account
-// line. HomeController holds the session and does everything; this file draws it.
+// The hub of a session: section tiles, the top bar, "İzlemeye Devam Et", the pill buttons
+// and the account line. HomeController holds the session and does everything; this file
+// draws it.
 Screen {
     id: root
     objectName: "homeScreen"
@@ -20,6 +21,10 @@ Screen {
 
     readonly property bool compact: home ? home.isCompact(width) : width < 700
     readonly property var background: ColorTokens.homeBackground
+    // A low window: the continue row keeps its title beside its cards and shrinks them,
+    // and while it shows the body's gaps close up so that the tiles keep their room.
+    readonly property bool low: !compact && height < 520
+    readonly property bool tight: low && continueRow.visible
 
     // --- background: the radial blue, or plain black with the OLED option
     Rectangle {
@@ -61,9 +66,9 @@ Screen {
         anchors.fill: parent
         anchors.leftMargin: root.home ? root.home.sideMargin(root.width) : Sizes.space32
         anchors.rightMargin: anchors.leftMargin
-        anchors.topMargin: root.compact ? Sizes.space8 : Sizes.space20
-        anchors.bottomMargin: root.compact ? Sizes.space10 : Sizes.space16
-        spacing: root.compact ? Sizes.space12 : Sizes.space18
+        anchors.topMargin: root.compact || root.tight ? Sizes.space8 : Sizes.space20
+        anchors.bottomMargin: root.compact || root.tight ? Sizes.space10 : Sizes.space16
+        spacing: root.tight ? Sizes.space10 : root.compact ? Sizes.space12 : Sizes.space18
 
         // --- top bar
         RowLayout {
@@ -165,6 +170,117 @@ Screen {
                 height: root.compact ? tiles.height - tiles.liveHeight - tiles.gap
                                      : (tiles.height - tiles.rightGap) / 2
                 onClicked: root.home.openSeries()
+            }
+        }
+
+        // --- "İzlemeye Devam Et": unfinished movies and episodes, newest first; hidden empty
+        GridLayout {
+            id: continueRow
+            objectName: "continueRow"
+            readonly property var cards: root.home ? root.home.continueWatching : null
+            // Room around the cards inside the list's clip for their growth and glow.
+            readonly property int pad: root.low ? Sizes.space4 : Sizes.space16
+            readonly property real cardHeight: root.low ? 60
+                                                        : Math.round(Math.max(84, Math.min(150, root.height * 0.19)))
+            visible: cards !== null && cards.count > 0
+            Layout.fillWidth: true
+            columns: root.low ? 2 : 1
+            columnSpacing: Sizes.space12
+            rowSpacing: Sizes.space4
+            Label {
+                objectName: "continueTitle"
+                text: "İzlemeye Devam Et"
+                Layout.preferredWidth: root.low ? 92 : implicitWidth
+                Layout.alignment: root.low ? Qt.AlignVCenter : Qt.AlignLeft
+                wrapMode: root.low ? Text.Wrap : Text.NoWrap
+                color: ColorTokens.foreground
+                font.bold: true
+                font.pixelSize: root.compact || root.low ? Sizes.font15 : Sizes.font18
+            }
+            ListView {
+                id: continueList
+                objectName: "continueList"
+                // The card the keys go back to after the list changed under them.
+                property int keyRow: 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: continueRow.cardHeight + 2 * continueRow.pad
+                // The cards line up with the tiles; the padding lies in the body's margin.
+                Layout.leftMargin: -continueRow.pad
+                Layout.rightMargin: -continueRow.pad
+                leftMargin: continueRow.pad
+                rightMargin: continueRow.pad
+                orientation: ListView.Horizontal
+                spacing: root.compact ? Sizes.space12 : Sizes.space16
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                highlightMoveDuration: 0
+                model: continueRow.cards
+
+                function focusCard(row: int) {
+                    if (count === 0)
+                        return
+                    const at = Math.max(0, Math.min(row, count - 1))
+                    positionViewAtIndex(at, ListView.Contain)
+                    forceLayout()
+                    const card = itemAtIndex(at)
+                    if (card)
+                        card.forceActiveFocus(Qt.TabFocusReason)
+                }
+                // Keys resting on the list itself (its card went with a change of the row)
+                // go on to a card.
+                function settle() {
+                    const focused = Window.activeFocusItem
+                    if (visible && (focused === continueList || focused === contentItem))
+                        focusCard(keyRow)
+                }
+                onActiveFocusChanged: settleLater.restart()
+                Connections {
+                    target: continueRow.cards
+                    function onModelReset() { settleLater.restart() }
+                }
+                // Late: the focus moves in steps, and a card being destroyed hands it on
+                // only afterwards.
+                Timer {
+                    id: settleLater
+                    interval: 0
+                    onTriggered: continueList.settle()
+                }
+
+                delegate: ContentCard {
+                    id: continueCard
+                    required property int index
+                    // The roles by the card's own names.
+                    required title
+                    required image
+                    required progress
+                    required subtitle
+                    objectName: "continueCard"
+                    y: continueRow.pad
+                    height: continueRow.cardHeight
+                    width: Math.round(height * 1.6)
+                    poster: true
+                    removable: true
+                    onActivated: {
+                        // The item comes back first in the row.
+                        continueList.keyRow = 0
+                        root.home.continueWatching.play(index)
+                    }
+                    onRemoveRequested: {
+                        continueList.keyRow = index
+                        root.home.continueWatching.remove(index)
+                        Prompts.notice("Listeden kaldırıldı")
+                    }
+                    onActiveFocusChanged: {
+                        if (!activeFocus)
+                            return
+                        continueList.keyRow = index
+                        continueList.currentIndex = index
+                        continueList.positionViewAtIndex(index, ListView.Contain)
+                    }
+                    // Left and Right stay in the row; its ends hold the keys.
+                    Keys.onLeftPressed: continueList.focusCard(index - 1)
+                    Keys.onRightPressed: continueList.focusCard(index + 1)
+                }
             }
         }
 

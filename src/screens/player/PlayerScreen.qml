@@ -677,4 +677,5 @@ Screen {
         session: root.session
         returnFocus: controlBar
     }
+    UpNextCard { anchors.fill: parent; session: root.session }
 }

@@ -6,6 +6,7 @@
 #include "screens/player/channel_number_entry.h"
 #include "screens/player/player_controller.h"
 #include "screens/player/player_options.h"
+#include "screens/player/up_next.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -62,6 +63,11 @@ void PlayerControls::followEngine()
         emit mutedChanged();
     });
     connect(player, &MpvEngine::pausedChanged, this, &PlayerControls::pauseMarkChanged);
+    // Each showing of the next episode's card starts on "Şimdi oynat".
+    connect(screen_->upNext(), &UpNext::changed, this, [this] {
+        if (!screen_->upNext()->shown())
+            setUpNextFocused(QStringLiteral("playNow"));
+    });
     connect(player, &MpvEngine::positionChanged, this, [this](PlayerController::Micros position) {
         if (pendingSeek_ && std::chrono::abs(position - *pendingSeek_) < std::chrono::seconds(1))
             pendingSeek_.reset();
@@ -261,6 +267,8 @@ bool PlayerControls::barKey(int key)
         return false;
     if (options_->key(key))
         return true;
+    if (upNextKey(key))
+        return true;
     if (isBack(key)) {
         back();
         return true;
@@ -303,6 +311,43 @@ bool PlayerControls::barKey(int key)
     default:
         return false;
     }
+}
+
+bool PlayerControls::upNextKey(int key)
+{
+    UpNext *card = screen_->upNext();
+    if (!card->shown())
+        return false;
+    const bool cancel = upNextFocused_ == QLatin1String("cancel");
+    if (isBack(key) || (isOk(key) && cancel)) {
+        card->cancel();
+        return true;
+    }
+    if (isOk(key)) {
+        card->playNow();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+        setUpNextFocused(QStringLiteral("playNow"));
+        return true;
+    case Qt::Key_Right:
+        setUpNextFocused(QStringLiteral("cancel"));
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true; // no seek or volume under the card
+    default:
+        return false;
+    }
+}
+
+void PlayerControls::setUpNextFocused(const QString &button)
+{
+    if (button == upNextFocused_)
+        return;
+    upNextFocused_ = button;
+    emit upNextFocusedChanged();
 }
 
 bool PlayerControls::hiddenKey(int key)

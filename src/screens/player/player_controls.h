@@ -45,6 +45,9 @@ class PlayerControls : public QObject
     Q_PROPERTY(double feedbackLevel READ feedbackLevel NOTIFY feedbackChanged)
     // The pause mark that stays on the frozen picture while the bars are hidden.
     Q_PROPERTY(bool pauseMark READ pauseMark NOTIFY pauseMarkChanged)
+    // The button of the next episode's card the keys are on while it shows: "playNow"
+    // ("Şimdi oynat", where each showing starts) or "cancel" ("İptal").
+    Q_PROPERTY(QString upNextFocused READ upNextFocused NOTIFY upNextFocusedChanged)
 
 public:
     // Bars hide this long after the last pointer movement.
@@ -95,6 +98,7 @@ public:
     QString feedbackText() const { return feedbackText_; }
     double feedbackLevel() const { return feedbackLevel_; }
     bool pauseMark() const;
+    QString upNextFocused() const { return upNextFocused_; }
 
     // A control of the bars, by its name in keyRows(), pressed by OK or the pointer.
     Q_INVOKABLE void press(const QString &control);
@@ -133,6 +137,7 @@ signals:
     void focusedChanged();
     void feedbackChanged();
     void pauseMarkChanged();
+    void upNextFocusedChanged();
     // Dialogs the view opens for the bar's buttons.
     void tracksRequested();
     void playlistRequested();
@@ -145,6 +150,9 @@ private:
     MpvEngine *engine() const;
     void setBarsVisible(bool visible);
     void setFocused(const QString &control);
+    // Keys while the next episode's card shows: its buttons take the arrows, OK and Back.
+    bool upNextKey(int key);
+    void setUpNextFocused(const QString &button);
     // Keys while the bars show / are hidden.
     bool shownKey(int key);
     bool hiddenKey(int key);
@@ -166,6 +174,7 @@ private:
     QTimer feedbackTimer_;
     PlayerOptions *options_;
     QString focused_;
+    QString upNextFocused_ = QStringLiteral("playNow");
     QString feedback_;
     QString feedbackText_;
     double feedbackLevel_ = 0;

@@ -10,7 +10,9 @@ import Zarvio.Screens
 // One series' page. SeriesDetailController loads the seasons, filters the episodes, plays
 // and keeps the favourite; this file draws them: in a wide window the series and its
 // seasons in a panel on the left, in a narrow one a compact header with season chips; the
-// episodes of the chosen season fill the rest.
+// episodes of the chosen season fill the rest. Each season tells how many of its episodes
+// were watched ("3/10"), each episode how far, with "İzlendi" once finished; an episode
+// left halfway resumes on OK and offers "Baştan başla" beside it.
 SectionPage {
     id: page
     objectName: "seriesDetailScreen"
@@ -188,6 +190,7 @@ SectionPage {
                         required property int index
                         required property var modelData
                         readonly property bool chosen: modelData.number === page.details.season
+                        readonly property var marks: page.details.seasonMarks[index] ?? {}
                         objectName: "seasonRow"
                         x: 8
                         width: panelColumn.width - 16
@@ -227,6 +230,30 @@ SectionPage {
                                 text: seasonRow.modelData.countText
                                 font.pixelSize: Sizes.font12
                                 color: ColorTokens.muted
+                            }
+                        }
+                        // How many of its episodes were watched; a check once all were.
+                        Row {
+                            objectName: "seasonWatched"
+                            visible: (seasonRow.marks.watched ?? 0) > 0
+                            anchors.right: parent.right
+                            anchors.rightMargin: Sizes.space12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: Sizes.space4
+                            Icon {
+                                visible: seasonRow.marks.watched === seasonRow.marks.total
+                                name: "check_circle"
+                                size: 16
+                                color: ColorTokens.positive
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Label {
+                                objectName: "seasonWatchedText"
+                                text: seasonRow.marks.watchedText ?? ""
+                                font.pixelSize: Sizes.font13
+                                font.weight: Font.DemiBold
+                                color: ColorTokens.secondaryText
+                                anchors.verticalCenter: parent.verticalCenter
                             }
                         }
                     }
@@ -306,9 +333,11 @@ SectionPage {
         clip: true
         model: page.details.seasons
         delegate: ChoiceChip {
+            required property int index
             required property var modelData
+            readonly property var marks: page.details.seasonMarks[index] ?? {}
             objectName: "seasonChip"
-            text: modelData.chipLabel
+            text: (marks.watched ?? 0) > 0 ? modelData.chipLabel + " · " + marks.watchedText : modelData.chipLabel
             chosen: modelData.number === page.details.season
             onActivated: page.details.season = modelData.number
         }
@@ -421,6 +450,7 @@ SectionPage {
                     id: slot
                     required property int index
                     required property var modelData
+                    readonly property var marks: page.details.episodeMarks[index] ?? {}
                     width: ListView.view.width
                     height: card.height + (page.compact ? 8 : 12)
 
@@ -432,7 +462,13 @@ SectionPage {
                         height: Math.max(cardContent.implicitHeight, art.visible ? art.height : 0) + 2 * padding
                         readonly property real padding: page.compact ? Sizes.space10 : Sizes.space14
                         focus: true
+                        // OK resumes an episode left halfway; Right reaches "Baştan başla".
                         onActivated: page.details.play(slot.index)
+                        Keys.onRightPressed: (event) => {
+                            event.accepted = startButton.visible
+                            if (startButton.visible)
+                                startButton.forceActiveFocus(Qt.TabFocusReason)
+                        }
                         onActiveFocusChanged: {
                             if (!activeFocus)
                                 return
@@ -464,7 +500,7 @@ SectionPage {
                             id: cardContent
                             anchors.left: art.right
                             anchors.leftMargin: art.visible ? (page.compact ? Sizes.space12 : Sizes.space18) : 0
-                            anchors.right: playBadge.left
+                            anchors.right: startButton.visible ? startButton.left : playBadge.left
                             anchors.rightMargin: Sizes.space12
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: Sizes.space4
@@ -488,10 +524,61 @@ SectionPage {
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                             }
-                            Label {
-                                visible: text !== ""
-                                text: slot.modelData.duration
-                                font.pixelSize: Sizes.font12
+                            Row {
+                                spacing: Sizes.space10
+                                Label {
+                                    visible: text !== ""
+                                    text: slot.modelData.duration
+                                    font.pixelSize: Sizes.font12
+                                    color: ColorTokens.accent
+                                }
+                                Row {
+                                    objectName: "episodeWatched"
+                                    visible: slot.marks.watched ?? false
+                                    spacing: Sizes.space4
+                                    Icon { name: "check_circle"; size: 14; color: ColorTokens.positive; anchors.verticalCenter: parent.verticalCenter }
+                                    Label { text: "İzlendi"; font.pixelSize: Sizes.font12; color: ColorTokens.secondaryText }
+                                }
+                                Label {
+                                    objectName: "episodeResume"
+                                    visible: slot.marks.hasResume ?? false
+                                    text: slot.marks.resumeText ?? ""
+                                    font.pixelSize: Sizes.font12
+                                    font.weight: Font.DemiBold
+                                    color: ColorTokens.foreground
+                                }
+                            }
+                        }
+                        TextButton {
+                            id: startButton
+                            objectName: "episodeFromStart"
+                            visible: slot.marks.hasResume ?? false
+                            anchors.right: playBadge.left
+                            anchors.rightMargin: Sizes.space8
+                            anchors.verticalCenter: parent.verticalCenter
+                            implicitHeight: 34
+                            text: "Baştan başla"
+                            activeFocusOnTab: true
+                            onClicked: page.details.playFromStart(slot.index)
+                            Keys.onLeftPressed: card.forceActiveFocus(Qt.TabFocusReason)
+                        }
+                        // How far it was watched, along the card's bottom within its corners.
+                        Rectangle {
+                            objectName: "episodeProgress"
+                            visible: (slot.marks.progress ?? -1) >= 0
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            anchors.leftMargin: Sizes.space14
+                            anchors.rightMargin: Sizes.space14
+                            anchors.bottomMargin: Sizes.space4
+                            height: 3
+                            radius: Sizes.radius2
+                            color: ColorTokens.seekTrack
+                            Rectangle {
+                                width: parent.width * Math.min(1, Math.max(0, slot.marks.progress ?? 0))
+                                height: parent.height
+                                radius: Sizes.radius2
                                 color: ColorTokens.accent
                             }
                         }

@@ -7,8 +7,10 @@ import Zarvio.Lists
 import Zarvio.Views
 
 // A movie's page body from ready values: the poster beside (or, in a narrow window, above)
-// the title, the facts line, the description, "OYNAT" and the favourite button, and the
-// detail rows. The whole page scrolls.
+// the title, the facts line, the description, "OYNAT" (or "Devam et (42:10)" and "Baştan
+// başla" for a movie left halfway) and the favourite button, and the detail rows. The
+// poster carries how far it was watched, the facts line the "İzlendi" mark. The whole
+// page scrolls.
 Flickable {
     id: layout
     property string title
@@ -20,9 +22,14 @@ Flickable {
     property bool loading: false
     property bool favorite: false
     property var infoRows: []
-    // "OYNAT": what the page's first key acts on.
+    property bool hasResume: false
+    property string resumeText
+    property real progress: -1         // 0 to 1; no line below 0
+    property bool watched: false
+    // "OYNAT", or "Devam et (…)" with a saved position: what the page's first key acts on.
     readonly property alias playButton: playButton
     signal play()
+    signal playFromStart()
     signal toggleFavorite()
 
     readonly property bool narrow: ListToolkit.isNarrow(Window.width > 0 ? Window.width : width)
@@ -64,6 +71,26 @@ Flickable {
                 placeholderIcon: "movie"
                 radius: Sizes.radius10
             }
+            // How far it was watched, along the poster's bottom inside its rounded corners.
+            Rectangle {
+                objectName: "detailWatchProgress"
+                visible: layout.progress >= 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: Sizes.space10
+                anchors.rightMargin: Sizes.space10
+                anchors.bottomMargin: Sizes.space10
+                height: 4
+                radius: Sizes.radius2
+                color: ColorTokens.seekTrack
+                Rectangle {
+                    width: parent.width * Math.min(1, Math.max(0, layout.progress))
+                    height: parent.height
+                    radius: Sizes.radius2
+                    color: ColorTokens.accent
+                }
+            }
         }
 
         ColumnLayout {
@@ -102,6 +129,13 @@ Flickable {
                     text: layout.releaseDate
                     font.pixelSize: Sizes.font14
                 }
+                Row {
+                    objectName: "detailWatched"
+                    visible: layout.watched
+                    spacing: Sizes.space4
+                    Icon { name: "check_circle"; size: 18; color: ColorTokens.positive; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: "İzlendi"; font.pixelSize: Sizes.font14; anchors.verticalCenter: parent.verticalCenter }
+                }
             }
 
             ProgressBar {
@@ -139,12 +173,45 @@ Flickable {
                             anchors.centerIn: parent
                             spacing: Sizes.space6
                             Icon { name: "play_arrow"; size: 20; color: ColorTokens.onPlayButton; anchors.verticalCenter: parent.verticalCenter }
-                            Label { text: "OYNAT"; font.bold: true; color: ColorTokens.onPlayButton; anchors.verticalCenter: parent.verticalCenter }
+                            Label {
+                                objectName: "playButtonText"
+                                text: layout.hasResume ? layout.resumeText : "OYNAT"
+                                font.bold: true
+                                color: ColorTokens.onPlayButton
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
                         }
                     }
                     background: Rectangle {
                         radius: Sizes.radius8
                         color: playButton.down ? Qt.darker(ColorTokens.playButton, 1.15) : ColorTokens.playButton
+                    }
+                }
+                Button {
+                    id: startButton
+                    objectName: "fromStartButton"
+                    visible: layout.hasResume
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 2
+                    implicitHeight: 34
+                    topInset: 0
+                    bottomInset: 0
+                    activeFocusOnTab: true
+                    text: "Baştan başla"
+                    onClicked: layout.playFromStart()
+                    contentItem: Item {
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: Sizes.space6
+                            Icon { name: "replay"; size: 18; color: ColorTokens.foreground; anchors.verticalCenter: parent.verticalCenter }
+                            Label { text: startButton.text; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                    background: Rectangle {
+                        radius: Sizes.radius8
+                        color: "transparent"
+                        border.width: 1
+                        border.color: ColorTokens.fieldOutline
                     }
                 }
                 Button {

@@ -27,7 +27,12 @@ SectionPage {
         loading: page.details.loading
         favorite: page.details.favorite
         infoRows: page.details.infoRows
+        hasResume: page.details.hasResume
+        resumeText: page.details.resumeText
+        progress: page.details.progress
+        watched: page.details.watched
         onPlay: page.details.play()
+        onPlayFromStart: page.details.playFromStart()
         onToggleFavorite: page.details.toggleFavorite()
     }
 }
