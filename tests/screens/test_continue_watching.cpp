@@ -447,7 +447,13 @@ private slots:
         QCOMPARE(rowOf(focusedNamed(focused(), "episodeCard")), longEpisode);
     }
 
-    void cleanupTestCase() { w_.stop(); }
+    void cleanupTestCase()
+    {
+        // Back home first: the screens still open end their waits rather than stay suspended.
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        w_.stop();
+    }
 };
 
 QTEST_MAIN(TestContinueWatching)
