@@ -4,11 +4,14 @@
 
 #include "api/xtream_api.h"
 #include "app/zarvio_app.h"
+#include "lists/catalogue_model.h"
 #include "player/mpv_video_item.h"
+#include "screens/catalogue/catalogue_controller.h"
 #include "screens/player/player_controller.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
 #include "support/demo_server_process.h"
+#include "support/quick_items.h"
 #include "support/test_home.h"
 #include "support/window_driver.h"
 
@@ -68,6 +71,42 @@ public:
         key(Qt::Key_Return);
         QTRY_VERIFY(item(QStringLiteral("homeScreen")) && !item(QStringLiteral("loginScreen")));
         waitForStack();
+    }
+
+    // The catalogue grid on screen (channels, movies or series), if any.
+    CatalogueController *shownGrid() const
+    {
+        for (const char *screen : {"liveScreen", "vodScreen", "seriesScreen"})
+            if (QQuickItem *found = item(QString::fromLatin1(screen)); found && isShownInScene(found))
+                return found->findChild<CatalogueController *>();
+        return nullptr;
+    }
+    QString gridRowName(int row) const
+    {
+        CatalogueModel *model = shownGrid()->model();
+        return model->data(model->index(row), CatalogueModel::NameRole).toString();
+    }
+    // The grid's card of that title, by arrows from the first card the grid starts on.
+    void walkToCard(const QString &title) const
+    {
+        QTRY_VERIFY(shownGrid() && shownGrid()->loaded());
+        int row = -1;
+        for (int i = 0; i < shownGrid()->count() && row < 0; ++i)
+            if (gridRowName(i) == title)
+                row = i;
+        QVERIFY2(row >= 0, qPrintable(title));
+        QTRY_COMPARE(focusedCard(), gridRowName(0));
+        const int columns = item(QStringLiteral("catalogueGrid"))->property("columns").toInt();
+        QVERIFY(columns > 0);
+        for (int down = 0; down < row / columns; ++down) {
+            key(Qt::Key_Down);
+            QTRY_COMPARE(focusedCard(), gridRowName((down + 1) * columns));
+        }
+        for (int right = 0; right < row % columns; ++right) {
+            key(Qt::Key_Right);
+            QTRY_COMPARE(focusedCard(), gridRowName(row / columns * columns + right + 1));
+        }
+        QCOMPARE(focusedCard(), title);
     }
 
     // The open player screen's session, if any.

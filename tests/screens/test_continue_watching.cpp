@@ -104,40 +104,9 @@ class TestContinueWatching : public QObject
         w_.waitForStack();
     }
 
-    CatalogueController *grid() const
-    {
-        for (const char *screen : {"vodScreen", "seriesScreen"})
-            if (QQuickItem *item = w_.item(QString::fromLatin1(screen)); item && isShownInScene(item))
-                return item->findChild<CatalogueController *>();
-        return nullptr;
-    }
-    QString rowName(int at) const
-    {
-        CatalogueModel *model = grid()->model();
-        return model->data(model->index(at), CatalogueModel::NameRole).toString();
-    }
-    // The grid's card of that title, by arrows from the first card.
-    void walkTo(const QString &title)
-    {
-        QTRY_VERIFY(grid() && grid()->loaded());
-        int at = -1;
-        for (int i = 0; i < grid()->count() && at < 0; ++i)
-            if (rowName(i) == title)
-                at = i;
-        QVERIFY2(at >= 0, qPrintable(title));
-        QTRY_COMPARE(w_.focusedCard(), rowName(0));
-        const int columns = w_.item(QStringLiteral("catalogueGrid"))->property("columns").toInt();
-        QVERIFY(columns > 0);
-        for (int down = 0; down < at / columns; ++down) {
-            w_.key(Qt::Key_Down);
-            QTRY_COMPARE(w_.focusedCard(), rowName((down + 1) * columns));
-        }
-        for (int right = 0; right < at % columns; ++right) {
-            w_.key(Qt::Key_Right);
-            QTRY_COMPARE(w_.focusedCard(), rowName(at / columns * columns + right + 1));
-        }
-        QCOMPARE(w_.focusedCard(), title);
-    }
+    CatalogueController *grid() const { return w_.shownGrid(); }
+    QString rowName(int row) const { return w_.gridRowName(row); }
+    void walkTo(const QString &title) { w_.walkToCard(title); }
 
     // OK on what has the keys: the player opens and plays.
     PlayerController *playFocused() const

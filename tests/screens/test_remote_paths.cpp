@@ -137,40 +137,9 @@ class TestRemotePaths : public QObject
         w_.waitForStack();
     }
 
-    CatalogueController *grid() const
-    {
-        for (const char *screen : {"liveScreen", "vodScreen", "seriesScreen"})
-            if (QQuickItem *item = w_.item(QString::fromLatin1(screen)); item && isShownInScene(item))
-                return item->findChild<CatalogueController *>();
-        return nullptr;
-    }
-    QString rowName(int row) const
-    {
-        CatalogueModel *model = grid()->model();
-        return model->data(model->index(row), CatalogueModel::NameRole).toString();
-    }
-    // The grid's card of that title, by arrows from the first card the grid starts on.
-    void walkTo(const QString &title)
-    {
-        QTRY_VERIFY(grid() && grid()->loaded());
-        int row = -1;
-        for (int i = 0; i < grid()->count() && row < 0; ++i)
-            if (rowName(i) == title)
-                row = i;
-        QVERIFY2(row >= 0, qPrintable(title));
-        QTRY_COMPARE(w_.focusedCard(), rowName(0));
-        const int columns = w_.item(QStringLiteral("catalogueGrid"))->property("columns").toInt();
-        QVERIFY(columns > 0);
-        for (int down = 0; down < row / columns; ++down) {
-            w_.key(Qt::Key_Down);
-            QTRY_COMPARE(w_.focusedCard(), rowName((down + 1) * columns));
-        }
-        for (int right = 0; right < row % columns; ++right) {
-            w_.key(Qt::Key_Right);
-            QTRY_COMPARE(w_.focusedCard(), rowName(row / columns * columns + right + 1));
-        }
-        QCOMPARE(w_.focusedCard(), title);
-    }
+    CatalogueController *grid() const { return w_.shownGrid(); }
+    QString rowName(int row) const { return w_.gridRowName(row); }
+    void walkTo(const QString &title) { w_.walkToCard(title); }
 
     // OK on the focused card or button: the player opens.
     void playFocused() const
