@@ -28,7 +28,7 @@ namespace {
 
 const QString playerBinary = QStringLiteral(ZARVIO_PLAYER_BINARY);
 // Every start carries arguments: a second start hands them over to the first.
-const QStringList arguments = {QStringLiteral("--bir"), QStringLiteral("ikinci değer")};
+const QStringList arguments = {QStringLiteral("bir"), QStringLiteral("ikinci değer")};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "screens/home/home_controller.h"
 #include "screens/settings/settings_controller.h"
 #include "screens/users/users_controller.h"
+#include "app/app_identity.h"
 #include "app/key_bindings.h"
 #include "theme/color_tokens.h"
 
@@ -443,6 +444,11 @@ private slots:
                  QDateTime::currentDateTime().addDays(365).toString(QStringLiteral("dd.MM.yyyy")));
         QCOMPARE(w_.text("accountValue-Bağlantı"), "1 / 2 aktif");
         QVERIFY(!w_.item("accountValue-Tür"));
+        // Where the log file a user can send is, and the version, under "Hakkında".
+        QCOMPARE(w_.text("accountValue-Günlük dosyası"),
+                 qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/zarvio-player/zarvio.log"));
+        QCOMPARE(w_.text("accountValue-Sürüm"), applicationVersionText());
+        QVERIFY(w_.item("aboutSection")->isAncestorOf(w_.item("accountValue-Günlük dosyası")));
         // The default PIN is nowhere for a child to read.
         QCOMPARE(w_.item("parentalLockSetting")->property("subtitle").toString(), "İçerik kategorileri PIN ile korunur.");
 

@@ -31,6 +31,7 @@ TestHome::TestHome()
     qputenv("XDG_DATA_HOME", (dir_.path() + QLatin1String("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (dir_.path() + QLatin1String("/config")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (dir_.path() + QLatin1String("/cache")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (dir_.path() + QLatin1String("/state")).toLocal8Bit()); // the log file
     // The user's runtime folder holds the instance sockets: the tests' ones stay here.
     const QString runtime = dir_.path() + QLatin1String("/run");
     QDir().mkpath(runtime);

@@ -217,23 +217,14 @@ Screen {
                 objectName: "accountSection"
                 iconName: "person"
                 title: "Hesap"
-                Column {
-                    width: parent.width
-                    topPadding: Sizes.space8
-                    bottomPadding: Sizes.space16
-                    leftPadding: Sizes.space16
-                    rightPadding: Sizes.space16
-                    spacing: Sizes.space10
-                    Repeater {
-                        model: root.settings.accountRows
-                        delegate: InfoRow {
-                            required property var modelData
-                            width: parent.width - 32
-                            label: modelData.label
-                            value: modelData.value
-                        }
-                    }
-                }
+                InfoList { rows: root.settings.accountRows }
+            }
+
+            SettingsSection {
+                objectName: "aboutSection"
+                iconName: "info"
+                title: "Hakkında"
+                InfoList { rows: root.settings.aboutRows }
             }
         }
     }
@@ -339,7 +330,28 @@ Screen {
         }
     }
 
-    // A read-only account value that can be selected and copied.
+    // Read-only rows of {label, value}.
+    component InfoList: Column {
+        id: list
+        property var rows: []
+        width: parent ? parent.width : 0
+        topPadding: Sizes.space8
+        bottomPadding: Sizes.space16
+        leftPadding: Sizes.space16
+        rightPadding: Sizes.space16
+        spacing: Sizes.space10
+        Repeater {
+            model: list.rows
+            delegate: InfoRow {
+                required property var modelData
+                width: list.width - 32
+                label: modelData.label
+                value: modelData.value
+            }
+        }
+    }
+
+    // A read-only value that can be selected and copied (a path, the server).
     component InfoRow: RowLayout {
         id: info
         property string label

@@ -3,7 +3,10 @@
 #include "api/xtream_api.h"
 #include "settings/app_settings.h"
 #include "lists/time_text.h"
+#include "core/log_file.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 #include <QCoro/QCoroFuture>
 
@@ -33,6 +36,15 @@ QStringList labelsOf(const SettingsController::Choices &choices)
     for (const auto &choice : choices)
         labels.append(choice.second);
     return labels;
+}
+
+// Rows as the view's Repeater reads them.
+QVariantList asMaps(const QList<SettingsController::InfoRow> &rows)
+{
+    QVariantList maps;
+    for (const SettingsController::InfoRow &row : rows)
+        maps.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
+    return maps;
 }
 
 } // namespace
@@ -88,6 +100,14 @@ QList<SettingsController::InfoRow> SettingsController::accountRows(const Account
     return rows;
 }
 
+QList<SettingsController::InfoRow> SettingsController::aboutRows()
+{
+    return {
+        {QStringLiteral("Sürüm"), QCoreApplication::applicationVersion()},
+        {QStringLiteral("Günlük dosyası"), QDir::toNativeSeparators(logfile::defaultPath())},
+    };
+}
+
 SettingsController::SettingsController(XtreamApi *client, AccountInfo account, QObject *parent)
     : ScreenController(parent)
     , client_(client)
@@ -111,10 +131,12 @@ XtreamApi *SettingsController::client() const
 
 QVariantList SettingsController::accountRows() const
 {
-    QVariantList rows;
-    for (const InfoRow &row : accountRows(account_, server_))
-        rows.append(QVariantMap{{QStringLiteral("label"), row.label}, {QStringLiteral("value"), row.value}});
-    return rows;
+    return asMaps(accountRows(account_, server_));
+}
+
+QVariantList SettingsController::aboutRowValues() const
+{
+    return asMaps(aboutRows());
 }
 
 QStringList SettingsController::audioLabels() const

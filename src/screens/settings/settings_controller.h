@@ -31,6 +31,8 @@ class SettingsController : public ScreenController
     QML_ELEMENT
     // The "Hesap" rows: one map {label, value} each.
     Q_PROPERTY(QVariantList accountRows READ accountRows CONSTANT)
+    // The "Hakkında" rows, the same way: the version and where the log file is.
+    Q_PROPERTY(QVariantList aboutRows READ aboutRowValues CONSTANT)
     Q_PROPERTY(QStringList audioLabels READ audioLabels CONSTANT)
     Q_PROPERTY(QStringList subtitleLabels READ subtitleLabels CONSTANT)
     Q_PROPERTY(QString lockDescription READ lockDescription CONSTANT)
@@ -54,6 +56,7 @@ public:
         bool operator==(const InfoRow &) const = default;
     };
     static QList<InfoRow> accountRows(const AccountInfo &account, const QString &server);
+    static QList<InfoRow> aboutRows();
     // The server's status word in Turkish where it is known.
     static QString statusText(const QString &status);
     // "Kaydet" of the new-PIN dialog closes it only for at least 4 characters.
@@ -68,6 +71,7 @@ public:
     XtreamApi *client() const;
     const AccountInfo &account() const { return account_; }
     QVariantList accountRows() const;
+    QVariantList aboutRowValues() const;
     QStringList audioLabels() const;
     QStringList subtitleLabels() const;
     QString lockDescription() const;
