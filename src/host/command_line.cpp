@@ -4,10 +4,11 @@ namespace {
 
 // Qt's options for every windowed program; those of the first list take the next word.
 const QStringList qtOptionsWithValue{
-    QStringLiteral("-platform"),       QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
-    QStringLiteral("-plugin"),         QStringLiteral("-display"),            QStringLiteral("-qwindowgeometry"),
-    QStringLiteral("-qwindowtitle"),   QStringLiteral("-qwindowicon"),        QStringLiteral("-session"),
-    QStringLiteral("-name"),
+    QStringLiteral("-platform"),      QStringLiteral("-platformpluginpath"),
+    QStringLiteral("-platformtheme"), QStringLiteral("-plugin"),
+    QStringLiteral("-display"),       QStringLiteral("-qwindowgeometry"),
+    QStringLiteral("-qwindowtitle"),  QStringLiteral("-qwindowicon"),
+    QStringLiteral("-session"),       QStringLiteral("-name"),
 };
 const QStringList qtFlags{QStringLiteral("-reverse")};
 

@@ -49,8 +49,8 @@ private slots:
         QTest::addColumn<QString>("err");
         const QString help = QStringLiteral("Kullanım: ZarvioPlayer [seçenekler]");
         QTest::newRow("--help") << QStringList{"--help"} << QString() << 0 << help << QString();
-        QTest::newRow("-h, after a link") << QStringList{"http://tv.example/get.php", "-h"} << QString() << 0 << help
-                                          << QString();
+        QTest::newRow("-h, after a link")
+            << QStringList{"http://tv.example/get.php", "-h"} << QString() << 0 << help << QString();
         QTest::newRow("--version") << QStringList{"--version"} << QString() << 0
                                    << QStringLiteral("Zarvio Player " ZARVIO_VERSION_TEXT "\n") << QString();
         QTest::newRow("unknown option") << QStringList{"--bilinmeyen"} << QString() << 2 << QString()
@@ -59,8 +59,8 @@ private slots:
                                                 << QStringLiteral("bilinmeyen seçenek: -x\n");
         const QString noDisplay = QStringLiteral("Zarvio Player bir ekrana bağlanamadı.");
         QTest::newRow("no display") << QStringList() << QString() << 1 << QString() << noDisplay;
-        QTest::newRow("no display, with a link") << QStringList{"http://tv.example/get.php"} << QString() << 1
-                                                 << QString() << noDisplay;
+        QTest::newRow("no display, with a link")
+            << QStringList{"http://tv.example/get.php"} << QString() << 1 << QString() << noDisplay;
         // A display number no X server listens on.
         QTest::newRow("a dead display") << QStringList() << QStringLiteral(":7391") << 1 << QString() << noDisplay;
     }
