@@ -26,24 +26,24 @@ bool writeProgram(const QString &path, const QByteArray &text)
 }
 
 // Announces the address as the real server does, then serves until stopped.
-const QByteArray serverStandIn = R"(#!/bin/sh
-echo "http://127.0.0.1:$2"
-exec sleep 300
-)";
+const QByteArray serverStandIn =
+    "#!/bin/sh\n"
+    "echo \"http://127.0.0.1:$2\"\n"
+    "exec sleep 300\n";
 
 // Writes its folders and what its store remembered, then remembers this run.
-const QByteArray playerStandIn = R"(#!/bin/sh
-store="$XDG_DATA_HOME/Zarvio/Zarvio Player"
-{
-  echo "data=$XDG_DATA_HOME"
-  echo "config=$XDG_CONFIG_HOME"
-  echo "cache=$XDG_CACHE_HOME"
-  echo "state=$XDG_STATE_HOME"
-  [ -f "$store/preferences.json" ] && echo "remembered=$(cat "$store/preferences.json")"
-} >"$DEMO_REPORT"
-mkdir -p "$store"
-echo "$DEMO_RUN" >"$store/preferences.json"
-)";
+const QByteArray playerStandIn =
+    "#!/bin/sh\n"
+    "store=\"$XDG_DATA_HOME/Zarvio/Zarvio Player\"\n"
+    "{\n"
+    "  echo \"data=$XDG_DATA_HOME\"\n"
+    "  echo \"config=$XDG_CONFIG_HOME\"\n"
+    "  echo \"cache=$XDG_CACHE_HOME\"\n"
+    "  echo \"state=$XDG_STATE_HOME\"\n"
+    "  [ -f \"$store/preferences.json\" ] && echo \"remembered=$(cat \"$store/preferences.json\")\"\n"
+    "} >\"$DEMO_REPORT\"\n"
+    "mkdir -p \"$store\"\n"
+    "echo \"$DEMO_RUN\" >\"$store/preferences.json\"\n";
 
 } // namespace
 

@@ -18,12 +18,14 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
 # The window appears once the program has started; its properties are set as it is made.
+# Qt keeps helper windows under the same name: the one with an icon is the program's.
 window=
 for _ in $(seq 600); do
   kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended"; cat "$log"; exit 1; }
-  window=$(xwininfo -root -tree | awk '/"Zarvio Player"/ { print $1; exit }')
-  [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' && break
-  window=
+  for candidate in $(xwininfo -root -tree | awk '$2 == "\"Zarvio" && $3 ~ /^Player"/ { print $1 }'); do
+    xprop -id "$candidate" _NET_WM_ICON | grep -q 'Icon (' && window=$candidate && break
+  done
+  [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "FAIL: no window \"Zarvio Player\" with _NET_WM_ICON within 60 s"; cat "$log"; exit 1; }
