@@ -26,10 +26,9 @@ bool writeProgram(const QString &path, const QByteArray &text)
 }
 
 // Announces the address as the real server does, then serves until stopped.
-const QByteArray serverStandIn =
-    "#!/bin/sh\n"
-    "echo \"http://127.0.0.1:$2\"\n"
-    "exec sleep 300\n";
+const QByteArray serverStandIn = "#!/bin/sh\n"
+                                 "echo \"http://127.0.0.1:$2\"\n"
+                                 "exec sleep 300\n";
 
 // Writes its folders and what its store remembered, then remembers this run.
 const QByteArray playerStandIn =
