@@ -449,6 +449,9 @@ private slots:
                  qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/zarvio-player/zarvio.log"));
         QCOMPARE(w_.text("accountValue-Sürüm"), applicationVersionText());
         QVERIFY(w_.item("aboutSection")->isAncestorOf(w_.item("accountValue-Günlük dosyası")));
+        QQuickItem *page = w_.item("settingsPage");
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height()); // to the end
+        w_.snapshot(QStringLiteral("settings-about"));
         // The default PIN is nowhere for a child to read.
         QCOMPARE(w_.item("parentalLockSetting")->property("subtitle").toString(), "İçerik kategorileri PIN ile korunur.");
 
