@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace {
 
 struct Sink
@@ -16,7 +18,8 @@ struct Sink
     QFile file;
     QString path;
     qint64 limit = logfile::defaultLimit;
-    QtMessageHandler previous = nullptr;
+    // Read by every thread that logs, outside the lock.
+    std::atomic<QtMessageHandler> previous = nullptr;
 };
 
 Sink &sink()
@@ -66,31 +69,38 @@ void rotate(Sink &s)
     openFresh(s);
 }
 
+// "2027-01-02T23:50:47.123 W zarvio.api: text", the text masked.
+QByteArray lineOf(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    return (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + QLatin1Char(levelLetter(type))
+            + QLatin1Char(' ') + QLatin1String(context.category ? context.category : "default") + QStringLiteral(": ")
+            + logsafe::redacted(message) + QLatin1Char('\n'))
+        .toUtf8();
+}
+
+void append(Sink &s, const QByteArray &line)
+{
+    const QMutexLocker locker(&s.lock);
+    if (!s.file.isOpen())
+        return;
+    if (s.file.size() > 0 && s.file.size() + line.size() > s.limit)
+        rotate(s);
+    if (s.file.isOpen()) {
+        s.file.write(line);
+        s.file.flush();
+    }
+}
+
 void write(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     Sink &s = sink();
     if (!writing) {
         writing = true;
-        {
-            const QMutexLocker locker(&s.lock);
-            if (s.file.isOpen()) {
-                const QByteArray line = (QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
-                                         + QLatin1Char(levelLetter(type)) + QLatin1Char(' ')
-                                         + QLatin1String(context.category ? context.category : "default")
-                                         + QStringLiteral(": ") + logsafe::redacted(message) + QLatin1Char('\n'))
-                                            .toUtf8();
-                if (s.file.size() > 0 && s.file.size() + line.size() > s.limit)
-                    rotate(s);
-                if (s.file.isOpen()) {
-                    s.file.write(line);
-                    s.file.flush();
-                }
-            }
-        }
+        append(s, lineOf(type, context, message));
         writing = false;
     }
-    if (s.previous)
-        s.previous(type, context, message);
+    if (const QtMessageHandler previous = s.previous.load())
+        previous(type, context, message);
 }
 
 } // namespace
@@ -139,9 +149,10 @@ bool start(const QString &folder, qint64 limit)
 void stop()
 {
     Sink &s = sink();
-    if (!s.previous)
+    const QtMessageHandler previous = s.previous.load();
+    if (!previous)
         return;
-    qInstallMessageHandler(s.previous);
+    qInstallMessageHandler(previous);
     s.previous = nullptr;
     const QMutexLocker locker(&s.lock);
     s.file.close();
