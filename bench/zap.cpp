@@ -8,8 +8,9 @@
 // the new file (re)started, seen by a second client handle on the same core.
 //
 // Usage: zap [zaps per side, default 31]. Needs a display (xvfb-run) and ffmpeg.
-// With ZAP_BARE_OPTIONS set, the bare handle also gets the player's engine options, which
-// separates what the options cost from what the player's open path costs.
+// With ZAP_BARE_OPTIONS=1 the bare handle also gets the player's engine options, which
+// separates what the options cost from what the player's open path costs; with a list of
+// option names (ZAP_BARE_OPTIONS=cache,hr-seek) it gets only those, to find which one costs.
 
 #include "bench_table.h"
 #include "media_server.h"
@@ -246,10 +247,12 @@ int main(int argc, char **argv)
     mpv_set_option_string(bare, "vo", "libmpv");
     mpv_set_option_string(bare, "ao", "null");
     mpv_set_option_string(bare, "hwdec", "auto");
-    if (qEnvironmentVariableIsSet("ZAP_BARE_OPTIONS"))
-        for (const auto &[name, value] : engineOptions(64 << 20, playerCacheFolder()))
-            if (name != "vo")
-                mpv_set_option_string(bare, name.constData(), value.constData());
+    // "1" gives the bare handle every option of the player's, a list of names only those.
+    const QByteArray bareOptions = qgetenv("ZAP_BARE_OPTIONS");
+    const QList<QByteArray> bareNames = bareOptions.split(',');
+    for (const auto &[name, value] : engineOptions(64 << 20, playerCacheFolder()))
+        if (name != "vo" && (bareOptions == "1" || bareNames.contains(name)))
+            mpv_set_option_string(bare, name.constData(), value.constData());
     mpv_initialize(bare);
     auto bareWindow = window(640);
     auto *bareVideo = new BareVideo(bare);
@@ -311,9 +314,9 @@ int main(int argc, char **argv)
     std::printf("  bare libmpv loadfile median %7.1f ms   min %7.1f  max %7.1f\n", plain,
                 *std::min_element(bareTimes.begin(), bareTimes.end()),
                 *std::max_element(bareTimes.begin(), bareTimes.end()));
-    std::printf("  ratio %.2fx (goal <= 1.15x)\n", player / plain);
-    bench::tableRow("zap → first frame", bench::ms(player), bench::ms(plain) + " bare libmpv", player / plain,
-                    "≤ 1.15×", player / plain <= 1.15);
+    std::printf("  ratio %.2fx (goal <= 1.00x)\n", player / plain);
+    bench::tableRow("zap → first frame", bench::ms(player), bench::ms(plain) + " bare libmpv", player / plain, "≤ 1.0×",
+                    player / plain <= 1.0);
 
     // Client handles first: destroying a core waits for its clients.
     playerProbe.reset();

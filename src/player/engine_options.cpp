@@ -6,16 +6,30 @@
 #include "core/logging.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <mpv/client.h>
 
 QString playerCacheFolder()
 {
-    const QString folder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("player"));
-    if (!QDir().mkpath(folder))
-        qCWarning(lcPlayer) << "the player's cache folder could not be made; streams are cached in memory only";
+    // Once per process: private to the user, and emptied of what an earlier run may have left
+    // (libmpv unlinks its cache file as it makes it, but not when told otherwise or cut short).
+    static const QString folder = [] {
+        const QString path =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("player"));
+        if (!QDir().mkpath(path)) {
+            qCWarning(lcPlayer) << "the player's cache folder could not be made; streams are cached in memory only";
+            return path;
+        }
+        if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qCWarning(lcPlayer) << "the player's cache folder could not be made private";
+        QDir dir(path);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!dir.remove(name))
+                qCWarning(lcPlayer) << "a stale file of the player's cache could not be removed";
+        return path;
+    }();
     return folder;
 }
 
@@ -51,8 +65,15 @@ QList<EngineOption> engineOptions(qint64 bufferBytes, const QString &cacheFolder
         {"dscale", "bilinear"},
         {"dither", "no"},
         {"cache", "yes"},
-        {"cache-on-disk", "yes"},
+        // In memory, where demuxer-max-bytes and demuxer-max-back-bytes bound it. libmpv 0.35
+        // counts a packet kept on disk by its bookkeeping alone, never reuses the file's
+        // space and reads ahead as far as cache-secs lets it: with 2 MB caps a 30 MB stream
+        // was on disk within a second, and an endless one would fill the disk. Writing the
+        // stream out as it opens also cost a zap ~9 % (bench/zap).
+        {"cache-on-disk", "no"},
+        // Should the disk ever be used, it is this private folder and its file goes at once.
         {"cache-dir", cacheFolder.toUtf8()},
+        {"cache-unlink-files", "immediate"},
         {"hr-seek", "yes"},
         {"hr-seek-framedrop", "no"},
         {"correct-downscaling", "no"},

@@ -13,11 +13,13 @@ using EngineOption = QPair<QByteArray, QByteArray>;
 class MpvEngine;
 struct mpv_event_property;
 
-// The options a new engine gets before it starts, in the order they are set. libmpv
-// keeps its on-disk cache in `cacheFolder`.
+// The options a new engine gets before it starts, in the order they are set. The stream
+// cache is held in memory, `bufferBytes` ahead and as much behind; libmpv's cache folder
+// is `cacheFolder`.
 QList<EngineOption> engineOptions(qint64 bufferBytes, const QString &cacheFolder);
 
-// The folder of the engines' on-disk cache, in the program's cache; made when missing.
+// The engines' cache folder in the program's cache, only the user's (0700). The first call
+// of a process makes it when missing and empties it of files left by an earlier run.
 QString playerCacheFolder();
 
 // Whether the engine plays this address: only network streams, never a local file.

@@ -9,9 +9,7 @@
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -291,24 +289,6 @@ private slots:
             QCOMPARE(engine.positionNow(), 0ms);
             QCOMPARE(engine.durationNow(), 0ms);
         }
-        engine.release();
-    }
-
-    // libmpv keeps its on-disk cache in a folder of the program's cache; without one it
-    // complains on every play and keeps the cache in memory.
-    void cacheFolder()
-    {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/player";
-        QVERIFY(folder.startsWith(home_.path()));
-        PlayerLog log;
-        MpvEngine engine(32 << 20);
-        VideoWindow view(&engine);
-        engine.open(media_->server().url(TestMedia::movie));
-        QTRY_VERIFY_WITH_TIMEOUT(engine.positionNow() > 500ms, 10000);
-        QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(mpvProperty(&engine, "cache-dir"), folder);
-        QCOMPARE(mpvProperty(&engine, "cache-on-disk"), "yes");
-        QVERIFY2(log.lines().filter("cache", Qt::CaseInsensitive).isEmpty(), qPrintable(log.lines().join('|')));
         engine.release();
     }
 

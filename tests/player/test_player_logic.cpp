@@ -181,7 +181,7 @@ private slots:
                     return text;
             return QByteArray("<missing>");
         };
-        QCOMPARE(options.size(), 36);
+        QCOMPARE(options.size(), 37);
         // Nothing of the user's mpv setup and no built-in script: none may start a program.
         for (const char *off : {"config", "load-scripts", "ytdl", "load-stats-overlay", "load-osd-console",
                                 "load-auto-profiles", "resume-playback", "osc"})
@@ -192,8 +192,10 @@ private slots:
         QCOMPARE(value("network-timeout"), "5");
         QCOMPARE(value("scale"), "bilinear");
         QCOMPARE(value("dscale"), "bilinear");
-        QCOMPARE(value("cache-on-disk"), "yes");
+        QCOMPARE(value("cache"), "yes");
+        QCOMPARE(value("cache-on-disk"), "no");
         QCOMPARE(value("cache-dir"), "/tmp/zarvio cache/player");
+        QCOMPARE(value("cache-unlink-files"), "immediate");
         QCOMPARE(value("osd-level"), "0");
         QCOMPARE(value("title"), "Zarvio Player");
         QCOMPARE(value("demuxer-max-bytes"), "67108864");
