@@ -109,7 +109,8 @@ QList<GuideProgramme> GuideStore::from(int channel, qint64 at, qint64 to, int li
     query.setForwardOnly(true);
     // From the programme running at `at` (the last to start by then) onwards.
     query.prepare(QStringLiteral(
-        "SELECT start, stop, title, description, category FROM programme WHERE channel = :c AND start >= "
+        "SELECT start, start + length * 1000, title, description, category.name FROM programme "
+        "LEFT JOIN category ON category.idx = programme.category WHERE channel = :c AND start >= "
         "coalesce((SELECT max(start) FROM programme WHERE channel = :c AND start <= :at), :at) AND start < :to "
         "ORDER BY start LIMIT :limit"));
     query.bindValue(QStringLiteral(":c"), channel);

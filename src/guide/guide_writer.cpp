@@ -21,7 +21,7 @@ namespace {
 // Rows written by one statement: the per-statement cost, not the per-row one, is what
 // Qt SQL adds to SQLite.
 constexpr int rowsPerInsert = 64;
-constexpr int pageSize = 4096;
+constexpr int pageSize = 8192;
 
 QString connectionName()
 {
@@ -88,9 +88,12 @@ bool GuideWriter::begin()
         QStringLiteral("PRAGMA cache_size=-8192"),
         QStringLiteral("PRAGMA max_page_count=%1").arg(std::min<qint64>(pages, std::numeric_limits<int>::max())),
         QStringLiteral("CREATE TABLE channel (idx INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, name TEXT, icon TEXT)"),
-        QStringLiteral("CREATE TABLE programme (channel INTEGER NOT NULL, start INTEGER NOT NULL, stop INTEGER NOT NULL,"
-                       " title TEXT NOT NULL, description TEXT, category TEXT, PRIMARY KEY (channel, start))"
+        // Lengths in seconds and categories by number: a guide repeats a few dozen categories
+        // millions of times, and most lengths fit in two bytes where an end time takes six.
+        QStringLiteral("CREATE TABLE programme (channel INTEGER NOT NULL, start INTEGER NOT NULL, length INTEGER NOT NULL,"
+                       " title TEXT NOT NULL, description TEXT, category INTEGER, PRIMARY KEY (channel, start))"
                        " WITHOUT ROWID"),
+        QStringLiteral("CREATE TABLE category (idx INTEGER PRIMARY KEY, name TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY, value INTEGER)"),
         QStringLiteral("BEGIN"),
     };
@@ -106,8 +109,6 @@ bool GuideWriter::begin()
         fail(insert_.lastError());
         return false;
     }
-    for (QVariantList &column : rows_)
-        column.reserve(rowsPerInsert);
     return true;
 }
 
@@ -125,6 +126,21 @@ void GuideWriter::channel(int index, const GuideChannel &channel)
         fail(query.lastError());
 }
 
+int GuideWriter::categoryIndex(const QString &name)
+{
+    if (const auto known = categories_.constFind(name); known != categories_.cend())
+        return *known;
+    const int index = int(categories_.size());
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("INSERT INTO category VALUES (?,?)"));
+    query.addBindValue(index);
+    query.addBindValue(name);
+    if (!query.exec())
+        fail(query.lastError());
+    categories_.insert(name, index);
+    return index;
+}
+
 void GuideWriter::programme(const GuideProgramme &programme)
 {
     if (failed_)
@@ -132,12 +148,13 @@ void GuideWriter::programme(const GuideProgramme &programme)
     if (first_ == 0 || programme.start < first_)
         first_ = programme.start;
     last_ = std::max(last_, programme.stop);
-    rows_[0] << programme.channel;
-    rows_[1] << programme.start;
-    rows_[2] << programme.stop;
-    rows_[3] << programme.title;
-    rows_[4] << (programme.description.isEmpty() ? QVariant() : QVariant(programme.description));
-    rows_[5] << (programme.category.isEmpty() ? QVariant() : QVariant(programme.category));
+    const int at = queued_ * 6;
+    insert_.bindValue(at, programme.channel);
+    insert_.bindValue(at + 1, programme.start);
+    insert_.bindValue(at + 2, (programme.stop - programme.start + 999) / 1000);
+    insert_.bindValue(at + 3, programme.title);
+    insert_.bindValue(at + 4, programme.description.isEmpty() ? QVariant() : QVariant(programme.description));
+    insert_.bindValue(at + 5, programme.category.isEmpty() ? QVariant() : QVariant(categoryIndex(programme.category)));
     if (++queued_ == rowsPerInsert)
         flush();
 }
@@ -147,25 +164,19 @@ bool GuideWriter::flush()
     if (queued_ == 0 || failed_)
         return !failed_;
     if (queued_ == rowsPerInsert) {
-        int at = 0;
-        for (int row = 0; row < queued_; ++row) {
-            for (const QVariantList &column : rows_)
-                insert_.bindValue(at++, column[row]);
-        }
         if (!insert_.exec())
             fail(insert_.lastError());
     } else {
+        // The last few rows, one statement each.
         QSqlQuery single(db_);
         single.prepare(QStringLiteral("INSERT OR IGNORE INTO programme VALUES (?,?,?,?,?,?)"));
         for (int row = 0; row < queued_ && !failed_; ++row) {
             for (int column = 0; column < 6; ++column)
-                single.bindValue(column, rows_[column][row]);
+                single.bindValue(column, insert_.boundValue(row * 6 + column));
             if (!single.exec())
                 fail(single.lastError());
         }
     }
-    for (QVariantList &column : rows_)
-        column.clear();
     queued_ = 0;
     return !failed_;
 }

@@ -4,7 +4,7 @@
 // was. Used on one thread (the import's), start to end.
 //
 // The store is SQLite: programmes keyed by channel and start (UTC ms) in a table without
-// row ids, channels by their index. Written with no journal (a failed import is thrown
+// row ids, channels and categories by their index. Written with no journal (a failed import is thrown
 // away whole) and switched to the rollback journal before it is closed, so the store in use
 // is a single file that is only ever replaced, never written in place.
 
@@ -13,7 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QVariantList>
+#include <QHash>
 
 class GuideWriter : public GuideSink
 {
@@ -42,13 +42,14 @@ private:
     bool exec(const QString &statement);
     void fail(const class QSqlError &error);
     bool flush();
+    int categoryIndex(const QString &name);
 
     QString path_;
     qint64 maxStoreBytes_;
     QString connection_;
     QSqlDatabase db_;
     QSqlQuery insert_;
-    QVariantList rows_[6];
+    QHash<QString, int> categories_;
     int queued_ = 0;
     qint64 first_ = 0;
     qint64 last_ = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -32,8 +33,9 @@ const char *findText(const char *from, const char *end, const char *what, size_t
 {
     if (end - from < qsizetype(length))
         return nullptr;
-    const void *at = memmem(from, size_t(end - from), what, length);
-    return static_cast<const char *>(at);
+    const std::string_view text(from, size_t(end - from));
+    const size_t at = text.find(std::string_view(what, length));
+    return at == std::string_view::npos ? nullptr : from + at;
 }
 
 void appendUtf8(QByteArray &out, char32_t c)
@@ -272,10 +274,12 @@ struct XmltvReader::Private
                         return end;
                     const char *upto = end;
                     // An entity cut by the end of the piece waits for its ';'.
-                    const char *from = std::max(p, end - entityCap);
-                    if (const void *amp = memrchr(from, '&', size_t(end - from));
-                        amp && !std::memchr(amp, ';', size_t(end - static_cast<const char *>(amp))))
-                        upto = static_cast<const char *>(amp);
+                    for (const char *c = end - 1; c >= p && c >= end - entityCap && *c != ';'; --c) {
+                        if (*c == '&') {
+                            upto = c;
+                            break;
+                        }
+                    }
                     addText(p, upto);
                     return upto;
                 }
