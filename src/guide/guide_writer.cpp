@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <limits>
@@ -18,9 +22,6 @@
 
 namespace {
 
-// Rows written by one statement: the per-statement cost, not the per-row one, is what
-// Qt SQL adds to SQLite.
-constexpr int rowsPerInsert = 64;
 constexpr int pageSize = 8192;
 
 QString connectionName()
@@ -44,12 +45,6 @@ bool flushToDisk(const QString &path)
     Q_UNUSED(path);
     return true;
 #endif
-}
-
-bool isFull(const QSqlError &error)
-{
-    // SQLITE_FULL: the budget (max_page_count) or the disk.
-    return error.nativeErrorCode() == QLatin1String("13");
 }
 
 } // namespace
@@ -85,6 +80,7 @@ bool GuideWriter::begin()
         QStringLiteral("PRAGMA page_size=%1").arg(pageSize),
         QStringLiteral("PRAGMA journal_mode=OFF"),
         QStringLiteral("PRAGMA synchronous=OFF"),
+        QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"),
         QStringLiteral("PRAGMA cache_size=-8192"),
         QStringLiteral("PRAGMA max_page_count=%1").arg(std::min<qint64>(pages, std::numeric_limits<int>::max())),
         QStringLiteral("CREATE TABLE channel (idx INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, name TEXT, icon TEXT)"),
@@ -101,12 +97,17 @@ bool GuideWriter::begin()
         if (!exec(statement))
             return false;
     }
-    QString insert = QStringLiteral("INSERT OR IGNORE INTO programme VALUES ");
-    for (int i = 0; i < rowsPerInsert; ++i)
-        insert += i ? QLatin1String(",(?,?,?,?,?,?)") : QLatin1String("(?,?,?,?,?,?)");
-    insert_ = QSqlQuery(db_);
-    if (!insert_.prepare(insert)) {
-        fail(insert_.lastError());
+    // Programmes go in through SQLite's own statement on the driver's connection: Qt SQL's
+    // binding by position costs more per value than SQLite's insert itself.
+    const QVariant handle = db_.driver()->handle();
+    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3 *const *>(handle.constData())
+                              : nullptr;
+    if (!connection
+        || sqlite3_prepare_v2(connection, "INSERT OR IGNORE INTO programme VALUES (?,?,?,?,?,?)", -1, &insert_, nullptr)
+               != SQLITE_OK) {
+        failWith(connection ? sqlite3_errcode(connection) : SQLITE_ERROR,
+                 connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QStringLiteral("no SQLite connection"));
         return false;
     }
     return true;
@@ -148,43 +149,32 @@ void GuideWriter::programme(const GuideProgramme &programme)
     if (first_ == 0 || programme.start < first_)
         first_ = programme.start;
     last_ = std::max(last_, programme.stop);
-    const int at = queued_ * 6;
-    insert_.bindValue(at, programme.channel);
-    insert_.bindValue(at + 1, programme.start);
-    insert_.bindValue(at + 2, (programme.stop - programme.start + 999) / 1000);
-    insert_.bindValue(at + 3, programme.title);
-    insert_.bindValue(at + 4, programme.description.isEmpty() ? QVariant() : QVariant(programme.description));
-    insert_.bindValue(at + 5, programme.category.isEmpty() ? QVariant() : QVariant(categoryIndex(programme.category)));
-    if (++queued_ == rowsPerInsert)
-        flush();
-}
-
-bool GuideWriter::flush()
-{
-    if (queued_ == 0 || failed_)
-        return !failed_;
-    if (queued_ == rowsPerInsert) {
-        if (!insert_.exec())
-            fail(insert_.lastError());
-    } else {
-        // The last few rows, one statement each.
-        QSqlQuery single(db_);
-        single.prepare(QStringLiteral("INSERT OR IGNORE INTO programme VALUES (?,?,?,?,?,?)"));
-        for (int row = 0; row < queued_ && !failed_; ++row) {
-            for (int column = 0; column < 6; ++column)
-                single.bindValue(column, insert_.boundValue(row * 6 + column));
-            if (!single.exec())
-                fail(single.lastError());
-        }
-    }
-    queued_ = 0;
-    return !failed_;
+    const auto text = [this](int column, const QString &value) {
+        if (value.isEmpty())
+            sqlite3_bind_null(insert_, column);
+        else
+            sqlite3_bind_text16(insert_, column, value.utf16(), int(value.size() * 2), SQLITE_STATIC);
+    };
+    sqlite3_bind_int(insert_, 1, programme.channel);
+    sqlite3_bind_int64(insert_, 2, programme.start);
+    sqlite3_bind_int64(insert_, 3, (programme.stop - programme.start + 999) / 1000);
+    text(4, programme.title);
+    text(5, programme.description);
+    if (programme.category.isEmpty())
+        sqlite3_bind_null(insert_, 6);
+    else
+        sqlite3_bind_int(insert_, 6, categoryIndex(programme.category));
+    const int result = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    if (result != SQLITE_DONE)
+        failWith(result, QString::fromUtf8(sqlite3_errstr(result)));
 }
 
 bool GuideWriter::commit(qint64 importedAt)
 {
-    if (!open_ || failed_ || !flush())
+    if (!open_ || failed_)
         return false;
+    finishInsert();
     QSqlQuery meta(db_);
     meta.prepare(QStringLiteral("INSERT INTO meta VALUES (?,?)"));
     const std::pair<const char *, qint64> values[] = {{"imported_at", importedAt}, {"first", first_}, {"last", last_}};
@@ -197,7 +187,6 @@ bool GuideWriter::commit(qint64 importedAt)
         }
     }
     meta = QSqlQuery();
-    insert_ = QSqlQuery();
     if (!exec(QStringLiteral("COMMIT")) || !exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
         return false;
     db_.close();
@@ -226,7 +215,7 @@ bool GuideWriter::commit(qint64 importedAt)
 void GuideWriter::abandon()
 {
     if (open_) {
-        insert_ = QSqlQuery();
+        finishInsert();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connection_);
@@ -246,12 +235,24 @@ bool GuideWriter::exec(const QString &statement)
     return true;
 }
 
+void GuideWriter::finishInsert()
+{
+    if (insert_)
+        sqlite3_finalize(insert_);
+    insert_ = nullptr;
+}
+
 void GuideWriter::fail(const QSqlError &error)
+{
+    failWith(error.nativeErrorCode().toInt(), error.text());
+}
+
+void GuideWriter::failWith(int code, const QString &text)
 {
     if (failed_)
         return;
     failed_ = true;
-    full_ = isFull(error);
-    error_ = error.text();
+    full_ = (code & 0xff) == SQLITE_FULL;
+    error_ = text;
     qCWarning(lcGuide).noquote() << "the guide store could not be written:" << error_;
 }

@@ -11,7 +11,6 @@
 #include "guide_records.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QHash>
 
@@ -41,16 +40,16 @@ public:
 private:
     bool exec(const QString &statement);
     void fail(const class QSqlError &error);
-    bool flush();
+    void failWith(int sqliteCode, const QString &text); // SQLITE_FULL: the budget or the disk
+    void finishInsert();
     int categoryIndex(const QString &name);
 
     QString path_;
     qint64 maxStoreBytes_;
     QString connection_;
     QSqlDatabase db_;
-    QSqlQuery insert_;
+    struct sqlite3_stmt *insert_ = nullptr;
     QHash<QString, int> categories_;
-    int queued_ = 0;
     qint64 first_ = 0;
     qint64 last_ = 0;
     bool open_ = false;
