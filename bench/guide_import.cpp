@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <zlib.h>
+
 #include <cstdio>
 
 namespace {
@@ -53,6 +55,33 @@ qint64 readPieces(const QString &path, Take take)
         total += read;
     }
     return total;
+}
+
+// The file gzip-compressed as panels send it (zlib's default level); false on failure.
+bool compressFile(const QString &from, const QString &to)
+{
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(piece, Qt::Uninitialized);
+    bool ok = true;
+    const auto pass = [&](const char *bytes, qsizetype size, int flush) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes));
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(packed.data());
+            z.avail_out = uInt(packed.size());
+            deflate(&z, flush);
+            const qint64 made = packed.size() - qint64(z.avail_out);
+            ok = ok && out.write(packed.constData(), made) == made;
+        } while (z.avail_out == 0);
+    };
+    readPieces(from, [&](const char *bytes, qsizetype size) { pass(bytes, size, Z_NO_FLUSH); });
+    pass(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return ok;
 }
 
 double mbPerSecond(qint64 bytes, qint64 ns)
@@ -99,27 +128,52 @@ int main(int argc, char *argv[])
     readPieces(xmlPath, [](const char *, qsizetype) {});
     const QTimeZone zone("Europe/Istanbul");
 
-    // The import: reader and store, as GuideImport's thread runs them.
-    const qint64 idle = peakmemory::resident();
-    peakmemory::resetPeak();
-    QElapsedTimer timer;
-    timer.start();
+    // The import: reader and store, as GuideImport's thread runs them. Twice: the first run
+    // gives the peak memory (the heap and the page cache start cold), the second the time.
     qint64 imported = 0;
-    {
+    const auto importOnce = [&]() -> qint64 {
+        QElapsedTimer clock;
+        clock.start();
         GuideWriter writer(storePath, qint64(8) << 30);
         if (!writer.begin())
-            return 1;
+            return -1;
         XmltvReader reader(writer, zone);
         readPieces(xmlPath, [&](const char *bytes, qsizetype size) { reader.feed(bytes, size); });
         if (!reader.finish() || !writer.commit(QDateTime::currentMSecsSinceEpoch())) {
             std::printf("import failed: %s\n", qPrintable(writer.error()));
-            return 1;
+            return -1;
         }
         imported = reader.counts().programmes;
-    }
-    const qint64 importNs = timer.nsecsElapsed();
+        return clock.nsecsElapsed();
+    };
+    const qint64 idle = peakmemory::resident();
+    peakmemory::resetPeak();
+    const qint64 coldNs = importOnce();
     const qint64 rise = peakmemory::peak() - idle;
+    const qint64 importNs = importOnce();
+    if (coldNs < 0 || importNs < 0)
+        return 1;
+    std::printf("first import: %.2f s\n", double(coldNs) / 1e9);
+    QElapsedTimer timer;
     const qint64 storeBytes = QFileInfo(storePath).size();
+
+    // The same guide as a gzip body: inflated on the way, into a second store.
+    const QString gzipPath = work.filePath(QStringLiteral("guide.xml.gz"));
+    qint64 gzipNs = -1;
+    if (compressFile(xmlPath, gzipPath)) {
+        readPieces(gzipPath, [](const char *, qsizetype) {});
+        timer.start();
+        GuideWriter writer(work.filePath(QStringLiteral("gzip.sqlite")), qint64(8) << 30);
+        XmltvReader reader(writer, zone);
+        if (writer.begin()) {
+            readPieces(gzipPath, [&](const char *bytes, qsizetype size) { reader.feed(bytes, size); });
+            if (reader.finish() && writer.commit(QDateTime::currentMSecsSinceEpoch()))
+                gzipNs = timer.nsecsElapsed();
+        }
+        std::printf("gzip: %.1f MB compressed (%.1f×)\n", double(QFileInfo(gzipPath).size()) / 1e6,
+                    double(xmlBytes) / double(QFileInfo(gzipPath).size()));
+        QFile::remove(gzipPath);
+    }
 
     // Our reader alone.
     NullSink sink;
@@ -153,6 +207,9 @@ int main(int argc, char *argv[])
     std::printf("import: %lld programmes in %.2f s (%.0f MB/s, %.0f programmes/s), peak +%.1f MB, store %.1f MB\n",
                 static_cast<long long>(imported), double(importNs) / 1e9, importRate,
                 double(imported) / (double(importNs) / 1e9), double(rise) / 1e6, double(storeBytes) / 1e6);
+    if (gzipNs > 0)
+        std::printf("import of the gzip body: %.2f s (%.0f MB/s of XML)\n", double(gzipNs) / 1e9,
+                    mbPerSecond(xmlBytes, gzipNs));
     std::printf("reader alone: %.2f s (%.0f MB/s), %lld programmes\n", double(readerNs) / 1e9, readerRate,
                 static_cast<long long>(sink.programmes));
     std::printf("QXmlStreamReader tokens: %.2f s (%.0f MB/s), %lld tokens\n", double(qtNs) / 1e9, qtRate,
@@ -167,6 +224,10 @@ int main(int argc, char *argv[])
                     readerRate / qtRate, "≥ 100 MB/s", readerRate >= 100);
     bench::tableRow("guide: import into the store", rate(importRate), rate(qtRate) + " (QXmlStreamReader)",
                     importRate / qtRate, "≥ 100 MB/s", importRate >= 100);
+    if (gzipNs > 0)
+        bench::tableRow("guide: import of a gzip body", rate(mbPerSecond(xmlBytes, gzipNs)),
+                        rate(qtRate) + " (QXmlStreamReader, plain)", mbPerSecond(xmlBytes, gzipNs) / qtRate,
+                        "≥ 100 MB/s", mbPerSecond(xmlBytes, gzipNs) >= 100);
     bench::tableRow("guide: import peak memory above idle", bench::mb(double(rise) / 1e6), "—", -1, "≤ 150 MB",
                     rise <= qint64(150) << 20);
     char ratioText[32];

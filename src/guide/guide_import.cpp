@@ -181,8 +181,8 @@ GuideImport::~GuideImport()
 QString GuideImport::addressFor(const Credentials &credentials)
 {
     return credentials.server() + QLatin1String("/xmltv.php?username=")
-           + QString::fromLatin1(urlencoding::formComponent(credentials.username())) + QLatin1String("&password=")
-           + QString::fromLatin1(urlencoding::formComponent(credentials.password()));
+        + QString::fromLatin1(urlencoding::formComponent(credentials.username())) + QLatin1String("&password=")
+        + QString::fromLatin1(urlencoding::formComponent(credentials.password()));
 }
 
 void GuideImport::start()
@@ -195,7 +195,8 @@ void GuideImport::start()
     shared_ = std::make_shared<Shared>();
     shared_->worker = std::thread([this, shared = shared_, zone = serverZone_, path = storePath_, options = options_] {
         const Outcome outcome = run(*shared, zone, path, options);
-        QMetaObject::invokeMethod(this, [this, outcome] { workerEnded(outcome); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { workerEnded(outcome); }, Qt::QueuedConnection);
     });
 
     QNetworkRequest request(QUrl(addressFor(credentials_)));

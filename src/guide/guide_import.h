@@ -24,11 +24,11 @@ public:
     enum class Outcome {
         Done,
         Cancelled,
-        Unreachable,   // no answer, a cut connection, the deadline
-        Refused,       // an HTTP error status
-        TooLarge,      // past the byte cap
-        Incomplete,    // the document ended before its end, or is no XMLTV at all
-        StoreFull,     // the disk or the store's budget
+        Unreachable, // no answer, a cut connection, the deadline
+        Refused,     // an HTTP error status
+        TooLarge,    // past the byte cap
+        Incomplete,  // the document ended before its end, or is no XMLTV at all
+        StoreFull,   // the disk or the store's budget
         StoreFailed,
     };
     Q_ENUM(Outcome)

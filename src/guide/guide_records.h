@@ -13,8 +13,8 @@ struct GuideChannel
 struct GuideProgramme
 {
     static constexpr qint64 unknown = -1;
-    int channel = -1;  // the channel's index in the order the guide declared them
-    qint64 start = 0;  // UTC milliseconds
+    int channel = -1; // the channel's index in the order the guide declared them
+    qint64 start = 0; // UTC milliseconds
     qint64 stop = unknown;
     QString title;
     QString description;

@@ -86,9 +86,10 @@ bool GuideWriter::begin()
         QStringLiteral("CREATE TABLE channel (idx INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, name TEXT, icon TEXT)"),
         // Lengths in seconds and categories by number: a guide repeats a few dozen categories
         // millions of times, and most lengths fit in two bytes where an end time takes six.
-        QStringLiteral("CREATE TABLE programme (channel INTEGER NOT NULL, start INTEGER NOT NULL, length INTEGER NOT NULL,"
-                       " title TEXT NOT NULL, description TEXT, category INTEGER, PRIMARY KEY (channel, start))"
-                       " WITHOUT ROWID"),
+        QStringLiteral(
+            "CREATE TABLE programme (channel INTEGER NOT NULL, start INTEGER NOT NULL, length INTEGER NOT NULL,"
+            " title TEXT NOT NULL, description TEXT, category INTEGER, PRIMARY KEY (channel, start))"
+            " WITHOUT ROWID"),
         QStringLiteral("CREATE TABLE category (idx INTEGER PRIMARY KEY, name TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY, value INTEGER)"),
         QStringLiteral("BEGIN"),
@@ -101,11 +102,11 @@ bool GuideWriter::begin()
     // binding by position costs more per value than SQLite's insert itself.
     const QVariant handle = db_.driver()->handle();
     sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3 *const *>(handle.constData())
-                              : nullptr;
+        ? *static_cast<sqlite3 *const *>(handle.constData())
+        : nullptr;
     if (!connection
         || sqlite3_prepare_v2(connection, "INSERT OR IGNORE INTO programme VALUES (?,?,?,?,?,?)", -1, &insert_, nullptr)
-               != SQLITE_OK) {
+            != SQLITE_OK) {
         failWith(connection ? sqlite3_errcode(connection) : SQLITE_ERROR,
                  connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QStringLiteral("no SQLite connection"));
         return false;

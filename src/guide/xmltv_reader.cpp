@@ -430,11 +430,12 @@ struct XmltvReader::Private
         } else if (name == "display-name" && channel.name.isEmpty()) {
             wanted = Field::Name, cap = nameCap;
         } else if (name == "icon" && channel.icon.isEmpty()) {
-            forEachAttribute(attributes, attributesEnd, [this](QByteArrayView attribute, const char *v, const char *ve) {
-                QByteArray value;
-                if (attribute == "src" && appendDecoded(value, v, ve, iconCap))
-                    channel.icon = textOf(value);
-            });
+            forEachAttribute(attributes, attributesEnd,
+                             [this](QByteArrayView attribute, const char *v, const char *ve) {
+                                 QByteArray value;
+                                 if (attribute == "src" && appendDecoded(value, v, ve, iconCap))
+                                     channel.icon = textOf(value);
+                             });
         }
         if (wanted == Field::None)
             return;

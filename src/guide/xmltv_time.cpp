@@ -66,7 +66,8 @@ std::optional<qint64> XmltvTime::read(QByteArrayView text)
     }
     if (minute > 59 || second > 60)
         return std::nullopt;
-    const qint64 local = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second;
+    const qint64 local = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60
+        + second;
     while (at < text.size() && text[at] == ' ')
         ++at;
     if (at == text.size())

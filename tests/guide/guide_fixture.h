@@ -73,7 +73,7 @@ inline QByteArray sampleGuide(int channels, int perChannel)
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tv SYSTEM \"xmltv.dtd\">\n<tv>\n";
     for (int c = 0; c < channels; ++c)
         xml += "<channel id='k" + QByteArray::number(c) + ".tr'><display-name>Kanal &amp; " + QByteArray::number(c)
-               + "</display-name><icon src=\"http://x/" + QByteArray::number(c) + ".png\"/></channel>\n";
+            + "</display-name><icon src=\"http://x/" + QByteArray::number(c) + ".png\"/></channel>\n";
     for (int c = 0; c < channels; ++c) {
         for (int i = 0; i < perChannel; ++i) {
             const QByteArray start = QDateTime(QDate(2027, 1, 2), QTime(0, 0), QTimeZone(3 * 3600))
@@ -81,9 +81,9 @@ inline QByteArray sampleGuide(int channels, int perChannel)
                                          .toString(QStringLiteral("yyyyMMddHHmmss"))
                                          .toLatin1();
             xml += "<programme start=\"" + start + " +0300\" channel=\"k" + QByteArray::number(c)
-                   + ".tr\">\n  <title lang=\"tr\">Program " + QByteArray::number(i)
-                   + " &#231;&#x15F;</title>\n  <!-- not a <title> -->\n  <desc><![CDATA[Açıklama <b>" + QByteArray::number(i)
-                   + "</b> & daha]]></desc>\n  <category>Haber</category>\n</programme>\n";
+                + ".tr\">\n  <title lang=\"tr\">Program " + QByteArray::number(i)
+                + " &#231;&#x15F;</title>\n  <!-- not a <title> -->\n  <desc><![CDATA[Açıklama <b>"
+                + QByteArray::number(i) + "</b> & daha]]></desc>\n  <category>Haber</category>\n</programme>\n";
         }
     }
     xml += "</tv>\n";

@@ -218,8 +218,8 @@ private slots:
         std::thread serving([&demo] { demo.run(); });
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
-        GuideImport refused(Credentials(base, base, QStringLiteral("demo"), QStringLiteral("yanlış")), istanbul,
-                            path(), quick());
+        GuideImport refused(Credentials(base, base, QStringLiteral("demo"), QStringLiteral("yanlış")), istanbul, path(),
+                            quick());
         QSignalSpy refusedEnd(&refused, &GuideImport::finished);
         refused.start();
         QTRY_COMPARE_WITH_TIMEOUT(refusedEnd.size(), 1, 30'000);

@@ -62,25 +62,25 @@ private slots:
         QTest::addColumn<bool>("whole");
 
         const QByteArray h1 = "20270102120000 +0300", h2 = "20270102130000 +0300", h3 = "20270102140000 +0300";
-        QTest::newRow("offsets") << programme(h1, h2, "Bir") + programme("20270102100000 -0000", "20270102103000 +0000", "İki")
-                                        + programme("20270102053000 -0500", "20270102060000 -0500", "Üç")
+        QTest::newRow("offsets") << programme(h1, h2, "Bir")
+                + programme("20270102100000 -0000", "20270102103000 +0000", "İki")
+                + programme("20270102053000 -0500", "20270102060000 -0500", "Üç")
                                  << QStringList{"a.tr 09:00-10:00 Bir", "a.tr 10:00-10:30 İki", "a.tr 10:30-11:00 Üç"}
                                  << true;
-        QTest::newRow("no offset: the server's zone") << programme("20270102120000", "202701021300", "Yerel")
-                                                     << QStringList{"a.tr 09:00-10:00 Yerel"} << true;
+        QTest::newRow("no offset: the server's zone")
+            << programme("20270102120000", "202701021300", "Yerel") << QStringList{"a.tr 09:00-10:00 Yerel"} << true;
         QTest::newRow("entities") << programme(h1, h2, "Haber &amp; Spor &#231;&#x15F; &lt;3 &bilinmez;", "b&amp;c")
                                   << QStringList{"b&c 09:00-10:00 Haber & Spor çş <3 &bilinmez;"} << true;
-        QTest::newRow("CDATA and comments")
-            << QByteArray("<!-- <programme start=\"20270102120000 +0300\" channel=\"a.tr\"><title>X</title></programme> -->"
-               "<programme start='20270102120000 +0300' stop='20270102130000 +0300' channel='a.tr'>"
-               "<title><![CDATA[<Gece> & Gündüz]]></title></programme>")
-            << QStringList{"a.tr 09:00-10:00 <Gece> & Gündüz"} << true;
+        QTest::newRow("CDATA and comments") << QByteArray(
+            "<!-- <programme start=\"20270102120000 +0300\" channel=\"a.tr\"><title>X</title></programme> -->"
+            "<programme start='20270102120000 +0300' stop='20270102130000 +0300' channel='a.tr'>"
+            "<title><![CDATA[<Gece> & Gündüz]]></title></programme>")
+                                            << QStringList{"a.tr 09:00-10:00 <Gece> & Gündüz"} << true;
         QTest::newRow("broken tags skip the item")
             << programme(h1, h2, "Bir") + "<programme start=\"" + h2 + "\" stop=\"" + h3
-                   + "\" channel=a.tr><title>Tırnaksız</title></programme>\n" + "<programme start=\"" + h2
-                   + "\" stop=\"" + h3 + "\" channel=\"a.tr\"><title>Yanlış</titl></programme>\n"
-                   + "<programme start=\"" + h2 + "\" stop=\"" + h3 + "\" channel=\"a.tr\"><title>Kapanmamış</title>\n"
-                   + programme(h2, h3, "İki")
+                + "\" channel=a.tr><title>Tırnaksız</title></programme>\n" + "<programme start=\"" + h2 + "\" stop=\""
+                + h3 + "\" channel=\"a.tr\"><title>Yanlış</titl></programme>\n" + "<programme start=\"" + h2
+                + "\" stop=\"" + h3 + "\" channel=\"a.tr\"><title>Kapanmamış</title>\n" + programme(h2, h3, "İki")
             << QStringList{"a.tr 09:00-10:00 Bir", "a.tr 10:00-11:00 İki"} << true;
         QTest::newRow("missing stop: the next start")
             << programme(h1, {}, "Bir") + programme(h2, h3, "İki") + programme(h3, {}, "Son")
@@ -89,13 +89,13 @@ private slots:
             << programme(h1, h3, "Uzun") + programme(h2, h3, "Sonraki") + programme(h2, h3, "Aynı başlangıç")
             << QStringList{"a.tr 09:00-10:00 Uzun", "a.tr 10:00-11:00 Sonraki"} << true;
         QTest::newRow("reversed and bad times") << programme(h2, h1, "Ters") + programme("2027010", h2, "Kısa")
-                                                        + programme("20271302120000 +0300", h2, "Ay 13")
-                                                        + programme(h1, h2, "Doğru")
+                + programme("20271302120000 +0300", h2, "Ay 13") + programme(h1, h2, "Doğru")
                                                 << QStringList{"a.tr 09:00-10:00 Doğru"} << true;
         QTest::newRow("undeclared channel") << programme(h1, h2, "Kimsesiz", "yok.tr") + programme(h1, h2, "Var")
                                             << QStringList{"a.tr 09:00-10:00 Var"} << true;
-        QTest::newRow("invalid UTF-8 mended") << programme(h1, h2, "A\xff B \xc3")
-                                              << QStringList{QStringLiteral("a.tr 09:00-10:00 A\uFFFD B \uFFFD")} << true;
+        QTest::newRow("invalid UTF-8 mended")
+            << programme(h1, h2, "A\xff B \xc3") << QStringList{QStringLiteral("a.tr 09:00-10:00 A\uFFFD B \uFFFD")}
+            << true;
         QTest::newRow("cut document") << programme(h1, h2, "Bir") + "<programme start=\"" + h2
                                       << QStringList{"a.tr 09:00-10:00 Bir"} << false;
     }
@@ -122,9 +122,9 @@ private slots:
         while (description.size() < 100'000)
             description += "ş";
         const QByteArray document = "<tv>" + channels()
-                                    + "<programme start=\"20270102120000 +0300\" stop=\"20270102130000 +0300\" "
-                                      "channel=\"a.tr\"><title>Uzun</title><desc>x"
-                                    + description + "</desc></programme></tv>";
+            + "<programme start=\"20270102120000 +0300\" stop=\"20270102130000 +0300\" "
+              "channel=\"a.tr\"><title>Uzun</title><desc>x"
+            + description + "</desc></programme></tv>";
         Reading reading;
         read(reading, document, [] { return 1000; });
         QCOMPARE(reading.sink.programmes.size(), 1);

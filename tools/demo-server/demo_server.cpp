@@ -457,8 +457,7 @@ struct DemoServer::Impl
         });
         server.Get("/get.php",
                    [this](const httplib::Request &req, httplib::Response &res) { m3uPlaylist(req, res); });
-        server.Get("/xmltv.php",
-                   [this](const httplib::Request &req, httplib::Response &res) { xmltvGuide(req, res); });
+        server.Get("/xmltv.php", [this](const httplib::Request &req, httplib::Response &res) { xmltvGuide(req, res); });
         server.Get(R"(/images/.*)", [this](const httplib::Request &req, httplib::Response &res) {
             auto png = artwork.png(req.path);
             if (!png) {

@@ -122,9 +122,14 @@ std::string document(const Catalogue &catalogue, std::int64_t now, int days)
 
 void generate(int channels, int days, std::int64_t from, const std::function<bool(std::string_view)> &write)
 {
-    static const std::array<const char *, 8> titles = {
-        "Akşam Haberleri", "Sabah Keyfi", "Belgesel: Anadolu'nun Kuşları", "Süper Lig Özetleri",
-        "Yerli Dizi: Konak Sırları", "Çocuk Kuşağı", "Türkü Akşamı", "Gece Sineması: Kara Şimşek"};
+    static const std::array<const char *, 8> titles = {"Akşam Haberleri",
+                                                       "Sabah Keyfi",
+                                                       "Belgesel: Anadolu'nun Kuşları",
+                                                       "Süper Lig Özetleri",
+                                                       "Yerli Dizi: Konak Sırları",
+                                                       "Çocuk Kuşağı",
+                                                       "Türkü Akşamı",
+                                                       "Gece Sineması: Kara Şimşek"};
     static const std::array<const char *, 6> categories = {"Haber", "Eğlence", "Belgesel", "Spor", "Dizi", "Film"};
     static const std::string_view words =
         "Günün öne çıkan gelişmeleri canlı bağlantılar ve stüdyo konuklarıyla ekranda; uzmanlar son durumu "
@@ -141,7 +146,8 @@ void generate(int channels, int days, std::int64_t from, const std::function<boo
     };
     for (int c = 0; c < channels; ++c) {
         const std::string id = "kanal" + std::to_string(c + 1) + ".tr";
-        channelElement(out, id, "Kanal " + std::to_string(c + 1), "http://127.0.0.1/logo/" + std::to_string(c + 1) + ".png");
+        channelElement(out, id, "Kanal " + std::to_string(c + 1),
+                       "http://127.0.0.1/logo/" + std::to_string(c + 1) + ".png");
         if (!flushIfBig())
             return;
     }
