@@ -1,5 +1,7 @@
 #include "guide_store.h"
 
+#include "programme_key.h"
+
 #include "api/credentials.h"
 #include "core/logging.h"
 #include "storage/storage.h"
@@ -20,19 +22,6 @@ QString connectionName()
 {
     static QAtomicInteger<quint64> counter;
     return QStringLiteral("guide-store-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-// The columns of a programme row as the queries below select them.
-GuideProgramme programmeOf(const QSqlQuery &query, int channel)
-{
-    GuideProgramme programme;
-    programme.channel = channel;
-    programme.start = query.value(0).toLongLong();
-    programme.stop = query.value(1).toLongLong();
-    programme.title = query.value(2).toString();
-    programme.description = query.value(3).toString();
-    programme.category = query.value(4).toString();
-    return programme;
 }
 
 } // namespace
@@ -109,20 +98,28 @@ QList<GuideProgramme> GuideStore::from(int channel, qint64 at, qint64 to, int li
     query.setForwardOnly(true);
     // From the programme running at `at` (the last to start by then) onwards.
     query.prepare(QStringLiteral(
-        "SELECT start, start + length * 1000, title, description, category.name FROM programme "
-        "LEFT JOIN category ON category.idx = programme.category WHERE channel = :c AND start >= "
-        "coalesce((SELECT max(start) FROM programme WHERE channel = :c AND start <= :at), :at) AND start < :to "
-        "ORDER BY start LIMIT :limit"));
-    query.bindValue(QStringLiteral(":c"), channel);
-    query.bindValue(QStringLiteral(":at"), at);
-    query.bindValue(QStringLiteral(":to"), to);
+        "SELECT key, length, title, description, category.name FROM programme "
+        "LEFT JOIN category ON category.idx = programme.category WHERE key >= "
+        "coalesce((SELECT max(key) FROM programme WHERE key BETWEEN :first AND :at), :at) AND key < :to "
+        "ORDER BY key LIMIT :limit"));
+    query.bindValue(QStringLiteral(":first"), programmekey::bound(channel, 0, false));
+    query.bindValue(QStringLiteral(":at"), programmekey::bound(channel, at, false));
+    query.bindValue(QStringLiteral(":to"), programmekey::bound(channel, to, true));
     query.bindValue(QStringLiteral(":limit"), limit);
     if (!query.exec()) {
         qCWarning(lcGuide).noquote() << "a guide query failed:" << query.lastError().text();
         return found;
     }
-    while (query.next())
-        found.append(programmeOf(query, channel));
+    while (query.next()) {
+        GuideProgramme programme;
+        programme.channel = channel;
+        programme.start = programmekey::startOf(query.value(0).toLongLong());
+        programme.stop = programme.start + query.value(1).toLongLong() * 1000;
+        programme.title = query.value(2).toString();
+        programme.description = query.value(3).toString();
+        programme.category = query.value(4).toString();
+        found.append(programme);
+    }
     return found;
 }
 

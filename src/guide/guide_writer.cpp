@@ -1,5 +1,7 @@
 #include "guide_writer.h"
 
+#include "programme_key.h"
+
 #include "core/logging.h"
 
 #include <QAtomicInteger>
@@ -84,12 +86,11 @@ bool GuideWriter::begin()
         QStringLiteral("PRAGMA cache_size=-8192"),
         QStringLiteral("PRAGMA max_page_count=%1").arg(std::min<qint64>(pages, std::numeric_limits<int>::max())),
         QStringLiteral("CREATE TABLE channel (idx INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, name TEXT, icon TEXT)"),
-        // Lengths in seconds and categories by number: a guide repeats a few dozen categories
-        // millions of times, and most lengths fit in two bytes where an end time takes six.
-        QStringLiteral(
-            "CREATE TABLE programme (channel INTEGER NOT NULL, start INTEGER NOT NULL, length INTEGER NOT NULL,"
-            " title TEXT NOT NULL, description TEXT, category INTEGER, PRIMARY KEY (channel, start))"
-            " WITHOUT ROWID"),
+        // Keyed by channel and start in one integer (programme_key.h); lengths in seconds and
+        // categories by number: a guide repeats a few dozen categories millions of times, and
+        // most lengths fit in two bytes where an end time takes six.
+        QStringLiteral("CREATE TABLE programme (key INTEGER PRIMARY KEY, length INTEGER NOT NULL,"
+                       " title TEXT NOT NULL, description TEXT, category INTEGER)"),
         QStringLiteral("CREATE TABLE category (idx INTEGER PRIMARY KEY, name TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY, value INTEGER)"),
         QStringLiteral("BEGIN"),
@@ -105,7 +106,7 @@ bool GuideWriter::begin()
         ? *static_cast<sqlite3 *const *>(handle.constData())
         : nullptr;
     if (!connection
-        || sqlite3_prepare_v2(connection, "INSERT OR IGNORE INTO programme VALUES (?,?,?,?,?,?)", -1, &insert_, nullptr)
+        || sqlite3_prepare_v2(connection, "INSERT OR IGNORE INTO programme VALUES (?,?,?,?,?)", -1, &insert_, nullptr)
             != SQLITE_OK) {
         failWith(connection ? sqlite3_errcode(connection) : SQLITE_ERROR,
                  connection ? QString::fromUtf8(sqlite3_errmsg(connection)) : QStringLiteral("no SQLite connection"));
@@ -145,7 +146,7 @@ int GuideWriter::categoryIndex(const QString &name)
 
 void GuideWriter::programme(const GuideProgramme &programme)
 {
-    if (failed_)
+    if (failed_ || !programmekey::fits(programme.start))
         return;
     if (first_ == 0 || programme.start < first_)
         first_ = programme.start;
@@ -156,15 +157,14 @@ void GuideWriter::programme(const GuideProgramme &programme)
         else
             sqlite3_bind_text16(insert_, column, value.utf16(), int(value.size() * 2), SQLITE_STATIC);
     };
-    sqlite3_bind_int(insert_, 1, programme.channel);
-    sqlite3_bind_int64(insert_, 2, programme.start);
-    sqlite3_bind_int64(insert_, 3, (programme.stop - programme.start + 999) / 1000);
-    text(4, programme.title);
-    text(5, programme.description);
+    sqlite3_bind_int64(insert_, 1, programmekey::of(programme.channel, programme.start));
+    sqlite3_bind_int64(insert_, 2, (programme.stop - programme.start + 999) / 1000);
+    text(3, programme.title);
+    text(4, programme.description);
     if (programme.category.isEmpty())
-        sqlite3_bind_null(insert_, 6);
+        sqlite3_bind_null(insert_, 5);
     else
-        sqlite3_bind_int(insert_, 6, categoryIndex(programme.category));
+        sqlite3_bind_int(insert_, 5, categoryIndex(programme.category));
     const int result = sqlite3_step(insert_);
     sqlite3_reset(insert_);
     if (result != SQLITE_DONE)

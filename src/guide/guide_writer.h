@@ -3,8 +3,8 @@
 // only once it is whole: a cut download, a refusal or a full disk leaves the old store as it
 // was. Used on one thread (the import's), start to end.
 //
-// The store is SQLite: programmes keyed by channel and start (UTC ms) in a table without
-// row ids, channels and categories by their index. Written with no journal (a failed import is thrown
+// The store is SQLite: programmes keyed by channel and start, channels and categories by
+// their index. Written with no journal (a failed import is thrown
 // away whole) and switched to the rollback journal before it is closed, so the store in use
 // is a single file that is only ever replaced, never written in place.
 
