@@ -97,11 +97,11 @@ QList<GuideProgramme> GuideStore::from(int channel, qint64 at, qint64 to, int li
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     // From the programme running at `at` (the last to start by then) onwards.
-    query.prepare(QStringLiteral(
-        "SELECT key, length, title, description, category.name FROM programme "
-        "LEFT JOIN category ON category.idx = programme.category WHERE key >= "
-        "coalesce((SELECT max(key) FROM programme WHERE key BETWEEN :first AND :at), :at) AND key < :to "
-        "ORDER BY key LIMIT :limit"));
+    query.prepare(
+        QStringLiteral("SELECT key, length, title, description, category.name FROM programme "
+                       "LEFT JOIN category ON category.idx = programme.category WHERE key >= "
+                       "coalesce((SELECT max(key) FROM programme WHERE key BETWEEN :first AND :at), :at) AND key < :to "
+                       "ORDER BY key LIMIT :limit"));
     query.bindValue(QStringLiteral(":first"), programmekey::bound(channel, 0, false));
     query.bindValue(QStringLiteral(":at"), programmekey::bound(channel, at, false));
     query.bindValue(QStringLiteral(":to"), programmekey::bound(channel, to, true));
