@@ -231,6 +231,10 @@ private slots:
         import.start();
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30'000);
         QCOMPARE(ended.first().first().value<GuideImport::Outcome>(), GuideImport::Outcome::Done);
+        // It came gzip'd: far fewer bytes on the wire than the document has.
+        const qint64 wire = ended.first().at(2).value<GuideImport::Progress>().bytes;
+        const qint64 plain = qint64(demo::xmltv::document(demo.catalogue(), now).size());
+        QVERIFY2(wire > 0 && wire * 3 < plain, qPrintable(QStringLiteral("%1 of %2").arg(wire).arg(plain)));
         demo.stop();
         serving.join();
 
