@@ -19,16 +19,18 @@ constexpr qint64 readAhead = qint64(4) << 20;
 class Body
 {
 public:
-    explicit Body(qint64 ceiling)
+    Body(qint64 ceiling, std::shared_ptr<BodySink> sink)
         : ceiling_(ceiling)
+        , sink_(std::move(sink))
     {
     }
+    bool refused() const { return refused_; }
     // False when the announced length passes the ceiling.
     bool expect(qint64 announced)
     {
         if (announced > ceiling_)
             return false;
-        if (announced > 0)
+        if (announced > 0 && !sink_)
             bytes_.reserve(qsizetype(announced));
         return true;
     }
@@ -36,8 +38,10 @@ public:
     bool readFrom(QNetworkReply &reply)
     {
         const qint64 available = reply.bytesAvailable();
-        if (available <= 0)
+        if (available <= 0 || refused_)
             return true;
+        if (sink_)
+            return pass(reply, available);
         if (bytes_.size() + available > ceiling_)
             return false;
         const qsizetype old = bytes_.size();
@@ -51,8 +55,32 @@ public:
     QByteArray take() { return std::exchange(bytes_, {}); }
 
 private:
+    bool pass(QNetworkReply &reply, qint64 available)
+    {
+        constexpr qint64 piece = 256 << 10;
+        if (bytes_.size() < piece)
+            bytes_.resize(piece);
+        while (available > 0) {
+            if (passed_ + available > ceiling_)
+                return false;
+            const qint64 read = reply.read(bytes_.data(), std::min(available, piece));
+            if (read <= 0)
+                break;
+            passed_ += read;
+            if (!sink_->take(bytes_.constData(), qsizetype(read))) {
+                refused_ = true;
+                break;
+            }
+            available = reply.bytesAvailable();
+        }
+        return true;
+    }
+
     qint64 ceiling_;
-    QByteArray bytes_;
+    QByteArray bytes_; // the body, or the piece handed to the sink
+    std::shared_ptr<BodySink> sink_;
+    qint64 passed_ = 0;
+    bool refused_ = false;
 };
 
 } // namespace
@@ -60,8 +88,8 @@ private:
 // Touched on the transfer thread only, apart from the promise's future.
 struct Transfer::State
 {
-    explicit State(qint64 ceiling)
-        : body(ceiling)
+    State(qint64 ceiling, std::shared_ptr<BodySink> sink)
+        : body(ceiling, std::move(sink))
     {
     }
     QPromise<Exchange> promise;
@@ -75,6 +103,16 @@ struct Transfer::State
     {
         tooLarge = true;
         reply->abort();
+    }
+    // After a read: the sink may have had enough.
+    void readMore()
+    {
+        if (!body.readFrom(*reply))
+            cutOff();
+        else if (body.refused() && !abortWanted) {
+            abortWanted = true;
+            reply->abort();
+        }
     }
 };
 
@@ -98,8 +136,8 @@ public:
         });
         // The running count catches chunked answers and servers that send more than they announced.
         connect(reply, &QNetworkReply::readyRead, reply, [state] {
-            if (state->reply && !state->body.readFrom(*state->reply))
-                state->cutOff();
+            if (state->reply)
+                state->readMore();
         });
         auto *timer = new QTimer(reply);
         timer->setTimerType(Qt::PreciseTimer);
@@ -128,11 +166,11 @@ private:
     void finish(Transfer::State &state, QNetworkReply *reply)
     {
         Exchange exchange;
+        if (reply && !state.tooLarge && !state.body.readFrom(*reply))
+            state.tooLarge = true;
         exchange.timedOut = state.timedOut;
-        exchange.aborted = state.abortWanted && !state.timedOut;
+        exchange.aborted = (state.abortWanted || state.body.refused()) && !state.timedOut;
         if (reply) {
-            if (!state.tooLarge && !state.body.readFrom(*reply))
-                state.tooLarge = true;
             exchange.tooLarge = state.tooLarge;
             exchange.error = reply->error();
             exchange.errorString = reply->errorString();
@@ -187,8 +225,14 @@ std::shared_ptr<TransferThread> TransferThread::shared()
 
 Transfer TransferThread::get(const QNetworkRequest &request, std::chrono::milliseconds deadline, qint64 ceiling)
 {
+    return stream(request, deadline, ceiling, nullptr);
+}
+
+Transfer TransferThread::stream(const QNetworkRequest &request, std::chrono::milliseconds deadline, qint64 ceiling,
+                                std::shared_ptr<BodySink> sink)
+{
     Transfer transfer;
-    transfer.state_ = std::make_shared<Transfer::State>(ceiling);
+    transfer.state_ = std::make_shared<Transfer::State>(ceiling, std::move(sink));
     transfer.result_ = transfer.state_->promise.future();
     transfer.state_->promise.start();
     transfer.thread_ = shared_from_this();

@@ -27,6 +27,15 @@ struct Exchange
 
 class TransferThread;
 
+// Takes a body on the transfer thread as it arrives, for answers too large to keep whole.
+class BodySink
+{
+public:
+    virtual ~BodySink() = default;
+    // The next bytes of the body; false ends the exchange, which then reports it was aborted.
+    virtual bool take(const char *bytes, qsizetype size) = 0;
+};
+
 // One exchange in flight.
 class Transfer
 {
@@ -59,6 +68,10 @@ public:
     // measures silence). An answer announcing or bringing more than `ceiling` bytes is cut
     // off at once, so no server can make the process hold more than that.
     Transfer get(const QNetworkRequest &request, std::chrono::milliseconds deadline, qint64 ceiling);
+    // The same, with the body handed to `sink` piece by piece instead of kept (the exchange's
+    // body stays empty); the ceiling counts every byte handed over.
+    Transfer stream(const QNetworkRequest &request, std::chrono::milliseconds deadline, qint64 ceiling,
+                    std::shared_ptr<BodySink> sink);
 
 private:
     friend class Transfer;

@@ -10,6 +10,7 @@ Q_LOGGING_CATEGORY(lcStorage, "zarvio.storage", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSettings, "zarvio.settings", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPlayer, "zarvio.player", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcApp, "zarvio.app", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcGuide, "zarvio.guide", QtWarningMsg)
 
 namespace {
 

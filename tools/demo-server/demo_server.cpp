@@ -3,6 +3,7 @@
 #include "answers.h"
 #include "artwork.h"
 #include "guide.h"
+#include "xmltv.h"
 #include "live_feed.h"
 #include "playlist.h"
 
@@ -425,6 +426,23 @@ struct DemoServer::Impl
                                  });
     }
 
+    // The whole guide, as panels serve it; gzip when the client takes it.
+    void xmltvGuide(const httplib::Request &req, httplib::Response &res)
+    {
+        const auto c = context(req);
+        if (!admitted(req, res, c))
+            return;
+        const bool gzip = req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
+        std::string text = xmltv::document(catalogue, c.now);
+        auto body = std::make_shared<const std::string>(gzip ? xmltv::gzip(text) : std::move(text));
+        if (gzip)
+            res.set_header("Content-Encoding", "gzip");
+        res.set_content_provider(body->size(), "application/xml; charset=utf-8",
+                                 [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                     return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                 });
+    }
+
     void routes()
     {
         server.Get("/player_api.php",
@@ -439,6 +457,7 @@ struct DemoServer::Impl
         });
         server.Get("/get.php",
                    [this](const httplib::Request &req, httplib::Response &res) { m3uPlaylist(req, res); });
+        server.Get("/xmltv.php", [this](const httplib::Request &req, httplib::Response &res) { xmltvGuide(req, res); });
         server.Get(R"(/images/.*)", [this](const httplib::Request &req, httplib::Response &res) {
             auto png = artwork.png(req.path);
             if (!png) {
