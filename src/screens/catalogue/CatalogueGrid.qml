@@ -160,6 +160,7 @@ Item {
                 watched: cell.watched
                 archive: cell.archive
                 number: cell.number
+                asynchronous: true
                 focus: true
                 onActivated: body.controller.activate(cell.index)
                 onArchiveRequested: body.archiveRequested(cell.index)
