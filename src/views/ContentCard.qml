@@ -25,6 +25,8 @@ Pressable {
     // Its picture, texts and marks made over the next frames instead of at once: a grid
     // opening makes a few dozen cards in one go. The card takes the focus and keys meanwhile.
     property bool asynchronous: false
+    // How long the card stays before it asks for its picture (see NetImage.settleTime).
+    property int pictureDelay: 0
     readonly property color focusColor: ColorTokens.accent
     signal archiveRequested()
     signal removeRequested()
@@ -89,6 +91,7 @@ Pressable {
                     height: card.poster ? parent.height : parent.height - below.height - 24
                     objectName: "cardArt"
                     address: card.image
+                    settleTime: card.pictureDelay
                     cover: card.poster
                     placeholderIcon: card.poster ? "movie" : "tv"
                     radius: card.poster ? frame.radius : Sizes.radius6
