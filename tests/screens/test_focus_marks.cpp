@@ -37,8 +37,8 @@ class TestFocusMarks : public QObject
     {
         QQuickItem *control = focused(name);
         QVERIFY(control);
-        QQuickItem *ring = focus_ring::of(control);
-        QVERIFY(ring);
+        QQuickItem *ring = nullptr;
+        QTRY_VERIFY((ring = focus_ring::of(control))); // a grid card's ring comes with its face
         QTRY_VERIFY(ring->isVisible());
         if (QLatin1String(name) == QLatin1String("catalogueCard"))
             QTRY_COMPARE(control->scale(), 1.04);
