@@ -134,12 +134,11 @@ int over(const std::vector<double> &gaps, double limit)
     return int(std::count_if(gaps.begin(), gaps.end(), [limit](double gap) { return gap > limit; }));
 }
 
-// Whether every card the window shows has its picture and texts (its frame) made.
+// Whether every card the window shows has its picture and texts made.
 bool cardsMade(QQuickWindow *window)
 {
-    return !findItem(window->contentItem(), QStringLiteral("catalogueCard"), [](QQuickItem *card) {
-        return isShownInScene(card) && !findItem(card, QStringLiteral("cardFrame"));
-    });
+    return !findItem(window->contentItem(), QStringLiteral("catalogueCard"),
+                     [](QQuickItem *card) { return isShownInScene(card) && !card->property("made").toBool(); });
 }
 
 } // namespace
@@ -200,10 +199,13 @@ int main(int argc, char **argv)
         });
     };
     watch(controller);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (loadedAt && !frameAt)
-            frameAt = Clock::now();
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (loadedAt && !frameAt)
+                frameAt = Clock::now();
+        },
+        Qt::DirectConnection);
 
     char loadAverage[64] = "?";
     if (QFile file(QStringLiteral("/proc/loadavg")); file.open(QIODevice::ReadOnly))
@@ -226,8 +228,8 @@ int main(int argc, char **argv)
     } downloadWorst, afterWorst, idleWorst, firstOpen, smallFirstOpen;
     // One load from `startedAt` to the filled grid with all its cards, then the same
     // window idle as long; `label` names the round in the table.
-    const auto measure = [&](VodController *screen, Time startedAt, const std::string &label, int rows,
-                             Worst *download, Worst *after, Worst *idle) {
+    const auto measure = [&](VodController *screen, Time startedAt, const std::string &label, int rows, Worst *download,
+                             Worst *after, Worst *idle) {
         if (!waitUntil([&] { return frameAt.has_value(); }, 180000) || !endedAt || screen->count() != rows
             || !waitUntil([&] { return cardsMade(window); }, 20000))
             qFatal("the list did not arrive");
@@ -274,18 +276,20 @@ int main(int argc, char **argv)
         QMetaObject::invokeMethod(controller, "reload");
         measure(controller, startedAt, std::to_string(round), count, &downloadWorst, &afterWorst, &idleWorst);
     }
-    // A second movie screen on a small list: the grid opens again in the running program.
+    // A second movie screen on a small list, opened over the first as the program's screens
+    // are: the grid opens again in the running program, and nothing is closed meanwhile.
     {
         const Time startedAt = restart();
-        root.navigator().openAlone<VodController>(&smallClient,
-                                                  Category{Category::allId, QStringLiteral("Tüm İçerik")});
+        root.navigator().open<VodController>(&smallClient, Category{Category::allId, QStringLiteral("Tüm İçerik")});
         VodController *small = nullptr;
-        if (!waitUntil([&] {
-                for (VodController *found : window->findChildren<VodController *>())
-                    if (found != controller)
-                        small = found;
-                return small != nullptr;
-            }, 10000))
+        if (!waitUntil(
+                [&] {
+                    for (VodController *found : window->findChildren<VodController *>())
+                        if (found != controller)
+                            small = found;
+                    return small != nullptr;
+                },
+                10000))
             qFatal("no second movie screen");
         watch(small);
         measure(small, startedAt, "small", smallCount, nullptr, &smallFirstOpen, nullptr);
@@ -301,8 +305,8 @@ int main(int argc, char **argv)
                 goalMs);
     const std::string idleText = bench::ms(idleWorst.busy) + " (" + bench::ms(idleWorst.gap) + ") idle";
     bench::tableRow("UI thread busy at a stretch while 250k movies download (gap)",
-                    bench::ms(downloadWorst.busy) + " (" + bench::ms(downloadWorst.gap) + ")", idleText, -1,
-                    "≤ 16 ms", downloadWorst.busy <= goalMs);
+                    bench::ms(downloadWorst.busy) + " (" + bench::ms(downloadWorst.gap) + ")", idleText, -1, "≤ 16 ms",
+                    downloadWorst.busy <= goalMs);
     bench::tableRow("UI thread busy at a stretch from download end to the filled grid (gap)",
                     bench::ms(afterWorst.busy) + " (" + bench::ms(afterWorst.gap) + ")", idleText, -1, "≤ 16 ms",
                     afterWorst.busy <= goalMs);

@@ -25,6 +25,7 @@ Pressable {
     // Its picture, texts and marks made over the next frames instead of at once: a grid
     // opening makes a few dozen cards in one go. The card takes the focus and keys meanwhile.
     property bool asynchronous: false
+    readonly property bool made: face.status === Loader.Ready
     // How long the card stays before it asks for its picture (see NetImage.settleTime).
     property int pictureDelay: 0
     readonly property color focusColor: ColorTokens.accent

@@ -31,7 +31,7 @@ class TestCatchUp : public QObject
         return findItem(w_.window()->contentItem(), QStringLiteral("catalogueCard"), [&](QQuickItem *found) {
             // Drawn: its texts and marks are made over the frames after the grid shows.
             return found->property("title").toString() == title && isShownInScene(found)
-                && findItem(found, QStringLiteral("cardFrame"));
+                && found->property("made").toBool();
         });
     }
     QString focusedName() const

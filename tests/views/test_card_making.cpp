@@ -57,7 +57,8 @@ class TestCardMaking : public QObject, private WindowDriver
 ContentCard { width: 180; height: 260; title: "Kara Şimşek"; rating: 7.5; favorite: true
               asynchronous: true; pictureDelay: 120 })",
                           QUrl(QStringLiteral("file:///card.qml")));
-        std::unique_ptr<QQuickItem> card(qobject_cast<QQuickItem *>(component.beginCreate(app_->engine().rootContext())));
+        std::unique_ptr<QQuickItem> card(
+            qobject_cast<QQuickItem *>(component.beginCreate(app_->engine().rootContext())));
         if (!card) {
             qWarning() << component.errors();
             return nullptr;
@@ -97,7 +98,8 @@ private slots:
     {
         const auto card = makeCard(server_.base() + "/red.png");
         QVERIFY(card);
-        QVERIFY(!findItem(card.get(), QStringLiteral("cardFrame"))); // made over the next frames
+        QVERIFY(!card->property("made").toBool()); // made over the next frames
+        QVERIFY(!findItem(card.get(), QStringLiteral("cardFrame")));
         QSignalSpy activated(card.get(), SIGNAL(activated()));
         card->forceActiveFocus(Qt::TabFocusReason);
         QCOMPARE(window()->activeFocusItem(), card.get());
@@ -108,7 +110,7 @@ private slots:
         QCOMPARE(activated.count(), 1);
 
         // The face comes with the state the card is in: focused, so ringed and grown.
-        QTRY_VERIFY(findItem(card.get(), QStringLiteral("cardFrame")));
+        QTRY_VERIFY(card->property("made").toBool());
         QQuickItem *ring = focus_ring::of(card.get());
         QVERIFY(ring);
         QTRY_VERIFY(ring->isVisible());
