@@ -10,7 +10,8 @@
 // GRID_POSTERS=jpeg (default: one 600x900 JPEG served for every poster address, each
 // address distinct so nothing is shared), 404 (addresses the server answers with 404) or
 // none (addresses that are not http, so nothing is requested). GRID_SECONDS: length of
-// each scrolling phase, default 8. GRID_REUSE=1: an experiment with the grid's reuseItems.
+// each scrolling phase, default 8. GRID_REUSE=0: the grid's reuseItems switched off, to see
+// what handing cards on earns.
 
 #include "bench_table.h"
 #include "event_loop.h"
@@ -401,11 +402,11 @@ int main(int argc, char **argv)
         std::printf(" %.1f", f);
     std::printf("\n\n");
 
-    // An experiment, off by default: the grid hands cards that leave the view to the rows
-    // that come in instead of making new ones (GridView.reuseItems, not what the program does).
-    if (qEnvironmentVariableIntValue("GRID_REUSE") == 1) {
-        grid->setProperty("reuseItems", true);
-        std::printf("experiment: reuseItems on\n");
+    // The grid hands cards that leave the view to the rows that come in; switched off, it
+    // makes a new card for every row scrolled in.
+    if (qEnvironmentVariableIsSet("GRID_REUSE") && qEnvironmentVariableIntValue("GRID_REUSE") == 0) {
+        grid->setProperty("reuseItems", false);
+        std::printf("comparison: reuseItems off\n");
     }
     const int columns = columnsOf(grid);
     const auto toTop = [&] {

@@ -5,9 +5,12 @@
 // the exchange's end reaches the UI thread: "download" is the transfer, "after" the
 // decode, the tiles, folding, ordering and the grid's cards. Next to it the same timer on
 // the same window left idle. The first load (a new screen, its cards made for the first
-// time) is shown but not counted; the five reloads after it are.
+// time) is counted on its own, then five reloads; last a second movie screen opens on a
+// small list, as a grid opens again in a running program. The cards' pictures and texts are
+// made over the frames after the grid shows: "after" lasts until every card has them.
 //
-// Usage: ui_stall [movies, default 250000]. Needs a display (xvfb-run). Posters are
+// Usage: ui_stall [movies, default 250000] [small list, default 300]. Needs a display
+// (xvfb-run). Posters are
 // addresses that are not http, so only the list is measured. UI_STALL_TRACE=1 lists every
 // gap over 16 ms with its time.
 
@@ -22,6 +25,7 @@
 #include "screens/vod/vod_controller.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
+#include "support/quick_items.h"
 #include "support/test_server.h"
 
 #include <QCoro/QCoroTask>
@@ -130,6 +134,13 @@ int over(const std::vector<double> &gaps, double limit)
     return int(std::count_if(gaps.begin(), gaps.end(), [limit](double gap) { return gap > limit; }));
 }
 
+// Whether every card the window shows has its picture and texts made.
+bool cardsMade(QQuickWindow *window)
+{
+    return !findItem(window->contentItem(), QStringLiteral("catalogueCard"),
+                     [](QQuickItem *card) { return isShownInScene(card) && !card->property("made").toBool(); });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,10 +165,17 @@ int main(int argc, char **argv)
     shape.posterSuffix = ".jpg";
     const std::string answer = bench::movieAnswer(count, shape);
     server.reply("/player_api.php", ScriptedReply::json(answer));
+    const int smallCount = argc > 2 ? std::atoi(argv[2]) : 300;
+    TestServer smallServer;
+    ScriptedReply smallAnswer = ScriptedReply::json(bench::movieAnswer(smallCount, shape));
+    smallAnswer.delay = std::chrono::milliseconds(300); // the screen is watched before its list comes
+    smallServer.reply("/player_api.php", smallAnswer);
 
     std::optional<Time> endedAt;
     XtreamRequests::setFinishedProbeForTesting([&] { endedAt = Clock::now(); });
     XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("bench"), QStringLiteral("bench")));
+    XtreamApi smallClient(
+        Credentials(smallServer.base(), smallServer.base(), QStringLiteral("bench"), QStringLiteral("bench")));
     ZarvioApp root;
     GapRecorder gaps;
     gaps.start(); // from the first load on
@@ -170,18 +188,24 @@ int main(int argc, char **argv)
     VodController *controller = nullptr;
     if (!waitUntil([&] { return (controller = window->findChild<VodController *>()) != nullptr; }, 10000))
         qFatal("no movie screen");
-    std::optional<Time> loadedAt;
-    QObject::connect(controller, &CatalogueController::stateChanged, controller, [&] {
-        if (controller->loaded())
-            loadedAt = Clock::now();
-        else if (!controller->error().isEmpty())
-            qFatal("the list did not load: %s", qPrintable(controller->error()));
-    });
-    std::optional<Time> frameAt;
-    QObject::connect(window, &QQuickWindow::frameSwapped, controller, [&] {
-        if (loadedAt && !frameAt)
-            frameAt = Clock::now();
-    }, Qt::DirectConnection);
+    std::optional<Time> loadedAt, frameAt;
+    // Watches one movie screen's list arriving and the first frame after it.
+    const auto watch = [&](VodController *screen) {
+        QObject::connect(screen, &CatalogueController::stateChanged, screen, [&, screen] {
+            if (screen->loaded())
+                loadedAt = Clock::now();
+            else if (!screen->error().isEmpty())
+                qFatal("the list did not load: %s", qPrintable(screen->error()));
+        });
+    };
+    watch(controller);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (loadedAt && !frameAt)
+                frameAt = Clock::now();
+        },
+        Qt::DirectConnection);
 
     char loadAverage[64] = "?";
     if (QFile file(QStringLiteral("/proc/loadavg")); file.open(QIODevice::ReadOnly))
@@ -189,7 +213,7 @@ int main(int argc, char **argv)
     std::printf("ui_stall: %d movies, answer %.1f MB, load %s; gaps of a 5 ms timer on the UI thread\n", count,
                 double(answer.size()) / 1e6, loadAverage);
     std::printf("gap: wall time between ticks (worst, count over 16 ms); busy: the UI thread's processor time "
-                "within a gap (worst)\n");
+                "within a gap (worst); after: until every card in view is made\n");
     std::printf("%6s | %9s %8s %6s %8s | %9s %8s %6s %8s | %10s\n", "round", "download", "gap", ">16ms", "busy",
                 "after", "gap", ">16ms", "busy", "idle gap");
 
@@ -201,60 +225,97 @@ int main(int argc, char **argv)
             gap = std::max(gap, worst(gaps));
             busy = std::max(busy, worst(busyTimes));
         }
-    } downloadWorst, afterWorst, idleWorst;
-    Time startedAt = openedAt;
-    for (int round = 0; round <= rounds; ++round) {
-        if (round > 0) {
-            loadedAt.reset();
-            frameAt.reset();
-            endedAt.reset();
-            client.clearCache(); // every round downloads the list again
-            gaps.start();
-            startedAt = Clock::now();
-            QMetaObject::invokeMethod(controller, "reload");
-        }
-        if (!waitUntil([&] { return frameAt.has_value(); }, 180000) || !endedAt || controller->count() != count)
+    } downloadWorst, afterWorst, idleWorst, firstOpen, smallFirstOpen;
+    // One load from `startedAt` to the filled grid with all its cards, then the same
+    // window idle as long; `label` names the round in the table.
+    const auto measure = [&](VodController *screen, Time startedAt, const std::string &label, int rows, Worst *download,
+                             Worst *after, Worst *idle) {
+        if (!waitUntil([&] { return frameAt.has_value(); }, 180000) || !endedAt || screen->count() != rows
+            || !waitUntil([&] { return cardsMade(window); }, 20000))
             qFatal("the list did not arrive");
-        const Time afterEnd = *frameAt + std::chrono::milliseconds(10);
-        const std::vector<double> download = gaps.between(startedAt, *endedAt);
+        const Time madeAt = Clock::now();
+        const Time afterEnd = madeAt + std::chrono::milliseconds(10);
+        spin(10);
+        const std::vector<double> downloadGaps = gaps.between(startedAt, *endedAt);
         const std::vector<double> downloadBusy = gaps.between(startedAt, *endedAt, true);
-        const std::vector<double> after = gaps.between(*endedAt, afterEnd);
+        const std::vector<double> afterGaps = gaps.between(*endedAt, afterEnd);
         const std::vector<double> afterBusy = gaps.between(*endedAt, afterEnd, true);
         if (qEnvironmentVariableIntValue("UI_STALL_TRACE") == 1) {
-            std::printf("  round %d, times from the exchange's end: loaded %+.0f ms, frame %+.0f ms\n", round,
-                        ms(*loadedAt - *endedAt), ms(*frameAt - *endedAt));
+            std::printf("  %s, times from the exchange's end: loaded %+.0f ms, frame %+.0f ms, cards made %+.0f ms\n",
+                        label.c_str(), ms(*loadedAt - *endedAt), ms(*frameAt - *endedAt), ms(madeAt - *endedAt));
             gaps.printOver(goalMs, *endedAt);
         }
-        // The same window, nothing loading, as long as the load took.
         const Time idleFrom = Clock::now();
         gaps.start();
-        spin(int(ms(*frameAt - startedAt)));
-        const std::vector<double> idle = gaps.between(idleFrom, Clock::now());
+        spin(int(ms(madeAt - startedAt)));
+        const std::vector<double> idleGaps = gaps.between(idleFrom, Clock::now());
         const std::vector<double> idleBusy = gaps.between(idleFrom, Clock::now(), true);
-        std::printf("%6d | %7.0fms %6.1fms %6d %6.1fms | %7.0fms %6.1fms %6d %6.1fms | %8.1fms%s\n", round,
-                    ms(*endedAt - startedAt), worst(download), over(download, goalMs), worst(downloadBusy),
-                    ms(*frameAt - *endedAt), worst(after), over(after, goalMs), worst(afterBusy), worst(idle),
-                    round == 0 ? "  (first load, not counted)" : "");
-        if (round > 0) {
-            downloadWorst.take(download, downloadBusy);
-            afterWorst.take(after, afterBusy);
-            idleWorst.take(idle, idleBusy);
-        }
+        std::printf("%6s | %7.0fms %6.1fms %6d %6.1fms | %7.0fms %6.1fms %6d %6.1fms | %8.1fms\n", label.c_str(),
+                    ms(*endedAt - startedAt), worst(downloadGaps), over(downloadGaps, goalMs), worst(downloadBusy),
+                    ms(madeAt - *endedAt), worst(afterGaps), over(afterGaps, goalMs), worst(afterBusy),
+                    worst(idleGaps));
+        if (download)
+            download->take(downloadGaps, downloadBusy);
+        after->take(afterGaps, afterBusy);
+        if (idle)
+            idle->take(idleGaps, idleBusy);
+    };
+    const auto restart = [&] {
+        loadedAt.reset();
+        frameAt.reset();
+        endedAt.reset();
+        gaps.start();
+        return Clock::now();
+    };
+
+    // The first load: a new screen, its cards made for the first time.
+    measure(controller, openedAt, "first", count, nullptr, &firstOpen, nullptr);
+    for (int round = 1; round <= rounds; ++round) {
+        client.clearCache(); // every round downloads the list again
+        const Time startedAt = restart();
+        QMetaObject::invokeMethod(controller, "reload");
+        measure(controller, startedAt, std::to_string(round), count, &downloadWorst, &afterWorst, &idleWorst);
+    }
+    // A second movie screen on a small list, opened over the first as the program's screens
+    // are: the grid opens again in the running program, and nothing is closed meanwhile.
+    {
+        const Time startedAt = restart();
+        root.navigator().open<VodController>(&smallClient, Category{Category::allId, QStringLiteral("Tüm İçerik")});
+        VodController *small = nullptr;
+        if (!waitUntil(
+                [&] {
+                    for (VodController *found : window->findChildren<VodController *>())
+                        if (found != controller)
+                            small = found;
+                    return small != nullptr;
+                },
+                10000))
+            qFatal("no second movie screen");
+        watch(small);
+        measure(small, startedAt, "small", smallCount, nullptr, &smallFirstOpen, nullptr);
     }
     gaps.stop();
     XtreamRequests::setFinishedProbeForTesting(nullptr);
 
-    std::printf("worst over %d rounds, gap / busy: download %.1f / %.1f ms, after %.1f / %.1f ms, idle window "
-                "%.1f / %.1f ms (goal: the UI thread never busy > %.0f ms at a stretch)\n",
+    std::printf("worst over %d reloads, gap / busy: download %.1f / %.1f ms, after %.1f / %.1f ms, idle window "
+                "%.1f / %.1f ms; first open %.1f / %.1f ms, a new screen on %d movies %.1f / %.1f ms "
+                "(goal: the UI thread never busy > %.0f ms at a stretch)\n",
                 rounds, downloadWorst.gap, downloadWorst.busy, afterWorst.gap, afterWorst.busy, idleWorst.gap,
-                idleWorst.busy, goalMs);
+                idleWorst.busy, firstOpen.gap, firstOpen.busy, smallCount, smallFirstOpen.gap, smallFirstOpen.busy,
+                goalMs);
+    const std::string idleText = bench::ms(idleWorst.busy) + " (" + bench::ms(idleWorst.gap) + ") idle";
     bench::tableRow("UI thread busy at a stretch while 250k movies download (gap)",
-                    bench::ms(downloadWorst.busy) + " (" + bench::ms(downloadWorst.gap) + ")",
-                    bench::ms(idleWorst.busy) + " (" + bench::ms(idleWorst.gap) + ") idle", -1, "≤ 16 ms",
+                    bench::ms(downloadWorst.busy) + " (" + bench::ms(downloadWorst.gap) + ")", idleText, -1, "≤ 16 ms",
                     downloadWorst.busy <= goalMs);
     bench::tableRow("UI thread busy at a stretch from download end to the filled grid (gap)",
-                    bench::ms(afterWorst.busy) + " (" + bench::ms(afterWorst.gap) + ")",
-                    bench::ms(idleWorst.busy) + " (" + bench::ms(idleWorst.gap) + ") idle", -1, "≤ 16 ms",
+                    bench::ms(afterWorst.busy) + " (" + bench::ms(afterWorst.gap) + ")", idleText, -1, "≤ 16 ms",
                     afterWorst.busy <= goalMs);
+    bench::tableRow("UI thread busy at a stretch when the grid first opens, 250k movies (gap)",
+                    bench::ms(firstOpen.busy) + " (" + bench::ms(firstOpen.gap) + ")", idleText, -1, "≤ 16 ms",
+                    firstOpen.busy <= goalMs);
+    bench::tableRow("UI thread busy at a stretch when a grid opens on a new screen, " + std::to_string(smallCount)
+                        + " movies (gap)",
+                    bench::ms(smallFirstOpen.busy) + " (" + bench::ms(smallFirstOpen.gap) + ")", idleText, -1,
+                    "≤ 16 ms", smallFirstOpen.busy <= goalMs);
     return 0;
 }

@@ -16,12 +16,32 @@ Item {
     property real bottomRightRadius: radius
     property real bottomLeftRadius: radius
     readonly property bool ready: image.status === Image.Ready
+    // How long an address must stay before its picture is asked for (0: at once): a grid
+    // running past thousands of cards would otherwise fetch and decode pictures no one sees.
+    property int settleTime: 0
+    property string requested: settleTime > 0 ? "" : address
+    onAddressChanged: {
+        if (settleTime <= 0)
+            return
+        requested = "" // a reused card drops the previous picture at once
+        settle.restart()
+    }
+    Timer {
+        id: settle
+        interval: netImage.settleTime
+        running: netImage.settleTime > 0 && netImage.requested !== netImage.address
+        onTriggered: netImage.requested = netImage.address
+    }
 
     implicitWidth: 60
     implicitHeight: 40
 
     // The software renderer runs no shaders: it draws the picture with square corners.
     readonly property bool shaded: GraphicsInfo.api !== GraphicsInfo.Software
+    // Until the picture is in, a box with one radius is a plain rectangle: drawn with the
+    // other cards' in one batch instead of the picture's shader running over every pixel.
+    readonly property bool plainBox: !ready && topLeftRadius === topRightRadius
+                                     && topRightRadius === bottomRightRadius && bottomRightRadius === bottomLeftRadius
 
     // Where the picture lies in the box, in fractions of it: cropped beyond the box when it
     // covers, centred within it when it fits inside.
@@ -39,7 +59,7 @@ Item {
         id: shape
         objectName: "netImageShape"
         anchors.fill: parent
-        visible: netImage.shaded
+        visible: netImage.shaded && !netImage.plainBox
         readonly property var source: image
         readonly property size boxSize: Qt.size(width, height)
         readonly property vector4d radii: Qt.vector4d(netImage.topLeftRadius, netImage.topRightRadius,
@@ -53,7 +73,7 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        visible: !netImage.shaded && (!netImage.ready || !netImage.cover)
+        visible: netImage.shaded ? netImage.plainBox : !netImage.ready || !netImage.cover
         radius: Math.max(netImage.topLeftRadius, netImage.topRightRadius, netImage.bottomRightRadius, netImage.bottomLeftRadius)
         color: ColorTokens.selectedRow
     }
@@ -70,7 +90,7 @@ Item {
         anchors.fill: parent
         // Case matters: only addresses beginning with "http" are loaded, through the
         // program's own loader (see poster_images.h).
-        source: netImage.address.startsWith("http") ? "image://poster/" + encodeURIComponent(netImage.address) : ""
+        source: netImage.requested.startsWith("http") ? "image://poster/" + encodeURIComponent(netImage.requested) : ""
         fillMode: netImage.cover ? Image.PreserveAspectCrop : Image.PreserveAspectFit
         asynchronous: true
         cache: true

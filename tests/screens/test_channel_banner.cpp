@@ -26,7 +26,9 @@ class TestChannelBanner : public QObject
     QQuickItem *card(const QString &title) const
     {
         return findItem(w_.window()->contentItem(), QStringLiteral("catalogueCard"), [&](QQuickItem *found) {
-            return found->property("title").toString() == title && isShownInScene(found);
+            // Drawn: its texts and marks are made over the frames after the grid shows.
+            return found->property("title").toString() == title && isShownInScene(found)
+                && found->property("made").toBool();
         });
     }
     bool guideFocused() const

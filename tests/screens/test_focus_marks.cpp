@@ -37,11 +37,13 @@ class TestFocusMarks : public QObject
     {
         QQuickItem *control = focused(name);
         QVERIFY(control);
-        QQuickItem *ring = focus_ring::of(control);
-        QVERIFY(ring);
+        QQuickItem *ring = nullptr;
+        QTRY_VERIFY((ring = focus_ring::of(control))); // a grid card's ring comes with its face
         QTRY_VERIFY(ring->isVisible());
-        if (QLatin1String(name) == QLatin1String("catalogueCard"))
+        if (QLatin1String(name) == QLatin1String("catalogueCard")) {
+            QTRY_VERIFY(control->property("made").toBool());
             QTRY_COMPARE(control->scale(), 1.04);
+        }
         QTRY_VERIFY(!w_.item(QString::fromLatin1(view))->property("moving").toBool());
         w_.nextFrame();
 

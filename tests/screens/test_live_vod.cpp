@@ -146,7 +146,7 @@ private slots:
         QVERIFY(last >= live->count() - columns);
         QTRY_COMPARE(w_.focusedCard(), rowName(live, last));
         QVERIFY(grid->property("contentY").toReal() > 0);
-        QVERIFY(cardsShowTheirRows(grid, live));
+        QTRY_VERIFY(cardsShowTheirRows(grid, live)); // a card asks for its picture once it stays
         drawn_pictures::verifyEachDrawsItsOwn(w_.window(), 6);
         if (QTest::currentTestFailed())
             return;
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(grid->property("contentY").toReal(), -grid->property("topMargin").toReal());
         w_.type("searchField", "");
         QTRY_VERIFY(live->count() > 30);
-        QVERIFY(cardsShowTheirRows(grid, live));
+        QTRY_VERIFY(cardsShowTheirRows(grid, live));
         drawn_pictures::verifyEachDrawsItsOwn(w_.window(), 6);
     }
 

@@ -196,7 +196,8 @@ private slots:
             // The second card: the first has the focus and its ring.
             QTRY_VERIFY(grid() && grid()->property("count").toInt() == 30);
             QQuickItem *second = nullptr;
-            QTRY_VERIFY((second = cardAt(1)));
+            // Its picture is made over the frames after the grid shows.
+            QTRY_VERIFY((second = cardAt(1)) && second->property("made").toBool());
             picture = findItem(second, "cardArt");
         } else if (kind == "logo card" || kind == "list thumbnail") {
             openPage();
@@ -296,6 +297,7 @@ private slots:
         const QRectF gridArea = sceneRect(grid());
         const QRectF card = sceneRect(first);
         QCOMPARE(card.top() - gridArea.top(), 12.0);
+        QTRY_VERIFY(first->property("made").toBool()); // its glow comes with its face
         QTRY_COMPARE(findItem(first, "cardGlow")->opacity(), 0.35);
         nextFrame();
         const QImage shot = window()->grabWindow();

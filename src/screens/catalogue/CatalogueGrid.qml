@@ -160,6 +160,9 @@ Item {
                 watched: cell.watched
                 archive: cell.archive
                 number: cell.number
+                asynchronous: true
+                // Cards a jump or a fast flick runs past ask for no poster.
+                pictureDelay: 120
                 focus: true
                 onActivated: body.controller.activate(cell.index)
                 onArchiveRequested: body.archiveRequested(cell.index)
