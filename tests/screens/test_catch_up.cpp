@@ -137,17 +137,24 @@ private slots:
         QCOMPARE(w_.text("pageTitle"), archiveChannel);
         const QVariantList days = archive()->dayRows();
         QVERIFY2(days.size() >= 3, qPrintable(QString::number(days.size()))); // today and three days back
-        QCOMPARE(days.value(1).toMap().value("label").toString(), "Dün");
+        // Just after midnight today has no programme that has ended yet, so no row of its own.
+        qsizetype yesterdayRow = -1;
+        for (qsizetype i = 0; i < days.size() && yesterdayRow < 0; ++i)
+            if (days.at(i).toMap().value("label").toString() == "Dün")
+                yesterdayRow = i;
+        QVERIFY(yesterdayRow == 0 || yesterdayRow == 1);
+        QCOMPARE(days.value(0).toMap().value("label").toString(), yesterdayRow == 0 ? "Dün" : "Bugün");
 
         // The archive starts on today's newest programme: up to the days, right to
         // yesterday, down to its newest programme.
         QTRY_COMPARE(focusedName(), "archiveProgramme");
         w_.key(Qt::Key_Up);
         QTRY_COMPARE(focusedName(), "archiveDay");
-        w_.key(Qt::Key_Right);
+        for (qsizetype i = 0; i < yesterdayRow; ++i)
+            w_.key(Qt::Key_Right);
         w_.key(Qt::Key_Return);
-        QTRY_COMPARE(archive()->day(), 1);
-        const ArchiveDay yesterday = archive()->archiveDays().at(1);
+        QTRY_COMPARE(archive()->day(), int(yesterdayRow));
+        const ArchiveDay yesterday = archive()->archiveDays().at(yesterdayRow);
         QCOMPARE(yesterday.date, QDate::currentDate().addDays(-1));
         // Down into the programmes, Up back to the days, Down again.
         w_.key(Qt::Key_Down);
