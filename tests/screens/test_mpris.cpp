@@ -2,13 +2,15 @@
 // server and libmpv, on a private session bus, asked by a client of its own connection as a
 // desktop would: the properties with no player, a channel (not seekable, Next zaps and
 // PropertiesChanged tells it, PlayPause pauses and plays, Stop leaves the player) and a
-// movie (its title and length, Seek and SetPosition move it). Also the rules of the
-// metadata: the episode's title and which picture addresses the desktop may be handed.
+// movie (its title and length, Pause, Seek, SetPosition and Play), an episode (its series,
+// season and number; Next goes on to the following one). Also the rules of the metadata: the
+// episode's title and which picture addresses the desktop may be handed.
 
 #include "app/mpris_bridge.h"
 #include "app_window.h"
 #include "player/mpv_engine.h"
 #include "screens/player/player_controller.h"
+#include "screens/series/series_detail_controller.h"
 #include "support/session_bus.h"
 
 #include <QDBusArgument>
@@ -192,6 +194,14 @@ private slots:
         QTRY_VERIFY(!player->player()->paused());
         QTRY_COMPARE(get(QStringLiteral("PlaybackStatus")).toString(), "Playing");
 
+        // The volume the desktop sets is the player's, 0..1 for 0..100.
+        QVERIFY(call(propertiesInterface, QStringLiteral("Set"),
+                     {playerInterface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.4))})
+                    .type()
+                == QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(player->player()->volume(), 40.0);
+        QTRY_COMPARE(get(QStringLiteral("Volume")).toDouble(), 0.4);
+
         // Previous zaps back; Stop leaves the player as Back does.
         QVERIFY(ok(QStringLiteral("Previous")));
         QTRY_COMPARE(player->index(), 0);
@@ -215,6 +225,9 @@ private slots:
         const QVariantMap data = metadata();
         QCOMPARE(data.value(QStringLiteral("xesam:title")).toString(), film);
         QCOMPARE(data.value(QStringLiteral("mpris:length")).toLongLong(), player->player()->durationNow().count());
+        // The poster, fetched from the server as the cards fetch it.
+        const QString art = data.value(QStringLiteral("mpris:artUrl")).toString();
+        QVERIFY2(art.startsWith(w_.server() + QStringLiteral("/images/movie/")), qPrintable(art));
         const auto track = data.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
         QVERIFY(track.path().startsWith(QStringLiteral("/app/zarvio/Player/Track/")));
 
@@ -237,6 +250,44 @@ private slots:
         QTRY_COMPARE(get(QStringLiteral("PlaybackStatus")).toString(), "Playing");
         leaveByStop();
         QTRY_VERIFY(w_.shown(QStringLiteral("playButton")));
+    }
+
+    void episode()
+    {
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        w_.item("seriesTile")->forceActiveFocus(Qt::TabFocusReason);
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shown("categoryList"));
+        w_.waitForStack();
+        QTRY_COMPARE(w_.focusedCategoryRow(), "Tüm İçerik");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.shownGrid() && w_.shownGrid()->loaded());
+        w_.waitForStack();
+        w_.type("searchField", "kuzey");
+        QTRY_COMPARE(w_.shownGrid()->count(), 1);
+        w_.key(Qt::Key_Down);
+        QTRY_COMPARE(w_.focusedCard(), "Kuzey Rüzgârı");
+        w_.key(Qt::Key_Return);
+        QTRY_VERIFY(w_.item("seriesDetailScreen"));
+        auto *page = w_.item("seriesDetailScreen")->findChild<SeriesDetailController *>();
+        QVERIFY(page);
+        QTRY_VERIFY(page->loaded());
+        w_.waitForStack();
+        w_.type("episodeSearch", "2");
+        QTRY_COMPARE(page->filtered().size(), 1);
+        w_.key(Qt::Key_Down);
+        PlayerController *player = play();
+        QVERIFY(player);
+        QCOMPARE(player->index(), 1);
+        QTRY_COMPARE(title(), "Kuzey Rüzgârı — 1. Sezon 2. Bölüm");
+        QCOMPARE(get(QStringLiteral("CanGoPrevious")), QVariant(true));
+        QCOMPARE(get(QStringLiteral("CanGoNext")), QVariant(true));
+
+        QVERIFY(ok(QStringLiteral("Next")));
+        QTRY_COMPARE(player->index(), 2);
+        QTRY_COMPARE(title(), "Kuzey Rüzgârı — 1. Sezon 3. Bölüm");
+        leaveByStop();
     }
 
     void episodeTitle_data()
