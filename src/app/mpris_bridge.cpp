@@ -51,22 +51,27 @@ MprisBridge::MprisBridge(Navigator &navigator, std::function<void()> raise, std:
 
 void MprisBridge::follow_(PlayerController *player)
 {
+    unfollow_();
+    player_ = player;
+    subs_ << connect(player, &PlayerController::shownChanged, this, &MprisBridge::onShownChanged_);
+    // The stack may have shown it before this hears of the push.
+    if (player->isShown())
+        onShownChanged_();
+}
+
+void MprisBridge::unfollow_()
+{
     for (const auto &sub : std::as_const(subs_))
         disconnect(sub);
     subs_.clear();
-    player_ = player;
-    subs_ << connect(player, &PlayerController::shownChanged, this, &MprisBridge::onShownChanged_);
-    onShownChanged_();
+    player_.clear();
 }
 
 void MprisBridge::onShownChanged_()
 {
     PlayerController *player = shown_();
     if (!player) {
-        for (const auto &sub : std::as_const(subs_))
-            disconnect(sub);
-        subs_.clear();
-        player_.clear();
+        unfollow_();
         emit changed(allProperties);
         return;
     }

@@ -63,6 +63,7 @@ signals:
 
 private:
     void follow_(PlayerController *player);
+    void unfollow_();
     void onShownChanged_();
     void onItemChanged_();
     PlayerController *shown_() const;

@@ -86,6 +86,14 @@ class TestMpris : public QObject
         }
         return titles;
     }
+    // Until the item opened last plays: a key pressed while an open is under way may be
+    // undone by it.
+    static bool playsOpened(PlayerController *player, int opensBefore)
+    {
+        MpvEngine *engine = player->player();
+        return QTest::qWaitFor(
+            [&] { return engine->openCount() > opensBefore && engine->startedNow() && !engine->paused(); }, 30000);
+    }
     PlayerController *play()
     {
         w_.key(Qt::Key_Return);
@@ -93,7 +101,7 @@ class TestMpris : public QObject
             return nullptr;
         w_.waitForStack();
         w_.waitForFrames();
-        return w_.player();
+        return playsOpened(w_.player(), 0) ? w_.player() : nullptr;
     }
     void leaveByStop()
     {
@@ -179,12 +187,13 @@ private slots:
 
         // Next zaps, and the desktop is told the new title without asking.
         changes_.clear();
+        const int opens = player->player()->openCount();
         QVERIFY(ok(QStringLiteral("Next")));
         QTRY_COMPARE(player->index(), 1);
         QTRY_VERIFY2(toldTitles().contains(second), qPrintable(toldTitles().join(", ")));
         QCOMPARE(title(), second);
         QCOMPARE(get(QStringLiteral("CanGoPrevious")), QVariant(true));
-        w_.waitForFrames();
+        QVERIFY(playsOpened(player, opens));
 
         // PlayPause pauses, and plays again.
         QVERIFY(ok(QStringLiteral("PlayPause")));
