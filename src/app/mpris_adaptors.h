@@ -87,7 +87,7 @@ public slots:
     void Seek(qlonglong Offset);
     void SetPosition(const QDBusObjectPath &TrackId, qlonglong Position);
     // No address is opened from outside (SupportedUriSchemes is empty).
-    void OpenUri(const QString &) {}
+    void OpenUri(const QString &Uri) { Q_UNUSED(Uri) }
 
 signals:
     void Seeked(qlonglong Position);
