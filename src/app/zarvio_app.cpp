@@ -2,6 +2,9 @@
 
 #include "app/poster_images.h"
 #include "app/key_bindings.h"
+#ifdef ZARVIO_HAVE_MPRIS
+#include "app/mpris_service.h"
+#endif
 #include "core/logging.h"
 #include "screens/login/login_controller.h"
 #include "settings/app_settings.h"
@@ -97,6 +100,7 @@ bool ZarvioApp::startWith(const std::function<void(Navigator &)> &openFirst)
                 // Only now: a keyring that is slow to answer never holds the window back.
                 if (PreferenceStore::hasShared())
                     Storage::loadKeys();
+                publishMediaControls();
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     return true;
@@ -106,12 +110,36 @@ void ZarvioApp::bringToFront()
 {
     if (!window_)
         return;
+    raiseWindow();
+    qCInfo(lcApp) << "brought to the front by another start";
+}
+
+void ZarvioApp::raiseWindow()
+{
+    if (!window_)
+        return;
     if (window_->visibility() == QWindow::Minimized)
         window_->showNormal();
     window_->show();
     window_->raise();
     window_->requestActivate();
-    qCInfo(lcApp) << "brought to the front by another start";
+}
+
+void ZarvioApp::publishMediaControls()
+{
+#ifdef ZARVIO_HAVE_MPRIS
+    // Quitting is closing the window, as the user would.
+    if (mediaControls_)
+        return;
+    auto service = std::make_unique<MprisService>(
+        navigator_, [this] { raiseWindow(); },
+        [this] {
+            if (window_)
+                window_->close();
+        });
+    service->start();
+    mediaControls_ = std::move(service);
+#endif
 }
 
 void ZarvioApp::tellWhatWasMovedAside()

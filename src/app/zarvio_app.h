@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class KeyBindings;
 class QQuickWindow;
@@ -38,16 +39,21 @@ public:
 
     // Another start of the program asked for this one: its window comes to the front.
     void bringToFront();
+    // The window comes to the front (also asked by the desktop's media controls).
+    void raiseWindow();
 
 private:
     void followOledSetting();
     // Once per start: a store or key file that was moved aside, by its new name, in a
     // message that stays until closed.
     void tellWhatWasMovedAside();
+    // The desktop's media keys and now-playing widget, once the window shows.
+    void publishMediaControls();
 
     Navigator navigator_;
     Prompts prompts_;
     ColorTokens colorTokens_;
     QQmlApplicationEngine engine_;
     QQuickWindow *window_ = nullptr;
+    std::unique_ptr<QObject> mediaControls_; // goes before the screens it follows
 };

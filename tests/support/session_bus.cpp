@@ -20,7 +20,7 @@ const char config[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus B
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
-    <allow own="*"/>
+    <allow own="*"/>%2
   </policy>
 </busconfig>
 )";
@@ -28,14 +28,17 @@ const char config[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus B
 } // namespace
 
 // The bus's socket lives in the folder: its name must need no escaping in a bus address.
-SessionBus::SessionBus()
+SessionBus::SessionBus(const QStringList &refused)
     : dir_(QDir::tempPath() + QStringLiteral("/session-bus-XXXXXX"))
 {
     const QString configPath = dir_.filePath(QStringLiteral("bus.conf"));
     QFile file(configPath);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write(QString::fromLatin1(config).arg(dir_.path()).toUtf8());
+    QString denials;
+    for (const QString &name : refused)
+        denials += QStringLiteral("\n    <deny own=\"%1\"/>").arg(name);
+    file.write(QString::fromLatin1(config).arg(dir_.path(), denials).toUtf8());
     file.close();
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + configPath, QStringLiteral("--nofork"),

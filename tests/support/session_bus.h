@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -13,7 +14,8 @@
 class SessionBus
 {
 public:
-    SessionBus();
+    // `refused`: names the bus lets nobody own.
+    explicit SessionBus(const QStringList &refused = {});
     ~SessionBus();
     bool running() const { return !address_.isEmpty(); }
     const QString &address() const { return address_; }

@@ -165,6 +165,7 @@ void PlayerController::onOpened(QQuickItem *view)
         saveTimer_->start(timings_.saveInterval);
     }
     start_();
+    emit shownChanged();
 }
 
 void PlayerController::onClosed()
@@ -187,6 +188,7 @@ void PlayerController::onClosed()
     controls_->close();
     if (player_)
         player_->release();
+    emit shownChanged();
 }
 
 // The current item -----------------------------------------------------------------

@@ -169,6 +169,8 @@ signals:
     void toastShown(const QString &text); // every message, also one that repeats
     void retriesChanged();
     void failureChanged();
+    // The screen was shown or closed (isShown()); the desktop's media controls follow it.
+    void shownChanged();
 
 protected:
     // The view's controls take the window; then subscribe, start saving, start playing.
