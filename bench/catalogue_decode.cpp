@@ -117,7 +117,7 @@ std::vector<CatalogueEntry> gridEntries(const QList<VodStream> &list)
     std::vector<CatalogueEntry> entries;
     entries.reserve(size_t(list.size()));
     for (const VodStream &movie : list)
-        entries.push_back({movie.streamId, movie.name, movie.icon, movie.rating, movie.added, false});
+        entries.push_back({movie.raw, movie.idSpan, movie.nameSpan, movie.iconSpan, movie.rating, movie.added, false});
     return entries;
 }
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ namespace rawjson {
 
 // The text of a JSON string's content (valid JSON assumed), escapes resolved.
 QString unescape(std::string_view content);
+// The same into `out`, which holds at least content.size() units (no content gives more
+// UTF-16 units than bytes); returns how many were written. Plain UTF-8 is decoded alike.
+qsizetype unescapeInto(std::string_view content, char16_t *out);
 
 // Calls sink(key, keyEscaped, value) for each member of an object given as valid JSON text.
 template<class Sink>
@@ -66,6 +70,28 @@ private:
     }
 };
 
+// Where one value lies in an object's text, relative to the object's first byte: a
+// string's content between its quotes (with whether it holds escapes), any other value
+// whole. Plain numbers and no pointers, so records made of spans can be stored as they are.
+struct RawSpan
+{
+    quint32 offset = 0;
+    quint32 size = 0;
+    RawValue::Kind kind = RawValue::Kind::Absent;
+    bool escaped = false;
+
+    // The span of a value read from `object`'s text; absent when it lies outside.
+    static RawSpan of(const RawValue &value, std::string_view object)
+    {
+        const auto offset = quint64(value.text.data() - object.data());
+        if (value.kind == RawValue::Kind::Absent || offset + value.text.size() > object.size()
+            || object.size() > std::numeric_limits<quint32>::max())
+            return {};
+        return {quint32(offset), quint32(value.text.size()), value.kind, value.escaped};
+    }
+    RawValue in(std::string_view object) const { return {kind, escaped, object.substr(offset, size)}; }
+};
+
 // An object as JSON text. Cheap to copy: copies share the bytes.
 class RawJson
 {
@@ -86,6 +112,8 @@ public:
         return std::string_view(buffer_.constData() + offset_, size_t(size_));
     }
     JsonObject object() const;
+    // A value of this object, from its span.
+    RawValue value(const RawSpan &span) const { return span.in(text()); }
 
     friend bool operator==(const RawJson &a, const RawJson &b) { return a.text() == b.text(); }
 
