@@ -104,8 +104,8 @@ samples = sorted(samples[1:])
 print(samples[len(samples) // 2] * 1000)
 )";
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file.fileName(),
-                                             QString::number(runs)});
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), file.fileName(), QString::number(runs)});
     if (!python.waitForFinished(-1) || python.exitCode() != 0)
         return 0;
     return python.readAllStandardOutput().trimmed().toDouble();

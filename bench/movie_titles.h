@@ -155,12 +155,21 @@ inline std::string providerMovieAnswer(int count)
         out += ",\"name\":\"" + title + "\"";
         out += ",\"stream_type\":\"movie\"";
         out += ",\"stream_id\":" + (pick(random, 3) == 0 ? "\"" + std::to_string(id) + "\"" : std::to_string(id));
-        out += ",\"stream_icon\":\"http:\\/\\/" + std::string(hosts[pick(random, 3)]) + "\\/images\\/" + icon + ".jpg\"";
+        out += ",\"stream_icon\":\"http:\\/\\/" + std::string(hosts[pick(random, 3)]) + "\\/images\\/" + icon
+            + ".jpg\"";
         switch (pick(random, 8)) {
-        case 0: out += ",\"rating\":" + ratingText; break;
-        case 1: out += ",\"rating\":\"\""; break;
-        case 2: out += ",\"rating\":null"; break;
-        default: out += ",\"rating\":\"" + ratingText + "\""; break;
+        case 0:
+            out += ",\"rating\":" + ratingText;
+            break;
+        case 1:
+            out += ",\"rating\":\"\"";
+            break;
+        case 2:
+            out += ",\"rating\":null";
+            break;
+        default:
+            out += ",\"rating\":\"" + ratingText + "\"";
+            break;
         }
         out += ",\"rating_5based\":" + std::to_string(rating10 / 20) + "." + std::to_string((rating10 / 2) % 10);
         const std::string added = std::to_string(1500000000 + pick(random, 200000000));

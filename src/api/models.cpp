@@ -76,8 +76,12 @@ LiveStream LiveStream::fromPicks(const MemberPicks<6> &picks, const RawJson &raw
     // A remote types at most four digits: a channel number outside 1..9999 cannot be reached.
     const std::optional<qint64> num = toInt(picks[5]);
     const std::optional<int> number = num && *num >= 1 && *num <= 9999 ? std::optional<int>(int(*num)) : std::nullopt;
-    return LiveStream{raw,    spanOf(picks[0], raw), spanOf(picks[1], raw), spanOf(picks[2], raw),
-                      int(std::clamp<qint64>(days, 0, 366)), number};
+    return LiveStream{raw,
+                      spanOf(picks[0], raw),
+                      spanOf(picks[1], raw),
+                      spanOf(picks[2], raw),
+                      int(std::clamp<qint64>(days, 0, 366)),
+                      number};
 }
 
 VodStream VodStream::fromJson(const JsonObject &object)
@@ -118,7 +122,11 @@ SeriesItem SeriesItem::fromRaw(const RawJson &raw)
 
 SeriesItem SeriesItem::fromPicks(const MemberPicks<5> &picks, const RawJson &raw)
 {
-    return SeriesItem{raw, spanOf(picks[0], raw), spanOf(picks[1], raw), spanOf(picks[2], raw), spanOf(picks[3], raw),
+    return SeriesItem{raw,
+                      spanOf(picks[0], raw),
+                      spanOf(picks[1], raw),
+                      spanOf(picks[2], raw),
+                      spanOf(picks[3], raw),
                       toInt(picks[4]).value_or(0)};
 }
 

@@ -46,7 +46,7 @@ struct LiveStream
 {
     RawJson raw;
     RawSpan idSpan, nameSpan, iconSpan;
-    int archiveDays = 0; // how many days back the server keeps it; 0 without catch-up
+    int archiveDays = 0;                      // how many days back the server keeps it; 0 without catch-up
     std::optional<int> number = std::nullopt; // the panel's channel number ("num"), when it gives a usable one
 
     QString streamId() const { return str(raw.value(idSpan)); }

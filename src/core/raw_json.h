@@ -97,9 +97,17 @@ class RawJson
 {
 public:
     RawJson() = default; // the empty object
+    // Offsets are kept in 32 bits, as answers are bounded far below 4 GiB; a slice lying
+    // beyond takes a copy of its own.
     RawJson(QByteArray buffer, qsizetype offset, qsizetype size)
-        : buffer_(std::move(buffer)), offset_(offset), size_(size)
     {
+        if (quint64(offset) + quint64(size) > std::numeric_limits<quint32>::max()) {
+            buffer = buffer.mid(offset, size);
+            offset = 0;
+        }
+        buffer_ = std::move(buffer);
+        offset_ = quint32(offset);
+        size_ = quint32(size);
     }
     static RawJson fromObject(const JsonObject &object);
     // Valid JSON text of an object; none otherwise.
@@ -119,8 +127,8 @@ public:
 
 private:
     QByteArray buffer_;
-    qsizetype offset_ = 0;
-    qsizetype size_ = 0;
+    quint32 offset_ = 0;
+    quint32 size_ = 0;
 };
 
 Q_DECLARE_TYPEINFO(RawJson, Q_RELOCATABLE_TYPE);

@@ -39,7 +39,10 @@ QStringView shownName(const CatalogueEntry &entry, std::vector<char16_t> &scratc
 
 CatalogueEntry::CatalogueEntry(const QString &id, const QString &name, const QString &image,
                                std::optional<double> rating, qint64 added, bool archive, int number)
-    : rating(rating), added(added), archive(archive), number(number)
+    : rating(rating)
+    , added(added)
+    , archive(archive)
+    , number(number)
 {
     const JsonObject object{{"id", json::utf8(id)}, {"name", json::utf8(name)}, {"image", json::utf8(image)}};
     text = RawJson::fromObject(object);

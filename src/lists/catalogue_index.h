@@ -20,8 +20,15 @@ struct CatalogueEntry
     CatalogueEntry() = default;
     CatalogueEntry(RawJson text, RawSpan id, RawSpan name, RawSpan image, std::optional<double> rating = {},
                    qint64 added = 0, bool archive = false, int number = 0)
-        : text(std::move(text)), idSpan(id), nameSpan(name), imageSpan(image), rating(rating), added(added),
-          archive(archive), number(number), trimName(true)
+        : text(std::move(text))
+        , idSpan(id)
+        , nameSpan(name)
+        , imageSpan(image)
+        , rating(rating)
+        , added(added)
+        , archive(archive)
+        , number(number)
+        , trimName(true)
     {
     }
     // An entry of texts of its own, kept as a small object's text; the name stays as given.

@@ -20,9 +20,12 @@ QString u8(const char *text)
 // The values a movie card and the player use.
 QVariantList shown(const VodStream &movie)
 {
-    return {movie.streamId(), movie.name(),
-            movie.icon(),     movie.containerExtension(),
-            movie.rating ? QVariant(*movie.rating) : QVariant(), QVariant(movie.added)};
+    return {movie.streamId(),
+            movie.name(),
+            movie.icon(),
+            movie.containerExtension(),
+            movie.rating ? QVariant(*movie.rating) : QVariant(),
+            QVariant(movie.added)};
 }
 
 } // namespace
@@ -42,8 +45,9 @@ private slots:
         const QVariant none;
         row("provider record",
             j("{'num':1,'name':'Kurtlar Vadisi Pusu \\u00c7\\u0131lg\\u0131n','stream_type':'movie','stream_id':12345,"
-            "'stream_icon':'http:\\/\\/cdn.example.tv:8080\\/images\\/ab12.jpg','rating':'7.2','rating_5based':3.6,"
-            "'added':'1586542431','category_id':'12','container_extension':'mkv','custom_sid':'','direct_source':''}"),
+              "'stream_icon':'http:\\/\\/cdn.example.tv:8080\\/images\\/ab12.jpg','rating':'7.2','rating_5based':3.6,"
+              "'added':'1586542431','category_id':'12','container_extension':'mkv','custom_sid':'','direct_source':''"
+              "}"),
             {"12345", u8("Kurtlar Vadisi Pusu Çılgın"), "http://cdn.example.tv:8080/images/ab12.jpg", "mkv", 7.2,
              qint64(1586542431)});
         row("ids and dates as text, rating as number",
@@ -61,7 +65,8 @@ private slots:
             {"2", u8("Film 🎬 ç"), "a/b\\c", "mp4", none, qint64(0)});
         row("padded name", j("{'stream_id':3,'name':' \\t Kara Sevda \\n','stream_icon':' x '}"),
             {"3", "Kara Sevda", " x ", "mp4", none, qint64(0)});
-        row("padding by escapes", j("{'stream_id':4,'name':'\\u0020\\t\\u00c7ay\\r\\n'}"), {"4", u8("Çay"), "", "mp4", none, qint64(0)});
+        row("padding by escapes", j("{'stream_id':4,'name':'\\u0020\\t\\u00c7ay\\r\\n'}"),
+            {"4", u8("Çay"), "", "mp4", none, qint64(0)});
         row("last duplicate wins",
             j("{'stream_id':1,'name':'Eski','stream_id':'9','name':'Yeni','rating':'1','rating':'2.5'}"),
             {"9", "Yeni", "", "mp4", 2.5, qint64(0)});

@@ -168,7 +168,8 @@ private slots:
     {
         const QList<LiveStream> all = QCoro::waitFor(api_->liveStreams());
         QStringList expected;
-        QCOMPARE(sortedIds(all, catalogue_.channels(), [](const LiveStream &s) { return s.streamId(); }, &expected),
+        QCOMPARE(sortedIds(
+                     all, catalogue_.channels(), [](const LiveStream &s) { return s.streamId(); }, &expected),
                  expected);
         for (const LiveStream &stream : all) {
             const demo::Channel *channel = catalogue_.channel(stream.streamId().toInt());
@@ -185,7 +186,9 @@ private slots:
     {
         const QList<VodStream> all = QCoro::waitFor(api_->vodStreams());
         QStringList expected;
-        QCOMPARE(sortedIds(all, catalogue_.movies(), [](const VodStream &s) { return s.streamId(); }, &expected), expected);
+        QCOMPARE(sortedIds(
+                     all, catalogue_.movies(), [](const VodStream &s) { return s.streamId(); }, &expected),
+                 expected);
         bool turkishLetters = false;
         for (const VodStream &stream : all) {
             const demo::Movie *movie = catalogue_.movie(stream.streamId().toInt());
@@ -267,7 +270,9 @@ private slots:
     {
         const QList<SeriesItem> all = QCoro::waitFor(api_->series());
         QStringList expected;
-        QCOMPARE(sortedIds(all, catalogue_.series(), [](const SeriesItem &s) { return s.seriesId(); }, &expected), expected);
+        QCOMPARE(sortedIds(
+                     all, catalogue_.series(), [](const SeriesItem &s) { return s.seriesId(); }, &expected),
+                 expected);
         for (const SeriesItem &item : all) {
             const demo::Series *series = catalogue_.seriesById(item.seriesId().toInt());
             QCOMPARE(item.name(), text(series->name));

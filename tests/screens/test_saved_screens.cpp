@@ -156,7 +156,8 @@ private slots:
     void historyEntriesDeletedAndCleared()
     {
         // The movie played above, then a channel and another movie.
-        QCoro::waitFor(Storage::addHistory("live", channel_.streamId(), channel_.name(), channel_.icon(), channel_.raw.object()));
+        QCoro::waitFor(
+            Storage::addHistory("live", channel_.streamId(), channel_.name(), channel_.icon(), channel_.raw.object()));
         QCoro::waitFor(Storage::addHistory("vod", otherMovie_.streamId(), otherMovie_.name(), otherMovie_.icon(),
                                            otherMovie_.raw.object()));
         openFromHome("historyButton", "historyScreen");

@@ -43,10 +43,10 @@ class TestScreenLogic : public QObject
         for (size_t i = 1; i < rows.size(); ++i) {
             const VodStream &before = all[rows[i - 1]];
             const VodStream &after = all[rows[i]];
-            const bool inOrder = mode == SortMode::az       ? norm(before.name()) <= norm(after.name())
-                                 : mode == SortMode::za     ? norm(before.name()) >= norm(after.name())
-                                 : mode == SortMode::newest ? before.added >= after.added
-                                                            : rows[i - 1] < rows[i];
+            const bool inOrder = mode == SortMode::az ? norm(before.name()) <= norm(after.name())
+                : mode == SortMode::za                ? norm(before.name()) >= norm(after.name())
+                : mode == SortMode::newest            ? before.added >= after.added
+                                                      : rows[i - 1] < rows[i];
             if (!inOrder)
                 return false;
         }
@@ -590,8 +590,9 @@ private slots:
     {
         QList<SeriesItem> series;
         for (int i = 0; i < 40; ++i)
-            series.append(SeriesItem::fromJson(
-                {{"series_id", std::to_string(i)}, {"name", "S" + std::to_string(i)}, {"last_modified", (i * 37) % 40}}));
+            series.append(SeriesItem::fromJson({{"series_id", std::to_string(i)},
+                                                {"name", "S" + std::to_string(i)},
+                                                {"last_modified", (i * 37) % 40}}));
         const QList<SeriesItem> latest = SeriesController::latest(series);
         QCOMPARE(latest.size(), 30);
         QCOMPARE(latest.first().lastModified, 39);
@@ -679,7 +680,10 @@ private slots:
         TestServer server;
         server.handle("/player_api.php", [answer](const SeenRequest &) { return ScriptedReply::json(answer.toStdString()); });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        SeriesDetailController page(&client, SeriesItem::fromJson({{"series_id", "7"}, {"name", "Dizi"}, {"cover", "kapak.png"}, {"plot", "Listedeki özet"}}));
+        SeriesDetailController page(
+            &client,
+            SeriesItem::fromJson(
+                {{"series_id", "7"}, {"name", "Dizi"}, {"cover", "kapak.png"}, {"plot", "Listedeki özet"}}));
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());
@@ -864,7 +868,10 @@ private slots:
             return ScriptedReply::json("{\"epg_listings\":[" + item + "]}");
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        ArchiveController page(&client, LiveStream::fromJson({{"stream_id", "42"}, {"name", "Ulusal 1"}, {"tv_archive", 1}, {"tv_archive_duration", 3}}));
+        ArchiveController page(
+            &client,
+            LiveStream::fromJson(
+                {{"stream_id", "42"}, {"name", "Ulusal 1"}, {"tv_archive", 1}, {"tv_archive_duration", 3}}));
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());

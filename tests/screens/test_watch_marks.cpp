@@ -281,7 +281,9 @@ private slots:
         XtreamApi client(Credentials(server.base(), server.base(), "u", "p"));
         QCoro::waitFor(WatchProgress::save(client.episodeUrl("11", "mkv"), {}, 40min, 40min, true));
         QCoro::waitFor(WatchProgress::save(client.episodeUrl("12", "mkv"), {}, 10min, 40min));
-        SeriesDetailController page(&client, SeriesItem::fromJson({{"series_id", "7"}, {"name", "Dizi"}, {"cover", "kapak.png"}}));
+        SeriesDetailController page(&client,
+                                    SeriesItem::fromJson(
+                                        {{"series_id", "7"}, {"name", "Dizi"}, {"cover", "kapak.png"}}));
         page.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(page.loaded());
         const QVariantList seasons = page.seasonMarks();

@@ -212,7 +212,9 @@ private slots:
             }
         } else if (kind == "movie poster") {
             const VodStream movie = VodStream::fromJson(
-                {{"stream_id", "1"}, {"name", "Film 1"}, {"stream_icon", (server_.base() + "/poster.png").toStdString()}});
+                {{"stream_id", "1"},
+                 {"name", "Film 1"},
+                 {"stream_icon", (server_.base() + "/poster.png").toStdString()}});
             app_->navigator().open<MovieDetailController>(client_.get(), movie);
             waitForStack();
             QTRY_VERIFY((picture = shown(window()->contentItem(), "detailPosterImage")));

@@ -86,8 +86,8 @@ CatalogueController::EntryMaker LiveController::entryMaker() const
         entries.reserve(size_t(records.size()));
         for (qsizetype i = 0; i < records.size(); ++i) {
             const LiveStream &channel = records[i];
-            entries.push_back({channel.raw, channel.idSpan, channel.nameSpan, channel.iconSpan, std::nullopt, 0, channel.archiveDays > 0,
-                               channel.numberAt(int(i) + 1)});
+            entries.push_back({channel.raw, channel.idSpan, channel.nameSpan, channel.iconSpan, std::nullopt, 0,
+                               channel.archiveDays > 0, channel.numberAt(int(i) + 1)});
         }
         return entries;
     };
