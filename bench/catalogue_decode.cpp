@@ -1,6 +1,7 @@
 // How long a big movie list takes from the last byte of the answer to the finished
-// VodStream list, and how much memory the list holds, next to a bare Boost.JSON parse and
-// a bare simdjson parse of the same bytes. The answers come from movie_titles.h.
+// VodStream list, and how much memory the list holds, next to a bare Boost.JSON parse, a
+// bare simdjson parse and Python's json.loads of the same bytes. Two shapes of answer come
+// from movie_titles.h: the benchmark's own long records and short provider-like ones.
 
 #include "bench_table.h"
 #include "movie_titles.h"
@@ -8,11 +9,14 @@
 #include "api/answer.h"
 #include "api/xtream_api.h"
 #include "app/heap_tuning.h"
+#include "lists/catalogue_model.h"
 #include "support/await_task.h"
 #include "support/test_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <simdjson.h>
 
@@ -70,10 +74,52 @@ struct Figures
     double decodeMs = 0;   // our decode on the calling thread
     double lastByteMs = 0; // last body byte to the list, through the real client
     double faults = 0;     // minor page faults from the last body byte to the list
+    double reloadFaults = 0; // the same while the previous list is still held
     double listMb = 0;
+    double programMb = 0; // the list, the grid's entries and the folded index
     double boostTreeMb = 0;
+    double pythonMs = 0;
     qsizetype records = 0;
 };
+
+// Python 3's json.loads plus a list of dicts of the six members a movie card uses, timed
+// inside Python on the same bytes; median of `runs` after one warm run. 0 without python3.
+double pythonMs(const std::string &body)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(body.data(), qint64(body.size())) != qint64(body.size()))
+        qFatal("cannot write the answer for Python");
+    file.flush();
+    static const char *const script = R"(
+import json, sys, time
+data = open(sys.argv[1], 'rb').read()
+keys = ('stream_id', 'name', 'stream_icon', 'container_extension', 'rating', 'added')
+samples = []
+for i in range(int(sys.argv[2]) + 1):
+    start = time.perf_counter()
+    movies = [{k: m.get(k) for k in keys} for m in json.loads(data) if isinstance(m, dict)]
+    samples.append(time.perf_counter() - start)
+    del movies
+samples = sorted(samples[1:])
+print(samples[len(samples) // 2] * 1000)
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), file.fileName(), QString::number(runs)});
+    if (!python.waitForFinished(-1) || python.exitCode() != 0)
+        return 0;
+    return python.readAllStandardOutput().trimmed().toDouble();
+}
+
+// The grid's entries for a movie list, as the movie screen makes them.
+std::vector<CatalogueEntry> gridEntries(const QList<VodStream> &list)
+{
+    std::vector<CatalogueEntry> entries;
+    entries.reserve(size_t(list.size()));
+    for (const VodStream &movie : list)
+        entries.push_back({movie.raw, movie.idSpan, movie.nameSpan, movie.iconSpan, movie.rating, movie.added, false});
+    return entries;
+}
 
 Figures measure(const std::string &body, int count)
 {
@@ -114,7 +160,12 @@ Figures measure(const std::string &body, int count)
                                  && list.front().raw.text().data() < bytes.constData() + bytes.size();
         figures.listMb = double(grown + (sharesBytes ? size_t(bytes.size()) : 0)) / 1e6;
         figures.records = list.size();
+        {
+            const CatalogueModel::Arrangement shown = CatalogueModel::arrange(gridEntries(list), SortMode::original);
+            figures.programMb = double(heapInUse() - before + (sharesBytes ? size_t(bytes.size()) : 0)) / 1e6;
+        }
     }
+    figures.pythonMs = pythonMs(body);
 
     // Through the real client and a loopback server; the clock starts when the exchange ends.
     TestServer server;
@@ -128,7 +179,7 @@ Figures measure(const std::string &body, int count)
         finishedAt = clock.nsecsElapsed();
         faultsAtFinish = minorFaults();
     });
-    std::vector<double> samples, faults;
+    std::vector<double> samples, faults, reloadFaults;
     for (int i = 0; i <= runs; ++i) {
         client.clearCache();
         const auto outcome = awaitTask(client.vodStreams());
@@ -140,9 +191,21 @@ Figures measure(const std::string &body, int count)
             faults.push_back(double(minorFaults() - faultsAtFinish));
         }
     }
+    // A reload while the grid still shows the previous list: both are alive at the end.
+    std::optional<QList<VodStream>> previous;
+    for (int i = 0; i <= runs; ++i) {
+        client.clearCache();
+        auto outcome = awaitTask(client.vodStreams());
+        if (!outcome.ok() || outcome.value->size() != count)
+            qFatal("the client did not deliver the list");
+        if (i > 0)
+            reloadFaults.push_back(double(minorFaults() - faultsAtFinish));
+        previous = std::move(*outcome.value);
+    }
     XtreamRequests::setFinishedProbeForTesting(nullptr);
     figures.lastByteMs = median(samples);
     figures.faults = median(faults);
+    figures.reloadFaults = median(reloadFaults);
     return figures;
 }
 
@@ -156,34 +219,67 @@ int main(int argc, char **argv)
         keepHeapWarmForLargeLists();
     QCoreApplication app(argc, argv);
     std::printf("catalogue_decode: get_vod_streams answers, medians of %d warm runs\n", runs);
-    std::printf("%8s %9s | %9s %9s %9s %12s | %7s %7s | %8s %6s %10s | %7s\n", "movies", "answer", "simdjson",
-                "boost", "decode", "lastbyte>list", "xsimd", "xboost", "list", "xbytes", "boost tree", "faults");
-    std::vector<std::pair<int, Figures>> all;
-    for (const int count : {100'000, 250'000}) {
-        const std::string body = bench::movieAnswer(count);
-        const Figures f = measure(body, count);
-        const double answerMb = double(body.size()) / 1e6;
-        std::printf("%8d %7.1fMB | %7.1fms %7.1fms %7.1fms %10.1fms | %6.2fx %6.2fx | %6.1fMB %5.2fx %8.1fMB | %7.0f\n",
-                    count, answerMb, f.simdjsonMs, f.boostMs, f.decodeMs, f.lastByteMs,
-                    f.lastByteMs / f.simdjsonMs, f.lastByteMs / f.boostMs, f.listMb, f.listMb / answerMb,
-                    f.boostTreeMb, f.faults);
-        all.emplace_back(count, f);
-        all.back().second.listMb /= answerMb; // kept as the ratio to the answer for the rows below
+    std::printf("%-9s %8s %9s | %9s %9s %9s %9s %12s | %7s %7s | %8s %6s %6s %10s | %7s %7s\n", "bytes", "movies",
+                "answer", "simdjson", "boost", "python", "decode", "lastbyte>list", "xsimd", "/python", "list",
+                "xbytes", "xprog", "boost tree", "faults", "reload");
+    struct Shape
+    {
+        const char *name;  // in the detail lines
+        std::string label; // in the table's rows
+        std::string (*make)(int);
+    };
+    const Shape shapes[] = {{"bench", "", [](int count) { return bench::movieAnswer(count); }},
+                            {"provider", ", provider-like bytes", bench::providerMovieAnswer}};
+    struct Row
+    {
+        std::string label;
+        Figures figures;
+        double answerMb;
+    };
+    std::vector<Row> rows;
+    for (const Shape &shape : shapes) {
+        for (const int count : {100'000, 250'000}) {
+            const std::string body = shape.make(count);
+            const Figures f = measure(body, count);
+            const double answerMb = double(body.size()) / 1e6;
+            std::printf("%-9s %8d %7.1fMB | %7.1fms %7.1fms %7.1fms %7.1fms %10.1fms | %6.2fx %6.1fx | %6.1fMB %5.2fx "
+                        "%5.2fx %8.1fMB | %7.0f %7.0f\n",
+                        shape.name, count, answerMb, f.simdjsonMs, f.boostMs, f.pythonMs, f.decodeMs, f.lastByteMs,
+                        f.lastByteMs / f.simdjsonMs, f.pythonMs / f.lastByteMs, f.listMb, f.listMb / answerMb,
+                        f.programMb / answerMb, f.boostTreeMb, f.faults, f.reloadFaults);
+            rows.push_back({std::to_string(count / 1000) + "k movies" + shape.label, f, answerMb});
+        }
     }
     std::printf("decode: our decode on the calling thread (validate, index, build the list)\n"
                 "lastbyte>list: through XtreamApi::vodStreams from a loopback server, worker hop included\n"
-                "xsimd, xboost: lastbyte>list over the bare simdjson and Boost.JSON DOM parses\n"
-                "list: heap held by the finished list, the answer bytes it shares included; goal <= 3x simdjson, <= 3x bytes\n"
-                "faults: minor page faults of the whole process from the last byte to the list, median\n");
-    for (const auto &[count, f] : all) {
-        const std::string movies = std::to_string(count / 1000) + "k movies";
-        bench::tableRow("last byte → list, " + movies, bench::ms(f.lastByteMs),
-                        bench::ms(f.simdjsonMs) + " simdjson", f.lastByteMs / f.simdjsonMs, "≤ 3×",
-                        f.lastByteMs / f.simdjsonMs <= 3);
-        bench::tableRow("list memory / answer bytes, " + movies, std::to_string(f.listMb).substr(0, 4) + "×", "—",
-                        -1, "≤ 3×", f.listMb <= 3);
-        bench::tableRow("page faults from last byte to list, " + movies, std::to_string(long(f.faults)), "—", -1,
+                "xsimd: lastbyte>list over the bare simdjson DOM parse; /python: Python's json.loads + dicts over it\n"
+                "list: heap held by the finished list, the answer bytes it shares included\n"
+                "xprog: the list, the grid's entries and the folded index over the answer bytes\n"
+                "faults, reload: minor page faults of the whole process from the last byte to the list, median;\n"
+                "  reload while the previous list is still held\n");
+    for (const Row &row : rows) {
+        const Figures &f = row.figures;
+        const double xsimd = f.lastByteMs / f.simdjsonMs;
+        const double xlist = f.listMb / row.answerMb;
+        const double xprogram = f.programMb / row.answerMb;
+        char ratio[32];
+        bench::tableRow("last byte → list, " + row.label, bench::ms(f.lastByteMs),
+                        bench::ms(f.simdjsonMs) + " simdjson", xsimd, "≤ 2×", xsimd <= 2);
+        if (f.pythonMs > 0) {
+            std::snprintf(ratio, sizeof ratio, "%.1f× faster", f.pythonMs / f.lastByteMs);
+            bench::tableRow("last byte → list against Python json.loads + dicts, " + row.label, ratio,
+                            bench::ms(f.pythonMs) + " Python", f.lastByteMs / f.pythonMs, "≥ 12× faster",
+                            f.pythonMs / f.lastByteMs >= 12);
+        }
+        std::snprintf(ratio, sizeof ratio, "%.2f×", xlist);
+        bench::tableRow("list memory / answer bytes, " + row.label, ratio, "—", -1, "≤ 1.5×", xlist <= 1.5);
+        std::snprintf(ratio, sizeof ratio, "%.2f×", xprogram);
+        bench::tableRow("shown grid memory (list + entries + index) / answer bytes, " + row.label, ratio, "—", -1,
+                        "≤ 2×", xprogram <= 2);
+        bench::tableRow("page faults from last byte to list, " + row.label, std::to_string(long(f.faults)), "—", -1,
                         "no fault storm (≤ 2,000)", f.faults <= 2000);
+        bench::tableRow("page faults on a reload while the previous list is alive, " + row.label,
+                        std::to_string(long(f.reloadFaults)), "—", -1, "≤ 2,000", f.reloadFaults <= 2000);
     }
     return 0;
 }

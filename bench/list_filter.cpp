@@ -53,13 +53,12 @@ std::vector<CatalogueModel::Entry> movieEntries(int count)
     std::vector<CatalogueModel::Entry> entries;
     entries.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
-        CatalogueModel::Entry entry;
-        entry.id = QString::number(100000 + i);
-        entry.name = QString::fromStdString(bench::movieTitle(random, bench::allWords));
-        entry.image = QStringLiteral("https://image.tmdb.org/t/p/w600_and_h900_bestv2/%1.jpg").arg(i, 8, 16, QLatin1Char('0'));
-        entry.rating = bench::pick(random, 100) / 10.0;
-        entry.added = 1600000000 + bench::pick(random, 100000000);
-        entries.push_back(std::move(entry));
+        const QString name = QString::fromStdString(bench::movieTitle(random, bench::allWords));
+        const QString image =
+            QStringLiteral("https://image.tmdb.org/t/p/w600_and_h900_bestv2/%1.jpg").arg(i, 8, 16, QLatin1Char('0'));
+        const double rating = bench::pick(random, 100) / 10.0;
+        entries.emplace_back(QString::number(100000 + i), name, image, rating,
+                             1600000000 + bench::pick(random, 100000000));
     }
     return entries;
 }
@@ -88,7 +87,7 @@ int main(int argc, char **argv)
     std::vector<QString> folded;
     folded.reserve(entries.size());
     for (const auto &entry : entries)
-        folded.push_back(norm(entry.name));
+        folded.push_back(norm(entry.name()));
 
     CatalogueModel model;
     CatalogueModel::Arrangement arranged;

@@ -125,3 +125,62 @@ inline std::string movieAnswer(int count, const AnswerShape &shape = {})
 }
 
 } // namespace bench
+
+namespace bench {
+
+// A get_vod_streams answer of `count` movies shaped as common panels send it, ~309 bytes a
+// movie: short records, every title and icon address PHP-escaped, and the members typed
+// as loosely as real servers type them (ids, ratings, dates and categories now numbers,
+// now strings, ratings also "" or null).
+inline std::string providerMovieAnswer(int count)
+{
+    static const char *const extensions[] = {"mkv", "mp4", "mp4", "avi", "mp4", "ts"};
+    static const char *const hosts[] = {"cdn.example.tv:8080", "img.panel-tv.net", "pics.iptvhost.org:25461"};
+    std::mt19937 random(7);
+    std::string out;
+    out.reserve(size_t(count) * 330);
+    out += '[';
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out += ',';
+        std::string title = phpEscaped(movieTitle(random, decodeWords));
+        if (pick(random, 16) == 0)
+            title += ' '; // padded names come through as they are stored
+        const int id = 10000 + i * 3;
+        const int rating10 = pick(random, 100);
+        const std::string ratingText = std::to_string(rating10 / 10) + "." + std::to_string(rating10 % 10);
+        char icon[24];
+        std::snprintf(icon, sizeof icon, "%08x%06x", unsigned(random()), unsigned(random() & 0xffffff));
+        out += "{\"num\":" + std::to_string(i + 1);
+        out += ",\"name\":\"" + title + "\"";
+        out += ",\"stream_type\":\"movie\"";
+        out += ",\"stream_id\":" + (pick(random, 3) == 0 ? "\"" + std::to_string(id) + "\"" : std::to_string(id));
+        out += ",\"stream_icon\":\"http:\\/\\/" + std::string(hosts[pick(random, 3)]) + "\\/images\\/" + icon
+            + ".jpg\"";
+        switch (pick(random, 8)) {
+        case 0:
+            out += ",\"rating\":" + ratingText;
+            break;
+        case 1:
+            out += ",\"rating\":\"\"";
+            break;
+        case 2:
+            out += ",\"rating\":null";
+            break;
+        default:
+            out += ",\"rating\":\"" + ratingText + "\"";
+            break;
+        }
+        out += ",\"rating_5based\":" + std::to_string(rating10 / 20) + "." + std::to_string((rating10 / 2) % 10);
+        const std::string added = std::to_string(1500000000 + pick(random, 200000000));
+        out += ",\"added\":" + (pick(random, 4) == 0 ? added : "\"" + added + "\"");
+        const std::string category = std::to_string(1 + pick(random, 300));
+        out += ",\"category_id\":" + (pick(random, 5) == 0 ? category : "\"" + category + "\"");
+        out += ",\"container_extension\":\"" + std::string(extensions[pick(random, 6)]) + "\"";
+        out += ",\"custom_sid\":\"\",\"direct_source\":\"\"}";
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace bench

@@ -154,17 +154,17 @@ void checkElement(const RawJson &raw, const JsonObject &tree)
 
 bool sameRecord(const LiveStream &a, const LiveStream &b)
 {
-    return a.streamId == b.streamId && a.name == b.name && a.icon == b.icon && a.raw == b.raw;
+    return a.streamId() == b.streamId() && a.name() == b.name() && a.icon() == b.icon() && a.raw == b.raw;
 }
 bool sameRecord(const VodStream &a, const VodStream &b)
 {
-    return a.streamId == b.streamId && a.name == b.name && a.icon == b.icon
-        && a.containerExtension == b.containerExtension && a.rating == b.rating && a.added == b.added
+    return a.streamId() == b.streamId() && a.name() == b.name() && a.icon() == b.icon()
+        && a.containerExtension() == b.containerExtension() && a.rating == b.rating && a.added == b.added
         && a.raw == b.raw;
 }
 bool sameRecord(const SeriesItem &a, const SeriesItem &b)
 {
-    return a.seriesId == b.seriesId && a.name == b.name && a.cover == b.cover && a.plot == b.plot
+    return a.seriesId() == b.seriesId() && a.name() == b.name() && a.cover() == b.cover() && a.plot() == b.plot()
         && a.lastModified == b.lastModified && a.raw == b.raw;
 }
 
@@ -176,7 +176,7 @@ void checkRecords(const DecodedAnswer &typed, const QList<RawJson> &objects)
     FUZZ_CHECK(records->size() == objects.size());
     for (qsizetype i = 0; i < objects.size(); ++i) {
         const Record record = (*records)[i];
-        FUZZ_CHECK(record.name == record.name.trimmed());
+        FUZZ_CHECK(record.name() == record.name().trimmed());
         FUZZ_CHECK(sameRecord(record, Record::fromRaw(objects[i])));
     }
 }

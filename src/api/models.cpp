@@ -59,6 +59,15 @@ LiveStream LiveStream::fromRaw(const RawJson &raw)
     return recordFromRaw<LiveStream>(raw);
 }
 
+namespace {
+
+RawSpan spanOf(const RawValue &value, const RawJson &raw)
+{
+    return RawSpan::of(value, raw.text());
+}
+
+} // namespace
+
 LiveStream LiveStream::fromPicks(const MemberPicks<6> &picks, const RawJson &raw)
 {
     // Catch-up needs both the flag and a positive number of days; a year bounds nonsense.
@@ -67,7 +76,11 @@ LiveStream LiveStream::fromPicks(const MemberPicks<6> &picks, const RawJson &raw
     // A remote types at most four digits: a channel number outside 1..9999 cannot be reached.
     const std::optional<qint64> num = toInt(picks[5]);
     const std::optional<int> number = num && *num >= 1 && *num <= 9999 ? std::optional<int>(int(*num)) : std::nullopt;
-    return LiveStream{str(picks[0]), trimmed(picks[1]), str(picks[2]), int(std::clamp<qint64>(days, 0, 366)), raw,
+    return LiveStream{raw,
+                      spanOf(picks[0], raw),
+                      spanOf(picks[1], raw),
+                      spanOf(picks[2], raw),
+                      int(std::clamp<qint64>(days, 0, 366)),
                       number};
 }
 
@@ -83,9 +96,18 @@ VodStream VodStream::fromRaw(const RawJson &raw)
 
 VodStream VodStream::fromPicks(const MemberPicks<6> &picks, const RawJson &raw)
 {
-    return VodStream{str(picks[0]),       trimmed(picks[1]),         str(picks[2]),
-                     extensionOrMp4(picks[3]), toDouble(picks[4]), toInt(picks[5]).value_or(0),
-                     raw};
+    return VodStream{raw,
+                     spanOf(picks[0], raw),
+                     spanOf(picks[1], raw),
+                     spanOf(picks[2], raw),
+                     spanOf(picks[3], raw),
+                     toDouble(picks[4]),
+                     toInt(picks[5]).value_or(0)};
+}
+
+QString VodStream::containerExtension() const
+{
+    return extensionOrMp4(raw.value(extensionSpan));
 }
 
 SeriesItem SeriesItem::fromJson(const JsonObject &object)
@@ -100,8 +122,12 @@ SeriesItem SeriesItem::fromRaw(const RawJson &raw)
 
 SeriesItem SeriesItem::fromPicks(const MemberPicks<5> &picks, const RawJson &raw)
 {
-    return SeriesItem{str(picks[0]), trimmed(picks[1]), str(picks[2]), str(picks[3]),
-                      toInt(picks[4]).value_or(0), raw};
+    return SeriesItem{raw,
+                      spanOf(picks[0], raw),
+                      spanOf(picks[1], raw),
+                      spanOf(picks[2], raw),
+                      spanOf(picks[3], raw),
+                      toInt(picks[4]).value_or(0)};
 }
 
 Episode Episode::fromJson(const JsonObject &object, qint64 defaultSeason)

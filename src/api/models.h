@@ -34,14 +34,24 @@ struct Category
     static Category fromPicks(const MemberPicks<2> &picks, const RawJson &raw);
 };
 
+// Channels, movies and series keep their text as UTF-8 in the answer's own bytes. A record
+// is its object's slice (`raw`: the shared bytes, the object's offset and size in them),
+// one RawSpan per text member it shows (offset and size relative to the slice, kind, and
+// whether escapes need resolving) and its numbers, parsed once. Texts are made when asked
+// for, with the lenient rules of str() (names trimmed): only shown rows ever pay for them.
+// Apart from the bytes' handle a record holds only plain numbers and offsets, so a list
+// can be written out with its bytes and mapped back as it is.
+
 struct LiveStream
 {
-    QString streamId;
-    QString name;
-    QString icon;
-    int archiveDays = 0; // how many days back the server keeps it; 0 without catch-up
     RawJson raw;
+    RawSpan idSpan, nameSpan, iconSpan;
+    int archiveDays = 0;                      // how many days back the server keeps it; 0 without catch-up
     std::optional<int> number = std::nullopt; // the panel's channel number ("num"), when it gives a usable one
+
+    QString streamId() const { return str(raw.value(idSpan)); }
+    QString name() const { return str(raw.value(nameSpan)).trimmed(); }
+    QString icon() const { return str(raw.value(iconSpan)); }
 
     // The number the viewer knows the channel by: the panel's, else its 1-based position
     // in the list it is shown in.
@@ -58,13 +68,16 @@ struct LiveStream
 
 struct VodStream
 {
-    QString streamId;
-    QString name;
-    QString icon;
-    QString containerExtension;
+    RawJson raw;
+    RawSpan idSpan, nameSpan, iconSpan, extensionSpan;
     std::optional<double> rating;
     qint64 added = 0; // Unix seconds
-    RawJson raw;
+
+    QString streamId() const { return str(raw.value(idSpan)); }
+    QString name() const { return str(raw.value(nameSpan)).trimmed(); }
+    QString icon() const { return str(raw.value(iconSpan)); }
+    // "mp4" when the server names none.
+    QString containerExtension() const;
 
     static VodStream fromJson(const JsonObject &object);
     static VodStream fromRaw(const RawJson &raw);
@@ -76,12 +89,14 @@ struct VodStream
 
 struct SeriesItem
 {
-    QString seriesId;
-    QString name;
-    QString cover;
-    QString plot;
-    qint64 lastModified = 0; // Unix seconds
     RawJson raw;
+    RawSpan idSpan, nameSpan, coverSpan, plotSpan;
+    qint64 lastModified = 0; // Unix seconds
+
+    QString seriesId() const { return str(raw.value(idSpan)); }
+    QString name() const { return str(raw.value(nameSpan)).trimmed(); }
+    QString cover() const { return str(raw.value(coverSpan)); }
+    QString plot() const { return str(raw.value(plotSpan)); }
 
     static SeriesItem fromJson(const JsonObject &object);
     static SeriesItem fromRaw(const RawJson &raw);

@@ -77,7 +77,12 @@ QString unescape(std::string_view content)
 {
     // Each byte of valid content gives at most one UTF-16 unit (4-byte sequences give two).
     QString out(qsizetype(content.size()), Qt::Uninitialized);
-    char16_t *const start = reinterpret_cast<char16_t *>(out.data());
+    out.resize(unescapeInto(content, reinterpret_cast<char16_t *>(out.data())));
+    return out;
+}
+
+qsizetype unescapeInto(std::string_view content, char16_t *const start)
+{
     char16_t *d = start;
     const auto *p = reinterpret_cast<const unsigned char *>(content.data());
     const auto *end = p + content.size();
@@ -129,8 +134,7 @@ QString unescape(std::string_view content)
             *d++ = char16_t(cp);
         }
     }
-    out.resize(d - start);
-    return out;
+    return d - start;
 }
 
 } // namespace rawjson

@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ namespace rawjson {
 
 // The text of a JSON string's content (valid JSON assumed), escapes resolved.
 QString unescape(std::string_view content);
+// The same into `out`, which holds at least content.size() units (no content gives more
+// UTF-16 units than bytes); returns how many were written. Plain UTF-8 is decoded alike.
+qsizetype unescapeInto(std::string_view content, char16_t *out);
 
 // Calls sink(key, keyEscaped, value) for each member of an object given as valid JSON text.
 template<class Sink>
@@ -66,14 +70,44 @@ private:
     }
 };
 
+// Where one value lies in an object's text, relative to the object's first byte: a
+// string's content between its quotes (with whether it holds escapes), any other value
+// whole. Plain numbers and no pointers, so records made of spans can be stored as they are.
+struct RawSpan
+{
+    quint32 offset = 0;
+    quint32 size = 0;
+    RawValue::Kind kind = RawValue::Kind::Absent;
+    bool escaped = false;
+
+    // The span of a value read from `object`'s text; absent when it lies outside.
+    static RawSpan of(const RawValue &value, std::string_view object)
+    {
+        const auto offset = quint64(value.text.data() - object.data());
+        if (value.kind == RawValue::Kind::Absent || offset + value.text.size() > object.size()
+            || object.size() > std::numeric_limits<quint32>::max())
+            return {};
+        return {quint32(offset), quint32(value.text.size()), value.kind, value.escaped};
+    }
+    RawValue in(std::string_view object) const { return {kind, escaped, object.substr(offset, size)}; }
+};
+
 // An object as JSON text. Cheap to copy: copies share the bytes.
 class RawJson
 {
 public:
     RawJson() = default; // the empty object
+    // Offsets are kept in 32 bits, as answers are bounded far below 4 GiB; a slice lying
+    // beyond takes a copy of its own.
     RawJson(QByteArray buffer, qsizetype offset, qsizetype size)
-        : buffer_(std::move(buffer)), offset_(offset), size_(size)
     {
+        if (quint64(offset) + quint64(size) > std::numeric_limits<quint32>::max()) {
+            buffer = buffer.mid(offset, size);
+            offset = 0;
+        }
+        buffer_ = std::move(buffer);
+        offset_ = quint32(offset);
+        size_ = quint32(size);
     }
     static RawJson fromObject(const JsonObject &object);
     // Valid JSON text of an object; none otherwise.
@@ -86,13 +120,15 @@ public:
         return std::string_view(buffer_.constData() + offset_, size_t(size_));
     }
     JsonObject object() const;
+    // A value of this object, from its span.
+    RawValue value(const RawSpan &span) const { return span.in(text()); }
 
     friend bool operator==(const RawJson &a, const RawJson &b) { return a.text() == b.text(); }
 
 private:
     QByteArray buffer_;
-    qsizetype offset_ = 0;
-    qsizetype size_ = 0;
+    quint32 offset_ = 0;
+    quint32 size_ = 0;
 };
 
 Q_DECLARE_TYPEINFO(RawJson, Q_RELOCATABLE_TYPE);

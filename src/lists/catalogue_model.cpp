@@ -134,25 +134,25 @@ QVariant CatalogueModel::data(const QModelIndex &index, int role) const
     const Entry &entry = index_->entries()[size_t(source)];
     switch (role) {
     case NameRole:
-        return entry.name;
+        return entry.name();
     case ImageRole:
-        return entry.image;
+        return entry.image();
     case RatingRole:
         return entry.rating ? QVariant(*entry.rating) : QVariant();
     case FavoriteRole:
-        return favorites_.contains(entry.id);
+        return favorites_.contains(entry.id());
     case IdRole:
-        return entry.id;
+        return entry.id();
     case ArchiveRole:
         return entry.archive;
     case NumberRole:
         return entry.number;
     case ProgressRole:
-        return marks_.value(entry.id).progress;
+        return marks_.value(entry.id()).progress;
     case WatchedRole:
-        return marks_.value(entry.id).watched;
+        return marks_.value(entry.id()).watched;
     case WatchPlaceRole:
-        return marks_.value(entry.id).place;
+        return marks_.value(entry.id()).place;
     default:
         return {};
     }

@@ -40,21 +40,27 @@ int foldTurkish(char16_t unit)
 
 QString norm(QStringView text)
 {
-    QString folded;
-    folded.reserve(text.size());
+    QString folded(text.size(), Qt::Uninitialized);
+    folded.resize(normInto(text, reinterpret_cast<char16_t *>(folded.data())));
+    return folded;
+}
+
+qsizetype normInto(QStringView text, char16_t *const out)
+{
+    char16_t *d = out;
     for (const QChar unit : text) {
         const char16_t u = unit.unicode();
         if (u < 0x80 && u != u'I') { // the common case of catalogue names
-            folded.append(u >= u'A' && u <= u'Z' ? QChar(u + (u'a' - u'A')) : unit);
+            *d++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
             continue;
         }
         const int mapped = foldTurkish(u);
         if (mapped > 0)
-            folded.append(QChar(char16_t(mapped)));
+            *d++ = char16_t(mapped);
         else if (mapped < 0)
-            folded.append(unit.toLower()); // a lone surrogate unit comes back unchanged
+            *d++ = unit.toLower().unicode(); // a lone surrogate unit comes back unchanged
     }
-    return folded;
+    return d - out;
 }
 
 bool normContains(QStringView foldedName, QStringView foldedQuery)

@@ -7,6 +7,8 @@
 // Latin base and everything else is only lower-cased, one UTF-16 unit at a time, so
 // "İSTANBUL", "Istanbul" and "istanbul" all meet as "istanbul".
 QString norm(QStringView text);
+// The same written to `out`, which holds at least text.size() units; returns how many.
+qsizetype normInto(QStringView text, char16_t *out);
 
 // Whether a name matches a search: the folded name contains the folded query.
 bool normContains(QStringView foldedName, QStringView foldedQuery);

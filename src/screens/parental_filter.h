@@ -50,7 +50,7 @@ public:
         const ParentalFilter filter = *this;
         QFuture<QList<Record>> kept = QtConcurrent::run([filter, kind, records = std::move(records)]() mutable {
             records.removeIf(
-                [&](const Record &record) { return filter.hides(kind, categoryIdOf(record.raw), record.name); });
+                [&](const Record &record) { return filter.hides(kind, categoryIdOf(record.raw), record.name()); });
             return records;
         });
         co_return co_await kept;

@@ -144,12 +144,12 @@ private slots:
             QVERIFY(answer);
             QCOMPARE(answer->objectElements().size(), 2);
             const LiveStream first = LiveStream::fromRaw(answer->objectElements()[0]);
-            QCOMPARE(first.name, wanted);
-            QCOMPARE(LiveStream::fromRaw(answer->objectElements()[1]).name, QStringLiteral("TRT 1"));
+            QCOMPARE(first.name(), wanted);
+            QCOMPARE(LiveStream::fromRaw(answer->objectElements()[1]).name(), QStringLiteral("TRT 1"));
             if (kind == ContentKind::Live)
-                QCOMPARE(std::get<QList<LiveStream>>(answer->records).first().name, wanted);
+                QCOMPARE(std::get<QList<LiveStream>>(answer->records).first().name(), wanted);
             // Kept as favourites keep it and read again, the name stays.
-            QCOMPARE(LiveStream::fromJson(answer->objectElements()[0].object()).name, wanted);
+            QCOMPARE(LiveStream::fromJson(answer->objectElements()[0].object()).name(), wanted);
         }
         // Outside strings nothing is mended: the same bytes there still refuse the text.
         if (!name.contains('\\'))
@@ -183,8 +183,8 @@ private slots:
             const Answer answer = decodeAnswer(text, ContentKind::Live);
             QVERIFY(answer);
             const LiveStream channel = std::get<QList<LiveStream>>(answer->records).first();
-            QCOMPARE(channel.streamId, QString());
-            QCOMPARE(LiveStream::fromJson(channel.raw.object()).streamId, QString());
+            QCOMPARE(channel.streamId(), QString());
+            QCOMPARE(LiveStream::fromJson(channel.raw.object()).streamId(), QString());
         }
     }
 
@@ -192,7 +192,7 @@ private slots:
     {
         const Answer list = decodeAnswer("\xEF\xBB\xBF[{\"stream_id\":5,\"name\":\"a\"}]", ContentKind::Live);
         QVERIFY(list);
-        QCOMPARE(std::get<QList<LiveStream>>(list->records).first().streamId, QStringLiteral("5"));
+        QCOMPARE(std::get<QList<LiveStream>>(list->records).first().streamId(), QStringLiteral("5"));
         QCOMPARE(std::get<QList<LiveStream>>(list->records).first().raw.text(), std::string_view("{\"stream_id\":5,\"name\":\"a\"}"));
         const Answer object = decodeAnswer("\xEF\xBB\xBF {\"user_info\":{\"auth\":1}}", std::nullopt);
         QVERIFY(object && !object->isArray && object->value.is_object());

@@ -104,9 +104,9 @@ private slots:
         // The same element read three ways: from the answer, from raw, from the tree.
         for (const VodStream &movie :
              {served, VodStream::fromRaw(served.raw), VodStream::fromJson(object(element.toStdString()))}) {
-            QCOMPARE(movie.streamId, streamId);
-            QCOMPARE(movie.name, name);
-            QCOMPARE(movie.containerExtension, extension);
+            QCOMPARE(movie.streamId(), streamId);
+            QCOMPARE(movie.name(), name);
+            QCOMPARE(movie.containerExtension(), extension);
             QCOMPARE(movie.rating.has_value(), rating >= 0);
             if (rating >= 0)
                 QCOMPARE(*movie.rating, rating);
@@ -190,14 +190,14 @@ private slots:
         QVERIFY(live.ok());
         QCOMPARE(live.value->size(), 2);
         const LiveStream &channel = live.value->at(0);
-        QCOMPARE(channel.streamId, "5");
-        QCOMPARE(channel.name, "TRT 1");
-        QCOMPARE(channel.icon, "http://x/a.png");
-        QCOMPARE(live.value->at(1).name, "");
+        QCOMPARE(channel.streamId(), "5");
+        QCOMPARE(channel.name(), "TRT 1");
+        QCOMPARE(channel.icon(), "http://x/a.png");
+        QCOMPARE(live.value->at(1).name(), "");
         QCOMPARE(server.requests().at(0).query("category_id"), std::string("3"));
         const LiveStream rebuilt = LiveStream::fromJson(channel.raw.object());
-        QCOMPARE(rebuilt.name, channel.name);
-        QCOMPARE(rebuilt.icon, channel.icon);
+        QCOMPARE(rebuilt.name(), channel.name());
+        QCOMPARE(rebuilt.icon(), channel.icon());
         QVERIFY(rebuilt.raw.object() == channel.raw.object());
 
         server.reply(api, ScriptedReply::json(j("[{'series_id':'9','name':'Dizi','cover':'c.jpg','plot':'Konu',"
@@ -206,13 +206,13 @@ private slots:
         QVERIFY(shows.ok());
         QCOMPARE(shows.value->size(), 2);
         const SeriesItem &show = shows.value->at(0);
-        QCOMPARE(show.seriesId, "9");
-        QCOMPARE(show.name, "Dizi");
-        QCOMPARE(show.cover, "c.jpg");
-        QCOMPARE(show.plot, "Konu");
+        QCOMPARE(show.seriesId(), "9");
+        QCOMPARE(show.name(), "Dizi");
+        QCOMPARE(show.cover(), "c.jpg");
+        QCOMPARE(show.plot(), "Konu");
         QCOMPARE(show.lastModified, 1700000001);
         QCOMPARE(shows.value->at(1).lastModified, 0);
-        QCOMPARE(SeriesItem::fromRaw(show.raw).plot, "Konu");
+        QCOMPARE(SeriesItem::fromRaw(show.raw).plot(), "Konu");
         QVERIFY(!server.requests().at(1).hasQuery("category_id"));
     }
 

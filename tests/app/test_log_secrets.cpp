@@ -149,8 +149,11 @@ private slots:
         XtreamApi api(Credentials(w_.server(), w_.server(), streamUser, streamPassword));
         const QList<LiveStream> channels = QCoro::waitFor(api.liveStreams());
         QVERIFY(!channels.isEmpty());
-        PlayerController *session = openPlayer({channels.first().name, api.liveUrl(channels.first().streamId),
-                                                QStringLiteral("live"), channels.first().streamId, {}},
+        PlayerController *session = openPlayer({channels.first().name(),
+                                                api.liveUrl(channels.first().streamId()),
+                                                QStringLiteral("live"),
+                                                channels.first().streamId(),
+                                                {}},
                                                true);
         QVERIFY(session);
         QTRY_VERIFY_WITH_TIMEOUT(session->player()->positionNow() > 0ms, 20000);

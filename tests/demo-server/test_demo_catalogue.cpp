@@ -168,36 +168,39 @@ private slots:
     {
         const QList<LiveStream> all = QCoro::waitFor(api_->liveStreams());
         QStringList expected;
-        QCOMPARE(sortedIds(all, catalogue_.channels(), [](const LiveStream &s) { return s.streamId; }, &expected),
+        QCOMPARE(sortedIds(
+                     all, catalogue_.channels(), [](const LiveStream &s) { return s.streamId(); }, &expected),
                  expected);
         for (const LiveStream &stream : all) {
-            const demo::Channel *channel = catalogue_.channel(stream.streamId.toInt());
-            QCOMPARE(stream.name, text(channel->name));
-            QCOMPARE(stream.icon.isEmpty(), !channel->hasLogo);
-            QCOMPARE(LiveStream::fromRaw(stream.raw).name, stream.name); // rebuildable from what is stored
+            const demo::Channel *channel = catalogue_.channel(stream.streamId().toInt());
+            QCOMPARE(stream.name(), text(channel->name));
+            QCOMPARE(stream.icon().isEmpty(), !channel->hasLogo);
+            QCOMPARE(LiveStream::fromRaw(stream.raw).name(), stream.name()); // rebuildable from what is stored
         }
         const demo::Category &first = catalogue_.liveCategories().front();
         for (const LiveStream &stream : QCoro::waitFor(api_->liveStreams(text(first.id))))
-            QCOMPARE(catalogue_.channel(stream.streamId.toInt())->categoryId, first.id);
+            QCOMPARE(catalogue_.channel(stream.streamId().toInt())->categoryId, first.id);
     }
 
     void movies()
     {
         const QList<VodStream> all = QCoro::waitFor(api_->vodStreams());
         QStringList expected;
-        QCOMPARE(sortedIds(all, catalogue_.movies(), [](const VodStream &s) { return s.streamId; }, &expected), expected);
+        QCOMPARE(sortedIds(
+                     all, catalogue_.movies(), [](const VodStream &s) { return s.streamId(); }, &expected),
+                 expected);
         bool turkishLetters = false;
         for (const VodStream &stream : all) {
-            const demo::Movie *movie = catalogue_.movie(stream.streamId.toInt());
-            QCOMPARE(stream.name, text(movie->name));
-            QCOMPARE(stream.containerExtension, text(movie->extension));
+            const demo::Movie *movie = catalogue_.movie(stream.streamId().toInt());
+            QCOMPARE(stream.name(), text(movie->name));
+            QCOMPARE(stream.containerExtension(), text(movie->extension));
             QVERIFY(qAbs(stream.added - movie->added) < 600); // both made from "now", a moment apart
             const bool rated = movie->ratingForm == demo::RatingForm::Double || movie->ratingForm == demo::RatingForm::Integer
                                || movie->ratingForm == demo::RatingForm::Text;
             QCOMPARE(stream.rating.has_value(), rated);
             if (rated)
                 QVERIFY(qAbs(*stream.rating - movie->rating) < (movie->ratingForm == demo::RatingForm::Integer ? 1.0 : 0.051));
-            turkishLetters |= stream.name.contains(QRegularExpression(QStringLiteral("[İşğıöçü]")));
+            turkishLetters |= stream.name().contains(QRegularExpression(QStringLiteral("[İşğıöçü]")));
         }
         QVERIFY(turkishLetters);
     }
@@ -224,10 +227,10 @@ private slots:
         QStringList names;
         if (section == QLatin1String("live")) {
             for (const LiveStream &stream : QCoro::waitFor(api_->liveStreams()))
-                names.append(stream.name);
+                names.append(stream.name());
         } else {
             for (const VodStream &stream : QCoro::waitFor(api_->vodStreams()))
-                names.append(stream.name);
+                names.append(stream.name());
         }
         const QString folded = norm(query);
         QStringList hits;
@@ -267,11 +270,13 @@ private slots:
     {
         const QList<SeriesItem> all = QCoro::waitFor(api_->series());
         QStringList expected;
-        QCOMPARE(sortedIds(all, catalogue_.series(), [](const SeriesItem &s) { return s.seriesId; }, &expected), expected);
+        QCOMPARE(sortedIds(
+                     all, catalogue_.series(), [](const SeriesItem &s) { return s.seriesId(); }, &expected),
+                 expected);
         for (const SeriesItem &item : all) {
-            const demo::Series *series = catalogue_.seriesById(item.seriesId.toInt());
-            QCOMPARE(item.name, text(series->name));
-            const SeriesInfo info = QCoro::waitFor(api_->seriesInfo(item.seriesId));
+            const demo::Series *series = catalogue_.seriesById(item.seriesId().toInt());
+            QCOMPARE(item.name(), text(series->name));
+            const SeriesInfo info = QCoro::waitFor(api_->seriesInfo(item.seriesId()));
             QCOMPARE(int(info.seasons.size()), series->seasons);
             QCOMPARE(info.plot, text(series->plot));
             qint64 season = 0;

@@ -113,7 +113,7 @@ private slots:
         reorder(model, SortMode(mode));
         QCOMPARE(shownNames(model), shown);
         // The row maps back to the loaded entry it shows.
-        QCOMPARE(channels()[size_t(model.sourceRow(0))].name, shown.first());
+        QCOMPARE(channels()[size_t(model.sourceRow(0))].name(), shown.first());
         // Back to the server's order, the search stays.
         reorder(model, SortMode::original);
         QCOMPARE(shownNames(model).size(), shown.size());

@@ -43,7 +43,7 @@ class TestChannelBanner : public QObject
     {
         QTRY_VERIFY(w_.player()->banner()->shown());
         QTRY_VERIFY(w_.shown("channelBanner"));
-        QTRY_COMPARE(w_.text("bannerName"), channel.name);
+        QTRY_COMPARE(w_.text("bannerName"), channel.name());
         QCOMPARE(w_.text("bannerNumber"), QString::number(*channel.number));
     }
     // Types a number on the remote's digits.
@@ -68,15 +68,15 @@ private slots:
         QTRY_VERIFY(live->loaded());
         channels_ = live->channels();
         QVERIFY(channels_.size() >= 4);
-        QCOMPARE(channels_[0].name, QStringLiteral("Anadolu TV"));
+        QCOMPARE(channels_[0].name(), QStringLiteral("Anadolu TV"));
         // The demo panel numbers its channels across categories, so a number is no place.
         for (const LiveStream &channel : std::as_const(channels_))
-            QVERIFY2(channel.number.has_value(), qPrintable(channel.name));
+            QVERIFY2(channel.number.has_value(), qPrintable(channel.name()));
         for (int i = 0; i < 3; ++i) {
-            QTRY_VERIFY(card(channels_[i].name));
-            QQuickItem *number = findItem(card(channels_[i].name), QStringLiteral("channelNumber"));
+            QTRY_VERIFY(card(channels_[i].name()));
+            QQuickItem *number = findItem(card(channels_[i].name()), QStringLiteral("channelNumber"));
             QVERIFY(number && number->isVisible());
-            QCOMPARE(card(channels_[i].name)->property("number").toInt(), *channels_[i].number);
+            QCOMPARE(card(channels_[i].name())->property("number").toInt(), *channels_[i].number);
         }
     }
 
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(!channels_.isEmpty());
         w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(w_.focusedCard(), channels_[0].name);
+        QTRY_COMPARE(w_.focusedCard(), channels_[0].name());
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.player());
         PlayerController *player = w_.player();
@@ -109,7 +109,7 @@ private slots:
         typeNumber(*third.number);
         QVERIFY(w_.shown("typedNumber"));
         QCOMPARE(w_.text("typedNumberText"), QString::number(*third.number));
-        QTRY_COMPARE(player->title(), third.name);
+        QTRY_COMPARE(player->title(), third.name());
         QVERIFY(!w_.shown("typedNumber"));
         verifyBanner(third);
 
@@ -125,14 +125,14 @@ private slots:
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
         QTRY_VERIFY(!sceneRect("playerToast").intersects(sceneRect("channelBanner")));
-        QCOMPARE(player->title(), third.name);
+        QCOMPARE(player->title(), third.name());
 
         // The recall key: back to the first channel, and again to the third.
         w_.key(Qt::Key_L);
-        QTRY_COMPARE(player->title(), channels_[0].name);
+        QTRY_COMPARE(player->title(), channels_[0].name());
         verifyBanner(channels_[0]);
         w_.key(Qt::Key_L);
-        QTRY_COMPARE(player->title(), third.name);
+        QTRY_COMPARE(player->title(), third.name());
 
         // The channel list opens on the channel playing and takes the arrows from the bar.
         emit player->controls()->channelListRequested();
@@ -150,13 +150,13 @@ private slots:
         w_.key(Qt::Key_Down);
         QCOMPARE(list->current(), 3);
         QCOMPARE(player->player()->volume(), volume);
-        QCOMPARE(player->title(), third.name); // only OK zaps
+        QCOMPARE(player->title(), third.name()); // only OK zaps
         // The message of the unknown number has gone.
         QTRY_VERIFY(player->toast().isEmpty());
         w_.nextFrame();
         w_.snapshot(QStringLiteral("player-mini-guide"));
         w_.key(Qt::Key_Return);
-        QTRY_COMPARE(player->title(), channels_[3].name);
+        QTRY_COMPARE(player->title(), channels_[3].name());
         QTRY_VERIFY(!w_.shown("miniGuide"));
         verifyBanner(channels_[3]);
 
@@ -169,13 +169,13 @@ private slots:
         QTRY_VERIFY(!w_.shown("miniGuide"));
         QVERIFY(!guideFocused());
         QCOMPARE(w_.player(), player);
-        QCOMPARE(player->title(), channels_[3].name);
+        QCOMPARE(player->title(), channels_[3].name());
         // Not paused by the list's keys. (A loaded machine can cut the live stream, whose end
         // holds the picture until the reconnect, so the check waits.)
         QTRY_VERIFY_WITH_TIMEOUT(!player->player()->paused(), 15000);
         // The keys are the player's again: a digit zaps.
         typeNumber(*channels_[0].number);
-        QTRY_COMPARE(player->title(), channels_[0].name);
+        QTRY_COMPARE(player->title(), channels_[0].name());
 
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());

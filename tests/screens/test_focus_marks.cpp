@@ -164,8 +164,10 @@ private slots:
         const QList<VodStream> movies = QCoro::waitFor(client->vodStreams());
         QVERIFY(channels.size() > 1 && movies.size() > 1);
         for (const LiveStream &channel : channels.mid(0, 2))
-            QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, channel.streamId, channel.raw.object())));
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, movies[0].streamId, movies[0].raw.object())));
+            QVERIFY(
+                QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, channel.streamId(), channel.raw.object())));
+        QVERIFY(
+            QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, movies[0].streamId(), movies[0].raw.object())));
 
         w_.navigator().popToFirst();
         w_.waitForStack();

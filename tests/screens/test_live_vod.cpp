@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(w_.text("pageTitle"), "Tüm İçerik");
         QStringList hits;
         for (const LiveStream &channel : live->channels())
-            if (norm(channel.name).contains(QStringLiteral("haber")))
-                hits << channel.name;
+            if (norm(channel.name()).contains(QStringLiteral("haber")))
+                hits << channel.name();
         QVERIFY2(hits.size() >= 2, qPrintable(hits.join(", ")));
         QSignalSpy reloads(live, &CatalogueController::stateChanged);
 
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(grid->property("reuseItems").toBool());
         w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(w_.focusedCard(), live->channels().value(0).name);
+        QTRY_COMPARE(w_.focusedCard(), live->channels().value(0).name());
         const int columns = grid->property("columns").toInt();
         for (int i = 0; i * columns < live->count() - columns; ++i)
             w_.key(Qt::Key_Down);
@@ -241,7 +241,7 @@ private slots:
         QTRY_COMPARE(vod->model()->sortMode(), SortMode::az); // sorted on a worker thread
         QStringList expected;
         for (const VodStream &movie : movies)
-            expected << movie.name;
+            expected << movie.name();
         std::stable_sort(expected.begin(), expected.end(),
                          [](const QString &a, const QString &b) { return norm(a) < norm(b); });
         QStringList shown;
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(w_.text("detailTitle"), expected[0]);
         QCOMPARE(w_.item("favoriteButton")->property("text").toString(), "FAV");
         w_.snapshot(QStringLiteral("movie-detail"));
-        const QString movieId = detail->movie().streamId;
+        const QString movieId = detail->movie().streamId();
 
         w_.item("favoriteButton")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
@@ -305,7 +305,7 @@ private slots:
         auto *favourites = w_.item("vodScreen")->findChild<VodController *>();
         QTRY_VERIFY(favourites->loaded());
         QCOMPARE(favourites->count(), 1);
-        QCOMPARE(favourites->movies().value(0).streamId, movieId);
+        QCOMPARE(favourites->movies().value(0).streamId(), movieId);
     }
 
     void narrowMoviePage()

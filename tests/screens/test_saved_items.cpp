@@ -298,8 +298,8 @@ private slots:
             QVERIFY(page);
             QCOMPARE(page->client(), &client_);
             const SeriesItem &opened = page->series();
-            QCOMPARE((QStringList{opened.name, "", "", opened.seriesId}), item);
-            QCOMPARE(opened.cover, "c");
+            QCOMPARE((QStringList{opened.name(), "", "", opened.seriesId()}), item);
+            QCOMPARE(opened.cover(), "c");
         }
         QTest::qWait(20);
         QVERIFY(!done); // until what it opened closes

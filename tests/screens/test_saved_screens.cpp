@@ -101,54 +101,54 @@ private slots:
 
     void favouritesNewestFirstAndAMovieReopened()
     {
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, channel_.streamId, channel_.raw.object())));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, channel_.streamId(), channel_.raw.object())));
         QTest::qWait(5);
-        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, movie_.streamId, movie_.raw.object())));
+        QVERIFY(QCoro::waitFor(Storage::toggleFavorite(ContentKind::Vod, movie_.streamId(), movie_.raw.object())));
         openFromHome("favoritesButton", "favoritesScreen");
-        QTRY_COMPARE(cardTitles(), (QStringList{movie_.name, channel_.name}));
+        QTRY_COMPARE(cardTitles(), (QStringList{movie_.name(), channel_.name()}));
         QVERIFY(emptyText().isEmpty());
         w_.snapshot(QStringLiteral("favorites"));
 
         w_.key(Qt::Key_Down); // onto the first card
-        QTRY_COMPARE(focusedCard(), movie_.name);
+        QTRY_COMPARE(focusedCard(), movie_.name());
         QCOMPARE(focusedName(), "itemCardBody");
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.player());
         w_.waitForStack();
-        QCOMPARE(w_.player()->titles(), QStringList{movie_.name});
+        QCOMPARE(w_.player()->titles(), QStringList{movie_.name()});
         QVERIFY(!w_.player()->live());
         w_.waitForFrames();
-        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "id"), movie_.streamId, 30000); // once it plays
+        QTRY_COMPARE_WITH_TIMEOUT(str(Storage::history().value(0), "id"), movie_.streamId(), 30000); // once it plays
 
         w_.key(Qt::Key_Escape);
         QTRY_VERIFY(!w_.player());
         w_.waitForStack();
-        QTRY_COMPARE(focusedCard(), movie_.name);
+        QTRY_COMPARE(focusedCard(), movie_.name());
         QCOMPARE(focusedName(), "itemCardBody");
-        QCOMPARE(cardTitles(), (QStringList{movie_.name, channel_.name}));
+        QCOMPARE(cardTitles(), (QStringList{movie_.name(), channel_.name()}));
     }
 
     void aFavouriteTakenOut()
     {
-        QTRY_COMPARE(focusedCard(), movie_.name);
+        QTRY_COMPARE(focusedCard(), movie_.name());
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedCard(), channel_.name);
+        QTRY_COMPARE(focusedCard(), channel_.name());
         w_.key(Qt::Key_Right);
         QTRY_COMPARE(focusedName(), "itemPlayButton");
         w_.key(Qt::Key_Right);
         QTRY_COMPARE(focusedName(), "unfavoriteButton");
-        QCOMPARE(focusedCard(), channel_.name);
+        QCOMPARE(focusedCard(), channel_.name());
         w_.key(Qt::Key_Return);
-        QTRY_COMPARE(cardTitles(), QStringList{movie_.name});
-        QVERIFY(!Storage::isFavorite(ContentKind::Live, channel_.streamId));
-        QVERIFY(Storage::isFavorite(ContentKind::Vod, movie_.streamId));
-        QTRY_COMPARE(focusedCard(), movie_.name); // the nearest card that is left
+        QTRY_COMPARE(cardTitles(), QStringList{movie_.name()});
+        QVERIFY(!Storage::isFavorite(ContentKind::Live, channel_.streamId()));
+        QVERIFY(Storage::isFavorite(ContentKind::Vod, movie_.streamId()));
+        QTRY_COMPARE(focusedCard(), movie_.name()); // the nearest card that is left
 
         QQuickItem *heart = w_.item("unfavoriteButton");
         heart->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);
         QTRY_COMPARE(emptyText(), "Henüz favori yok.\nOynatıcıdaki veya detay sayfasındaki ♡ ile ekleyin.");
-        QVERIFY(!Storage::isFavorite(ContentKind::Vod, movie_.streamId));
+        QVERIFY(!Storage::isFavorite(ContentKind::Vod, movie_.streamId()));
         w_.key(Qt::Key_Escape);
         QTRY_COMPARE(w_.navigator().screens(), QStringList{"HomeScreen"});
     }
@@ -156,25 +156,26 @@ private slots:
     void historyEntriesDeletedAndCleared()
     {
         // The movie played above, then a channel and another movie.
-        QCoro::waitFor(Storage::addHistory("live", channel_.streamId, channel_.name, channel_.icon, channel_.raw.object()));
-        QCoro::waitFor(Storage::addHistory("vod", otherMovie_.streamId, otherMovie_.name, otherMovie_.icon,
+        QCoro::waitFor(
+            Storage::addHistory("live", channel_.streamId(), channel_.name(), channel_.icon(), channel_.raw.object()));
+        QCoro::waitFor(Storage::addHistory("vod", otherMovie_.streamId(), otherMovie_.name(), otherMovie_.icon(),
                                            otherMovie_.raw.object()));
         openFromHome("historyButton", "historyScreen");
         QCOMPARE(w_.text("pageTitle"), "Son İzlenenler");
-        QTRY_COMPARE(cardTitles(), (QStringList{otherMovie_.name, channel_.name, movie_.name}));
+        QTRY_COMPARE(cardTitles(), (QStringList{otherMovie_.name(), channel_.name(), movie_.name()}));
         QVERIFY(w_.shown("clearHistoryButton"));
         w_.snapshot(QStringLiteral("history"));
 
         // The first entry's bin, by keys.
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(focusedCard(), otherMovie_.name);
+        QTRY_COMPARE(focusedCard(), otherMovie_.name());
         w_.key(Qt::Key_Right);
         w_.key(Qt::Key_Right);
         QTRY_COMPARE(focusedName(), "deleteEntryButton");
         w_.key(Qt::Key_Return);
-        QTRY_COMPARE(cardTitles(), (QStringList{channel_.name, movie_.name}));
+        QTRY_COMPARE(cardTitles(), (QStringList{channel_.name(), movie_.name()}));
         QCOMPARE(Storage::history().size(), 2);
-        QTRY_COMPARE(focusedCard(), channel_.name);
+        QTRY_COMPARE(focusedCard(), channel_.name());
 
         // "Vazgeç" and Escape keep everything.
         QQuickItem *clear = w_.item("clearHistoryButton");
@@ -194,7 +195,7 @@ private slots:
             }
             QTRY_VERIFY(!w_.overlayObject("confirmDialog"));
             QTest::qWait(50);
-            QCOMPARE(cardTitles(), (QStringList{channel_.name, movie_.name}));
+            QCOMPARE(cardTitles(), (QStringList{channel_.name(), movie_.name()}));
             QCOMPARE(Storage::history().size(), 2);
             QVERIFY(w_.shown("clearHistoryButton"));
         }

@@ -43,10 +43,10 @@ class TestScreenLogic : public QObject
         for (size_t i = 1; i < rows.size(); ++i) {
             const VodStream &before = all[rows[i - 1]];
             const VodStream &after = all[rows[i]];
-            const bool inOrder = mode == SortMode::az       ? norm(before.name) <= norm(after.name)
-                                 : mode == SortMode::za     ? norm(before.name) >= norm(after.name)
-                                 : mode == SortMode::newest ? before.added >= after.added
-                                                            : rows[i - 1] < rows[i];
+            const bool inOrder = mode == SortMode::az ? norm(before.name()) <= norm(after.name())
+                : mode == SortMode::za                ? norm(before.name()) >= norm(after.name())
+                : mode == SortMode::newest            ? before.added >= after.added
+                                                      : rows[i - 1] < rows[i];
             if (!inOrder)
                 return false;
         }
@@ -572,13 +572,14 @@ private slots:
     {
         QList<VodStream> movies;
         for (int i = 0; i < 45; ++i) // five movies on each date: 0, 5, 10, ... 40
-            movies.append(VodStream{QString::number(i), QStringLiteral("M%1").arg(i), {}, {}, {}, (i / 5) * 5, {}});
+            movies.append(VodStream::fromJson(
+                {{"stream_id", std::to_string(i)}, {"name", "M" + std::to_string(i)}, {"added", (i / 5) * 5}}));
         const QList<VodStream> latest = VodController::latest(movies);
         QCOMPARE(latest.size(), 30);
         for (int i = 1; i < latest.size(); ++i) {
             QVERIFY(latest[i - 1].added >= latest[i].added);
             if (latest[i - 1].added == latest[i].added) // equal dates keep the server's order
-                QVERIFY(latest[i - 1].streamId.toInt() < latest[i].streamId.toInt());
+                QVERIFY(latest[i - 1].streamId().toInt() < latest[i].streamId().toInt());
         }
         QCOMPARE(latest.first().added, 40);
         QCOMPARE(VodController::latest(movies.mid(0, 3)).size(), 3);
@@ -589,7 +590,9 @@ private slots:
     {
         QList<SeriesItem> series;
         for (int i = 0; i < 40; ++i)
-            series.append(SeriesItem{QString::number(i), QStringLiteral("S%1").arg(i), {}, {}, (i * 37) % 40, {}});
+            series.append(SeriesItem::fromJson({{"series_id", std::to_string(i)},
+                                                {"name", "S" + std::to_string(i)},
+                                                {"last_modified", (i * 37) % 40}}));
         const QList<SeriesItem> latest = SeriesController::latest(series);
         QCOMPARE(latest.size(), 30);
         QCOMPARE(latest.first().lastModified, 39);
@@ -677,7 +680,10 @@ private slots:
         TestServer server;
         server.handle("/player_api.php", [answer](const SeenRequest &) { return ScriptedReply::json(answer.toStdString()); });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        SeriesDetailController page(&client, SeriesItem{"7", "Dizi", "kapak.png", "Listedeki özet", 0, {}});
+        SeriesDetailController page(
+            &client,
+            SeriesItem::fromJson(
+                {{"series_id", "7"}, {"name", "Dizi"}, {"cover", "kapak.png"}, {"plot", "Listedeki özet"}}));
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());
@@ -742,7 +748,7 @@ private slots:
             {"id":"14","episode_num":4,"info":{"duration":"bilinmiyor"}},
             {"id":"15","episode_num":5}]}})"));
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        SeriesDetailController page(&client, SeriesItem{"7", "Dizi", "", "", 0, {}});
+        SeriesDetailController page(&client, SeriesItem::fromJson({{"series_id", "7"}, {"name", "Dizi"}}));
         page.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(!page.loading());
         QStringList durations;
@@ -862,7 +868,10 @@ private slots:
             return ScriptedReply::json("{\"epg_listings\":[" + item + "]}");
         });
         XtreamApi client(Credentials(server.base(), server.base(), QStringLiteral("u"), QStringLiteral("p")));
-        ArchiveController page(&client, LiveStream{"42", "Ulusal 1", "", 3, {}});
+        ArchiveController page(
+            &client,
+            LiveStream::fromJson(
+                {{"stream_id", "42"}, {"name", "Ulusal 1"}, {"tv_archive", 1}, {"tv_archive_duration", 3}}));
         page.open(nullptr, nullptr, nullptr);
         QVERIFY(page.loading());
         QTRY_VERIFY(!page.loading());
@@ -923,7 +932,7 @@ private slots:
         live.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(live.loaded());
         QCOMPARE(live.count(), 1);
-        QCOMPARE(live.channels().value(0).name, "Kayıtlı Kanal");
+        QCOMPARE(live.channels().value(0).name(), "Kayıtlı Kanal");
         QVERIFY(live.model()->data(live.model()->index(0), CatalogueModel::FavoriteRole).toBool());
         QCOMPARE(live.title(), "Favoriler");
         QVERIFY(!QCoro::waitFor(Storage::toggleFavorite(ContentKind::Live, "5", saved)));

@@ -161,7 +161,7 @@ private slots:
     {
         SeriesDetailController *page = detail();
         QVERIFY(page);
-        const QString id = page->series().seriesId;
+        const QString id = page->series().seriesId();
         QVERIFY(!Storage::isFavorite(ContentKind::Series, id));
         w_.item("seriesFavoriteButton")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Return);

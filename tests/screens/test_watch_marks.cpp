@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(seriesprogress::seasonAfter(info, "22"), std::nullopt); // season 3 is empty
         QCOMPARE(seriesprogress::seasonAfter(info, "99"), std::nullopt);
         const XtreamApi client(account);
-        const SeriesItem series{"7", "Dizi", "kapak.png", "", 0, {}};
+        const SeriesItem series = SeriesItem::fromJson({{"series_id", "7"}, {"name", "Dizi"}, {"cover", "kapak.png"}});
         const QList<PlayItem> items = seriesprogress::seasonItems(client, series, info, 1);
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[2].place.nextSeason, 2);
@@ -281,7 +281,9 @@ private slots:
         XtreamApi client(Credentials(server.base(), server.base(), "u", "p"));
         QCoro::waitFor(WatchProgress::save(client.episodeUrl("11", "mkv"), {}, 40min, 40min, true));
         QCoro::waitFor(WatchProgress::save(client.episodeUrl("12", "mkv"), {}, 10min, 40min));
-        SeriesDetailController page(&client, SeriesItem{"7", "Dizi", "kapak.png", "", 0, {}});
+        SeriesDetailController page(&client,
+                                    SeriesItem::fromJson(
+                                        {{"series_id", "7"}, {"name", "Dizi"}, {"cover", "kapak.png"}}));
         page.open(nullptr, nullptr, nullptr);
         QTRY_VERIFY(page.loaded());
         const QVariantList seasons = page.seasonMarks();

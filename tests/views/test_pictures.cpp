@@ -212,18 +212,16 @@ private slots:
                 picture = findItem(item("listRow"), "itemThumb");
             }
         } else if (kind == "movie poster") {
-            VodStream movie;
-            movie.streamId = QStringLiteral("1");
-            movie.name = QStringLiteral("Film 1");
-            movie.icon = server_.base() + "/poster.png";
+            const VodStream movie = VodStream::fromJson(
+                {{"stream_id", "1"},
+                 {"name", "Film 1"},
+                 {"stream_icon", (server_.base() + "/poster.png").toStdString()}});
             app_->navigator().open<MovieDetailController>(client_.get(), movie);
             waitForStack();
             QTRY_VERIFY((picture = shown(window()->contentItem(), "detailPosterImage")));
         } else {
-            SeriesItem series;
-            series.seriesId = QStringLiteral("7");
-            series.name = QStringLiteral("Dizi");
-            series.cover = server_.base() + "/cover.png";
+            const SeriesItem series = SeriesItem::fromJson(
+                {{"series_id", "7"}, {"name", "Dizi"}, {"cover", (server_.base() + "/cover.png").toStdString()}});
             app_->navigator().open<SeriesDetailController>(client_.get(), series);
             waitForStack();
             QTRY_VERIFY(

@@ -46,11 +46,11 @@ PlayItem episodeItem(const WatchEntry &entry)
 // season, then the next seasons, from the series' episodes asked at the end of each list.
 QCoro::Task<PlayerController::FollowingList> episodesAfter(QPointer<XtreamApi> client, SeriesItem series, PlayItem last)
 {
-    if (!client || series.seriesId.isEmpty())
+    if (!client || series.seriesId().isEmpty())
         co_return PlayerController::FollowingList{};
     SeriesInfo info;
     try {
-        info = co_await client->seriesInfo(series.seriesId);
+        info = co_await client->seriesInfo(series.seriesId());
     } catch (...) {
         // Without the list nothing follows; the player leaves at the end as for a film.
         co_return PlayerController::FollowingList{};

@@ -111,7 +111,7 @@ QCoro::Task<> ArchiveController::load_()
     try {
         if (!client_)
             throw XtreamException(failedText);
-        guide = co_await client_->archiveGuide(channel_.streamId);
+        guide = co_await client_->archiveGuide(channel_.streamId());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -138,6 +138,6 @@ QCoro::Task<> ArchiveController::play_(int row)
 {
     if (!isShown() || !client_ || day_ < 0 || day_ >= days_.size() || row < 0 || row >= days_[day_].programmes.size())
         co_return;
-    CatchUp catchUp{channel_.streamId, channel_.name, channel_.icon, days_[day_].programmes[row], categoryId_};
+    CatchUp catchUp{channel_.streamId(), channel_.name(), channel_.icon(), days_[day_].programmes[row], categoryId_};
     co_await CatchUp::play(this, client_, std::move(catchUp));
 }

@@ -49,7 +49,7 @@ public:
     ~ArchiveController() override;
 
     XtreamApi *client() const;
-    const QString &title() const { return channel_.name; }
+    QString title() const { return channel_.name(); }
 
     bool loading() const { return state_.loading(); }
     bool loaded() const { return state_.loaded(); }

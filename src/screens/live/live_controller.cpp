@@ -25,14 +25,14 @@ QString LiveController::emptyText() const
 PlayItem LiveController::liveItem(const XtreamApi &client, const LiveStream &channel, int position)
 {
     const QString kind = contentKindName(ContentKind::Live);
-    return PlayItem{channel.name,
-                    client.liveUrl(channel.streamId),
+    return PlayItem{channel.name(),
+                    client.liveUrl(channel.streamId()),
                     kind,
-                    channel.streamId,
+                    channel.streamId(),
                     channel.raw.object(),
-                    HistoryEntry{kind, channel.streamId, channel.name, channel.icon, channel.raw.object()},
+                    HistoryEntry{kind, channel.streamId(), channel.name(), channel.icon(), channel.raw.object()},
                     channel.numberAt(position),
-                    channel.icon};
+                    channel.icon()};
 }
 
 QCoro::Task<int> LiveController::playLive(ScreenController *caller, XtreamApi *client, QList<LiveStream> channels,
@@ -86,8 +86,8 @@ CatalogueController::EntryMaker LiveController::entryMaker() const
         entries.reserve(size_t(records.size()));
         for (qsizetype i = 0; i < records.size(); ++i) {
             const LiveStream &channel = records[i];
-            entries.push_back({channel.streamId, channel.name, channel.icon, std::nullopt, 0, channel.archiveDays > 0,
-                               channel.numberAt(int(i) + 1)});
+            entries.push_back({channel.raw, channel.idSpan, channel.nameSpan, channel.iconSpan, std::nullopt, 0,
+                               channel.archiveDays > 0, channel.numberAt(int(i) + 1)});
         }
         return entries;
     };

@@ -31,11 +31,11 @@ PlayItem episodeItem(const JsonObject &saved)
         series = SeriesItem::fromJson(value->get_object());
     QString title = str(saved, "title");
     if (title.isEmpty() && series)
-        title = series->name;
+        title = series->name();
     PlayItem item{title, str(saved, "url"), QString(), QString(), {}};
     if (series) {
         item.kind = contentKindName(ContentKind::Series);
-        item.id = series->seriesId;
+        item.id = series->seriesId();
         item.data = series->raw.object();
     }
     return item;

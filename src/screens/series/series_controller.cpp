@@ -64,7 +64,8 @@ CatalogueController::EntryMaker SeriesController::entryMaker() const
         std::vector<CatalogueModel::Entry> entries;
         entries.reserve(size_t(records.size()));
         for (const SeriesItem &item : records)
-            entries.push_back({item.seriesId, item.name, item.cover, std::nullopt, item.lastModified, false});
+            entries.push_back(
+                {item.raw, item.idSpan, item.nameSpan, item.coverSpan, std::nullopt, item.lastModified, false});
         return entries;
     };
 }

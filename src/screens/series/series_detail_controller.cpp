@@ -23,7 +23,7 @@ SeriesDetailController::SeriesDetailController(XtreamApi *client, SeriesItem ser
     , series_(std::move(series))
 {
     setObjectName(QStringLiteral("seriesDetailController"));
-    favorite_.setItem(ContentKind::Series, series_.seriesId);
+    favorite_.setItem(ContentKind::Series, series_.seriesId());
     // Also while the player is on top: the page shows the marks at once when it is back.
     connect(&WatchProgress::notifier(), &WatchProgress::changed, this, &SeriesDetailController::readMarks);
 }
@@ -37,12 +37,12 @@ XtreamApi *SeriesDetailController::client() const
 
 QString SeriesDetailController::cover() const
 {
-    return info_ && !info_->cover.isEmpty() ? info_->cover : series_.cover;
+    return info_ && !info_->cover.isEmpty() ? info_->cover : series_.cover();
 }
 
 QString SeriesDetailController::plot() const
 {
-    return info_ && !info_->plot.isEmpty() ? info_->plot : series_.plot;
+    return info_ && !info_->plot.isEmpty() ? info_->plot : series_.plot();
 }
 
 QVariantList SeriesDetailController::seasons() const
@@ -204,13 +204,13 @@ QList<PlayItem> SeriesDetailController::seasonItems(const XtreamApi &client, con
     items.reserve(episodes.size());
     for (const Episode &episode : episodes) {
         const QString url = client.episodeUrl(episode.id, episode.containerExtension);
-        const QString title = epTitle(episode, series.name);
+        const QString title = epTitle(episode, series.name());
         JsonObject raw;
         raw["url"] = json::utf8(url);
         raw["series"] = series.raw.object();
-        items.append(PlayItem{title, url, contentKindName(ContentKind::Series), series.seriesId, series.raw.object(),
+        items.append(PlayItem{title, url, contentKindName(ContentKind::Series), series.seriesId(), series.raw.object(),
                               HistoryEntry{QString::fromLatin1(HistoryKind::episode), episode.id, title,
-                                           episode.image.isEmpty() ? series.cover : episode.image, std::move(raw)}});
+                                           episode.image.isEmpty() ? series.cover() : episode.image, std::move(raw)}});
     }
     return items;
 }
@@ -238,7 +238,7 @@ QCoro::Task<> SeriesDetailController::load_()
     try {
         if (!client_)
             throw XtreamException(QStringLiteral("Dizi bilgisi alınamadı."));
-        info = co_await client_->seriesInfo(series_.seriesId);
+        info = co_await client_->seriesInfo(series_.seriesId());
     } catch (...) {
         failure = failureMessage(std::current_exception());
     }

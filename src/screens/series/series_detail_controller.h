@@ -64,7 +64,7 @@ public:
     XtreamApi *client() const;
     const SeriesItem &series() const { return series_; }
 
-    QString name() const { return series_.name; }
+    QString name() const { return series_.name(); }
     QString cover() const;
     QString genre() const { return info_ ? info_->genre : QString(); }
     QString plot() const;

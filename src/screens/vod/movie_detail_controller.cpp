@@ -17,7 +17,7 @@ MovieDetailController::MovieDetailController(XtreamApi *client, VodStream movie,
     , movie_(std::move(movie))
 {
     setObjectName(QStringLiteral("movieDetailController"));
-    favorite_.setItem(ContentKind::Vod, movie_.streamId);
+    favorite_.setItem(ContentKind::Vod, movie_.streamId());
     connect(&WatchProgress::notifier(), &WatchProgress::changed, this, &MovieDetailController::readWatch);
     readWatch();
 }
@@ -44,7 +44,7 @@ XtreamApi *MovieDetailController::client() const
 
 QString MovieDetailController::image() const
 {
-    return info_ && !info_->cover.isEmpty() ? info_->cover : movie_.icon;
+    return info_ && !info_->cover.isEmpty() ? info_->cover : movie_.icon();
 }
 
 QString MovieDetailController::duration() const
@@ -100,7 +100,7 @@ QCoro::Task<> MovieDetailController::loadInfo_()
     const StillShown shown(this);
     std::optional<VodInfo> info;
     try {
-        info = co_await client_->vodInfo(movie_.streamId);
+        info = co_await client_->vodInfo(movie_.streamId());
     } catch (...) {
         // The page does without: no error is shown for missing details.
     }

@@ -48,7 +48,7 @@ public:
     XtreamApi *client() const;
     const VodStream &movie() const { return movie_; }
 
-    QString title() const { return movie_.name; }
+    QString title() const { return movie_.name(); }
     QString image() const;
     QString ratingText() const { return ratingText(movie_.rating); }
     // "1 sa 30 dk" and "14 Ocak 2008" from whatever form the server wrote them in.

@@ -30,8 +30,12 @@ QList<VodStream> VodController::latest(QList<VodStream> movies)
 PlayItem VodController::movieItem(const XtreamApi &client, const VodStream &movie)
 {
     const QString kind = contentKindName(ContentKind::Vod);
-    return PlayItem{movie.name, client.movieUrl(movie.streamId, movie.containerExtension), kind, movie.streamId,
-                    movie.raw.object(), HistoryEntry{kind, movie.streamId, movie.name, movie.icon, movie.raw.object()}};
+    return PlayItem{movie.name(),
+                    client.movieUrl(movie.streamId(), movie.containerExtension()),
+                    kind,
+                    movie.streamId(),
+                    movie.raw.object(),
+                    HistoryEntry{kind, movie.streamId(), movie.name(), movie.icon(), movie.raw.object()}};
 }
 
 QCoro::Task<> VodController::openMovieDetail(Navigator *navigator, XtreamApi *client, VodStream movie)
@@ -71,7 +75,8 @@ CatalogueController::EntryMaker VodController::entryMaker() const
         std::vector<CatalogueModel::Entry> entries;
         entries.reserve(size_t(records.size()));
         for (const VodStream &movie : records)
-            entries.push_back({movie.streamId, movie.name, movie.icon, movie.rating, movie.added, false});
+            entries.push_back(
+                {movie.raw, movie.idSpan, movie.nameSpan, movie.iconSpan, movie.rating, movie.added, false});
         return entries;
     };
 }
