@@ -47,6 +47,9 @@ Pressable {
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
     z: highlighted ? 1 : 0
 
+    // Without ComponentBehavior.Bound (Qt 6.4's Loader cannot incubate a bound component
+    // asynchronously), the face and the title's copies reach the card by id.
+    // qmllint disable unqualified
     Loader {
         id: face
         anchors.fill: parent
@@ -273,6 +276,7 @@ Pressable {
             }
         }
     }
+    // qmllint enable unqualified
 
     component CardTitle: Label {
         id: cardTitle
@@ -288,6 +292,7 @@ Pressable {
         // colour glyph, and channel names carry flags.
         // A soft black shadow: two faint copies, one and two pixels down (plain texts in the
         // title's font: they need nothing of a control).
+        // qmllint disable unqualified
         Repeater {
             model: cardTitle.text === "" ? 0 : 2
             Text {
@@ -306,6 +311,7 @@ Pressable {
                 opacity: index === 0 ? 0.55 : 0.3
             }
         }
+        // qmllint enable unqualified
     }
     component Badge: Rectangle {
         id: badge
