@@ -26,54 +26,57 @@ Screen {
         color: ColorTokens.screenBackground
     }
 
-    // --- signing-in view
-    Column {
-        objectName: "signingInView"
-        visible: root.login.autoSigning
+    // --- signing-in view, made only while a remembered account signs in
+    Loader {
         anchors.centerIn: parent
-        spacing: Sizes.space20
+        active: root.login.autoSigning
+        sourceComponent: Column {
+            objectName: "signingInView"
+            spacing: Sizes.space20
 
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Zarvio Player"
-            font.pixelSize: Sizes.font32
-            font.bold: true
-        }
-        BusyIndicator {
-            anchors.horizontalCenter: parent.horizontalCenter
-            running: parent.visible
-        }
-        Label {
-            objectName: "signingInText"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: root.login.keyringWait !== "" ? root.login.keyringWait : "Giriş yapılıyor..."
-            color: ColorTokens.muted
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Zarvio Player"
+                font.pixelSize: Sizes.font32
+                font.bold: true
+            }
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: parent.visible
+            }
+            Label {
+                objectName: "signingInText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.login.keyringWait !== "" ? root.login.keyringWait : "Giriş yapılıyor..."
+                color: ColorTokens.muted
+            }
         }
     }
 
-    // --- form view
-    ToolBar {
+    // --- form view; the bar only when another account is being added
+    Loader {
         id: titleBar
-        objectName: "addAccountBar"
-        visible: root.login.addAccountMode && !root.login.autoSigning
-        height: visible ? implicitHeight : 0
+        active: root.login.addAccountMode && !root.login.autoSigning
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        Material.background: ColorTokens.gridBar
+        sourceComponent: ToolBar {
+            objectName: "addAccountBar"
+            Material.background: ColorTokens.gridBar
 
-        RowLayout {
-            anchors.fill: parent
-            spacing: Sizes.space4
-            ToolButton {
-                objectName: "backButton"
-                activeFocusOnTab: true
-                contentItem: Icon { name: "arrow_back"; size: 24 }
-                onClicked: Navigator.pop()
-            }
-            Label {
-                text: "Yeni Kullanıcı"
-                font.pixelSize: Sizes.font22
-                font.weight: Font.DemiBold
-                Layout.fillWidth: true
+            RowLayout {
+                anchors.fill: parent
+                spacing: Sizes.space4
+                ToolButton {
+                    objectName: "backButton"
+                    activeFocusOnTab: true
+                    contentItem: Icon { name: "arrow_back"; size: 24 }
+                    onClicked: Navigator.pop()
+                }
+                Label {
+                    text: "Yeni Kullanıcı"
+                    font.pixelSize: Sizes.font22
+                    font.weight: Font.DemiBold
+                    Layout.fillWidth: true
+                }
             }
         }
     }
