@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -258,14 +260,16 @@ Screen {
                 font.pixelSize: Sizes.font15
                 onClicked: root.login.login()
 
-                BusyIndicator {
-                    objectName: "signInProgress"
+                // Made only while signing in.
+                Loader {
                     anchors.centerIn: parent
-                    Material.accent: ColorTokens.onAccent // drawn on the accent fill
-                    width: 26
-                    height: 26
-                    visible: root.login.busy
-                    running: visible
+                    active: root.login.busy
+                    sourceComponent: BusyIndicator {
+                        objectName: "signInProgress"
+                        Material.accent: ColorTokens.onAccent // drawn on the accent fill
+                        width: 26
+                        height: 26
+                    }
                 }
             }
 
