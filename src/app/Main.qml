@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Zarvio.Ui
 import Zarvio.Ui as Ui // its Screen, not QtQuick's
 import Zarvio.Theme
@@ -55,7 +56,7 @@ ApplicationWindow {
     function openDialog(name: string, properties: var) {
         if (!window.dialogs[name])
             window.dialogs[name] = Qt.createComponent("qrc:/qt/qml/Zarvio/Views/" + name + ".qml")
-        const dialog = window.dialogs[name].createObject(window.contentItem, properties) as Popup
+        const dialog = window.dialogs[name].createObject(window.contentItem, properties) as T.Popup
         if (dialog)
             dialog.open()
     }

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -28,57 +26,54 @@ Screen {
         color: ColorTokens.screenBackground
     }
 
-    // --- signing-in view, made only while a remembered account signs in
-    Loader {
+    // --- signing-in view
+    Column {
+        objectName: "signingInView"
+        visible: root.login.autoSigning
         anchors.centerIn: parent
-        active: root.login.autoSigning
-        sourceComponent: Column {
-            objectName: "signingInView"
-            spacing: Sizes.space20
+        spacing: Sizes.space20
 
-            Label {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Zarvio Player"
-                font.pixelSize: Sizes.font32
-                font.bold: true
-            }
-            BusyIndicator {
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: parent.visible
-            }
-            Label {
-                objectName: "signingInText"
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: root.login.keyringWait !== "" ? root.login.keyringWait : "Giriş yapılıyor..."
-                color: ColorTokens.muted
-            }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Zarvio Player"
+            font.pixelSize: Sizes.font32
+            font.bold: true
+        }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            running: parent.visible
+        }
+        Label {
+            objectName: "signingInText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.login.keyringWait !== "" ? root.login.keyringWait : "Giriş yapılıyor..."
+            color: ColorTokens.muted
         }
     }
 
-    // --- form view; the bar only when another account is being added
-    Loader {
+    // --- form view
+    ToolBar {
         id: titleBar
-        active: root.login.addAccountMode && !root.login.autoSigning
+        objectName: "addAccountBar"
+        visible: root.login.addAccountMode && !root.login.autoSigning
+        height: visible ? implicitHeight : 0
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        sourceComponent: ToolBar {
-            objectName: "addAccountBar"
-            Material.background: ColorTokens.gridBar
+        Material.background: ColorTokens.gridBar
 
-            RowLayout {
-                anchors.fill: parent
-                spacing: Sizes.space4
-                ToolButton {
-                    objectName: "backButton"
-                    activeFocusOnTab: true
-                    contentItem: Icon { name: "arrow_back"; size: 24 }
-                    onClicked: Navigator.pop()
-                }
-                Label {
-                    text: "Yeni Kullanıcı"
-                    font.pixelSize: Sizes.font22
-                    font.weight: Font.DemiBold
-                    Layout.fillWidth: true
-                }
+        RowLayout {
+            anchors.fill: parent
+            spacing: Sizes.space4
+            ToolButton {
+                objectName: "backButton"
+                activeFocusOnTab: true
+                contentItem: Icon { name: "arrow_back"; size: 24 }
+                onClicked: Navigator.pop()
+            }
+            Label {
+                text: "Yeni Kullanıcı"
+                font.pixelSize: Sizes.font22
+                font.weight: Font.DemiBold
+                Layout.fillWidth: true
             }
         }
     }
@@ -260,16 +255,14 @@ Screen {
                 font.pixelSize: Sizes.font15
                 onClicked: root.login.login()
 
-                // Made only while signing in.
-                Loader {
+                BusyIndicator {
+                    objectName: "signInProgress"
                     anchors.centerIn: parent
-                    active: root.login.busy
-                    sourceComponent: BusyIndicator {
-                        objectName: "signInProgress"
-                        Material.accent: ColorTokens.onAccent // drawn on the accent fill
-                        width: 26
-                        height: 26
-                    }
+                    Material.accent: ColorTokens.onAccent // drawn on the accent fill
+                    width: 26
+                    height: 26
+                    visible: root.login.busy
+                    running: visible
                 }
             }
 
