@@ -138,7 +138,7 @@ int main(int argc, char **argv)
                 "shared libraries %d vs %d\n",
                 ms, baseMs, ms / baseMs, mb, baseMb, mb / baseMb, programLibraries, bareLibraries);
     bench::tableRow("process start → first frame", bench::ms(ms), bench::ms(baseMs) + " bare window", ms / baseMs,
-                    "≤ 1.5×", ms / baseMs <= 1.5);
+                    "≤ 1.3×", ms / baseMs <= 1.3);
     bench::tableRow("RSS idle at the sign-in form", bench::mb(mb), bench::mb(baseMb) + " bare window", mb / baseMb,
                     "≤ 1.25×", mb / baseMb <= 1.25);
     return 0;

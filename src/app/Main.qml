@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Zarvio.Ui
 import Zarvio.Ui as Ui // its Screen, not QtQuick's
 import Zarvio.Theme
@@ -50,22 +51,28 @@ ApplicationWindow {
         function onPopToFirstRequested() { stack.pop(null) }
     }
 
-    Component { id: pinDialog; PinDialog {} }
-    Component { id: confirmDialog; ConfirmDialog {} }
-    Component { id: noticeDialog; NoticeDialog {} }
+    // The dialogs are made the first time one is asked for: the first frame shows none.
+    property var dialogs: ({})
+    function openDialog(name: string, properties: var) {
+        if (!window.dialogs[name])
+            window.dialogs[name] = Qt.createComponent("qrc:/qt/qml/Zarvio/Views/" + name + ".qml")
+        const dialog = window.dialogs[name].createObject(window.contentItem, properties) as T.Popup
+        if (dialog)
+            dialog.open()
+    }
 
     Connections {
         target: Prompts
         function onPinRequested(request, title) {
-            (pinDialog.createObject(window.contentItem, { request: request, title: title }) as PinDialog).open()
+            window.openDialog("PinDialog", { request: request, title: title })
         }
         function onConfirmRequested(request, title, text, confirmText, destructive) {
-            (confirmDialog.createObject(window.contentItem, {
+            window.openDialog("ConfirmDialog", {
                 request: request, title: title, text: text, confirmText: confirmText,
-                destructive: destructive }) as ConfirmDialog).open()
+                destructive: destructive })
         }
         function onInformRequested(title, text) {
-            (noticeDialog.createObject(window.contentItem, { title: title, text: text }) as NoticeDialog).open()
+            window.openDialog("NoticeDialog", { title: title, text: text })
         }
         function onMessageShown(text, durationMs) { toast.show(text, durationMs) }
     }

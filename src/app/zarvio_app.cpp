@@ -24,6 +24,12 @@
 #include <QtQml>
 #include <QtQml/qqmlextensionplugin.h>
 
+#ifdef ZARVIO_WARM_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
 // The layers' QML modules are static plugins.
 Q_IMPORT_QML_PLUGIN(Zarvio_ApiPlugin)
 Q_IMPORT_QML_PLUGIN(Zarvio_SettingsPlugin)
@@ -51,6 +57,11 @@ void ZarvioApp::prepareGraphics()
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // The program's own texts are Turkish literals; the locale only touches Qt's own texts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+#ifdef ZARVIO_WARM_FONTCONFIG
+    // Reading the font configuration takes a while; it goes on beside the display's set-up,
+    // and the first text finds it done.
+    std::thread([] { FcInit(); }).detach();
+#endif
 }
 
 bool ZarvioApp::start(bool autoLogin)
