@@ -164,10 +164,13 @@ class TestContinueWatching : public QObject
                 QVERIFY2(sceneRect(tile).contains(sceneRect(parts[i])), qPrintable(size + QStringLiteral(": ") + name));
             }
         }
-        QQuickItem *card = w_.item(QStringLiteral("continueCard"));
-        QVERIFY(card);
-        QVERIFY2(rowRect.contains(sceneRect(card)), qPrintable(size));
-        QVERIFY2(sceneRect(card).height() >= 60, qPrintable(size));
+        // The row's cards settle a frame or more after a resize on a loaded machine.
+        const auto cardInRow = [&] {
+            QQuickItem *card = w_.item(QStringLiteral("continueCard"));
+            return card && sceneRect(w_.item(QStringLiteral("continueRow"))).contains(sceneRect(card))
+                   && sceneRect(card).height() >= 60;
+        };
+        QTRY_VERIFY2(cardInRow(), qPrintable(size));
 
         // Down from the lowest tile reaches the row, Down again the buttons, and back up.
         const QString lowestTile = w_.window()->width() < 700 ? QStringLiteral("vodTile") : QStringLiteral("liveTile");
@@ -234,7 +237,10 @@ private slots:
         QVERIFY(w_.shown("detailWatchProgress"));
         w_.snapshot(QStringLiteral("movie-resume"));
 
-        // "Baştan başla" is a key away and plays from the start.
+        // "Baştan başla" is a key away and plays from the start. The arrows go by where the
+        // buttons stand, so the row is laid out first (a frame or two on a loaded machine).
+        w_.nextFrame();
+        w_.nextFrame();
         w_.key(Qt::Key_Right);
         QTRY_COMPARE(focusedName(), "fromStartButton");
         player = playFocused();
