@@ -168,7 +168,7 @@ class TestContinueWatching : public QObject
         const auto cardInRow = [&] {
             QQuickItem *card = w_.item(QStringLiteral("continueCard"));
             return card && sceneRect(w_.item(QStringLiteral("continueRow"))).contains(sceneRect(card))
-                   && sceneRect(card).height() >= 60;
+                && sceneRect(card).height() >= 60;
         };
         QTRY_VERIFY2(cardInRow(), qPrintable(size));
 
