@@ -131,11 +131,14 @@ namespace bench {
 // A get_vod_streams answer of `count` movies shaped as common panels send it, ~309 bytes a
 // movie: short records, every title and icon address PHP-escaped, and the members typed
 // as loosely as real servers type them (ids, ratings, dates and categories now numbers,
-// now strings, ratings also "" or null).
-inline std::string providerMovieAnswer(int count)
+// now strings, ratings also "" or null). Posters are on one of three panel hosts, or, with
+// `posterPrefix`, at prefix + 14 random hex digits + `posterSuffix` (plain text, escaped
+// here like the rest), where a benchmark serves them or wants none requested.
+inline std::string providerMovieAnswer(int count, std::string_view posterPrefix, std::string_view posterSuffix)
 {
     static const char *const extensions[] = {"mkv", "mp4", "mp4", "avi", "mp4", "ts"};
     static const char *const hosts[] = {"cdn.example.tv:8080", "img.panel-tv.net", "pics.iptvhost.org:25461"};
+    const std::string escapedPrefix = phpEscaped(posterPrefix), escapedSuffix = phpEscaped(posterSuffix);
     std::mt19937 random(7);
     std::string out;
     out.reserve(size_t(count) * 330);
@@ -155,8 +158,12 @@ inline std::string providerMovieAnswer(int count)
         out += ",\"name\":\"" + title + "\"";
         out += ",\"stream_type\":\"movie\"";
         out += ",\"stream_id\":" + (pick(random, 3) == 0 ? "\"" + std::to_string(id) + "\"" : std::to_string(id));
-        out += ",\"stream_icon\":\"http:\\/\\/" + std::string(hosts[pick(random, 3)]) + "\\/images\\/" + icon
-            + ".jpg\"";
+        const std::string host = hosts[pick(random, 3)]; // drawn either way: the rest of the list stays the same
+        out += ",\"stream_icon\":\"";
+        if (posterPrefix.empty())
+            out += "http:\\/\\/" + host + "\\/images\\/" + icon + ".jpg\"";
+        else
+            out += escapedPrefix + icon + escapedSuffix + "\"";
         switch (pick(random, 8)) {
         case 0:
             out += ",\"rating\":" + ratingText;
@@ -181,6 +188,12 @@ inline std::string providerMovieAnswer(int count)
     }
     out += ']';
     return out;
+}
+
+// The same answer with the panel hosts' poster addresses.
+inline std::string providerMovieAnswer(int count)
+{
+    return providerMovieAnswer(count, {}, {});
 }
 
 } // namespace bench
