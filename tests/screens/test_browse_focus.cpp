@@ -210,8 +210,19 @@ private slots:
         const QString item = screen == "films" ? "catalogueCard" : "archiveProgramme";
         QCOMPARE(waitForFocusOn(item), 0);
         QQuickItem *view = w_.item(screen == "films" ? "catalogueGrid" : "archiveProgrammes");
-        const int count = view->property("count").toInt();
+        int count = view->property("count").toInt();
         QVERIFY2(screen != "films" || count == 5000, qPrintable(QString::number(count)));
+        if (screen == "archive" && count < 3) {
+            // Just after midnight today holds a programme or two: page through yesterday.
+            w_.key(Qt::Key_Up);
+            QTRY_VERIFY(focusedNamed(focused(), "archiveDay"));
+            w_.key(Qt::Key_Right);
+            w_.key(Qt::Key_Return);
+            QTRY_COMPARE(archive()->day(), 1);
+            w_.key(Qt::Key_Down);
+            QCOMPARE(waitForFocusOn(item), 0);
+            count = view->property("count").toInt();
+        }
         const int expected = to == "first" ? 0 : to == "last" ? count - 1 : std::min(count - 1, perPage(view));
         QVERIFY(expected > 0 || to == "first");
         for (const int key : keys)
