@@ -79,12 +79,12 @@ SectionPage {
                     objectName: "guideDay"
                     text: modelData
                     chosen: index === page.guide.day
-                    focusPolicy: Qt.NoFocus
+                    activeFocusOnTab: false
                     onActivated: page.guide.chooseDay(index)
+                    // The keys stay on the guide; its day row shows where they are.
                     FocusRing {
                         anchors.fill: parent
-                        anchors.margins: -gap
-                        radius: height / 2
+                        radius: Sizes.radius8 + gap
                         visible: page.guide.onDays && parent.chosen
                     }
                 }
