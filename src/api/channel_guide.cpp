@@ -44,9 +44,9 @@ std::optional<NowNext> ChannelGuide::nowNext(const QString &streamId)
         if (std::optional<QList<Programme>> programmes = stored_(streamId, at)) {
             for (qsizetype i = 0; i < programmes->size(); ++i)
                 if ((*programmes)[i].start <= at && at < (*programmes)[i].end)
-                    return NowNext{(*programmes)[i], i + 1 < programmes->size()
-                                                         ? std::optional<Programme>((*programmes)[i + 1])
-                                                         : std::nullopt};
+                    return NowNext{(*programmes)[i],
+                                   i + 1 < programmes->size() ? std::optional<Programme>((*programmes)[i + 1])
+                                                              : std::nullopt};
             return std::nullopt;
         }
     }

@@ -37,9 +37,10 @@ struct Planned
 // a: a past programme, the running one, a gap, a later one. b: a past one, a long running
 // one and a short next, and one tomorrow. c: none at all.
 const Planned planned[] = {
-    {0, -3 * hour, -hour, "Eski Haber"},  {0, -hour, hour, "Öğle Haberi"},  {0, 2 * hour, 3 * hour, "Akşam Filmi"},
-    {1, -2 * hour, -90 * minute, "Sabah"}, {1, -90 * minute, 30 * minute, "Uzun Yayın"},
-    {1, 30 * minute, 90 * minute, "Kısa"}, {1, 24 * hour, 25 * hour, "Yarınki Maç"},
+    {0, -3 * hour, -hour, "Eski Haber"},          {0, -hour, hour, "Öğle Haberi"},
+    {0, 2 * hour, 3 * hour, "Akşam Filmi"},       {1, -2 * hour, -90 * minute, "Sabah"},
+    {1, -90 * minute, 30 * minute, "Uzun Yayın"}, {1, 30 * minute, 90 * minute, "Kısa"},
+    {1, 24 * hour, 25 * hour, "Yarınki Maç"},
 };
 
 LiveStream channel(const char *id, const char *name, const char *epg, int archiveDays)
@@ -102,8 +103,8 @@ private slots:
         writer.channel(1, {QStringLiteral("b.tr"), QStringLiteral("Kıyı TV"), {}});
         writer.channel(2, {QStringLiteral("c.tr"), QStringLiteral("Sessiz TV"), {}});
         for (const Planned &p : planned)
-            writer.programme({p.channel, noon + p.from, noon + p.to, QString::fromUtf8(p.title),
-                              QStringLiteral("Açıklama"), {}});
+            writer.programme(
+                {p.channel, noon + p.from, noon + p.to, QString::fromUtf8(p.title), QStringLiteral("Açıklama"), {}});
         QVERIFY(writer.commit(now_));
 
         client_ = std::make_unique<XtreamApi>(credentials_);
@@ -190,10 +191,14 @@ private slots:
         QTest::addColumn<QString>("opened"); // what the player was given: "live", "archive", "" none
         QTest::addColumn<QString>("message");
         using K = QList<int>;
-        QTest::newRow("running: the channel") << K{} << "live" << "";
-        QTest::newRow("past with an archive") << K{Qt::Key_Left} << "archive" << "";
-        QTest::newRow("past without one") << K{Qt::Key_Down, Qt::Key_Left} << "" << "Bu program arşivde yok.";
-        QTest::newRow("to come: a reminder") << K{Qt::Key_Right} << "" << "Hatırlatıcı kuruldu";
+        QTest::newRow("running: the channel") << K{} << "live"
+                                              << "";
+        QTest::newRow("past with an archive") << K{Qt::Key_Left} << "archive"
+                                              << "";
+        QTest::newRow("past without one") << K{Qt::Key_Down, Qt::Key_Left} << ""
+                                          << "Bu program arşivde yok.";
+        QTest::newRow("to come: a reminder") << K{Qt::Key_Right} << ""
+                                             << "Hatırlatıcı kuruldu";
     }
     void okActs()
     {

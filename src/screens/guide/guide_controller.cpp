@@ -105,8 +105,7 @@ QCoro::Task<> GuideController::load_()
     try {
         if (!client_)
             throw XtreamException(loadFailedText);
-        const std::optional<QString> only =
-            category_->isAll() ? std::nullopt : std::optional<QString>(category_->id);
+        const std::optional<QString> only = category_->isAll() ? std::nullopt : std::optional<QString>(category_->id);
         channels = co_await client_->liveStreams(only);
         if (!shown)
             co_return;
@@ -163,9 +162,9 @@ QStringList GuideController::days() const
     const QDate last = localDate(guideEnd() - 1);
     for (QDate date = today; date <= last && labels.size() < 15; date = date.addDays(1)) {
         const qint64 offset = today.daysTo(date);
-        labels.append(offset == 0   ? QStringLiteral("Bugün")
-                      : offset == 1 ? QStringLiteral("Yarın")
-                                    : turkishWeekday(date.dayOfWeek()));
+        labels.append(offset == 0       ? QStringLiteral("Bugün")
+                          : offset == 1 ? QStringLiteral("Yarın")
+                                        : turkishWeekday(date.dayOfWeek()));
     }
     return labels;
 }
@@ -329,7 +328,8 @@ void GuideController::follow()
     const qint64 viewEnd = viewStart_ + windowMs_;
     if (at_ < viewStart_ || at_ >= viewEnd - slotMs / 2) {
         const qint64 lead = at_ < viewStart_ ? 0 : slotMs;
-        viewStart_ = std::clamp(floorSlot(at_) - lead, start_, std::max(start_, floorSlot(guideEnd()) - windowMs_ + slotMs));
+        viewStart_ = std::clamp(floorSlot(at_) - lead, start_,
+                                std::max(start_, floorSlot(guideEnd()) - windowMs_ + slotMs));
         emit viewChanged();
     }
 }
@@ -456,7 +456,8 @@ QCoro::Task<> GuideController::activate_()
     }
     if (!session_)
         co_return;
-    const bool set = session_->reminders()->toggle(Reminder{channel.streamId, channel.name, p->title, p->start, p->stop});
+    const bool set = session_->reminders()->toggle(
+        Reminder{channel.streamId, channel.name, p->title, p->start, p->stop});
     if (prompts())
         prompts()->notice(set ? reminderSetText : reminderRemovedText);
 }

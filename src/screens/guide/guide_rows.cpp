@@ -47,7 +47,10 @@ Fetched query(const QString &path, int generation, QList<std::pair<int, QString>
 
 } // namespace
 
-GuideRows::GuideRows(QObject *parent) : QAbstractListModel(parent) {}
+GuideRows::GuideRows(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 void GuideRows::reset(QList<LiveStream> channels, GuideSession *session, qint64 from, qint64 to)
 {

@@ -72,7 +72,8 @@ void GuideSession::refresh(bool asked)
     asked_ = asked;
     import_ = new GuideImport(client_->credentials(), client_->serverZone(), storePath_, options_, this);
     connect(import_, &GuideImport::progress, this, [this](GuideImport::Progress progress) {
-        setStatus(QStringLiteral("Yayın akışı indiriliyor… %1 program").arg(QLocale(QLocale::Turkish).toString(progress.programmes)));
+        setStatus(QStringLiteral("Yayın akışı indiriliyor… %1 program")
+                      .arg(QLocale(QLocale::Turkish).toString(progress.programmes)));
     });
     connect(import_, &GuideImport::finished, this,
             [this](GuideImport::Outcome outcome, const QString &message, GuideImport::Progress) {
@@ -108,9 +109,8 @@ void GuideSession::installLookup()
     if (!client_)
         return;
     // Setting it again makes the views read again.
-    client_->guide()->setStoredLookup([this](const QString &streamId, const QDateTime &at) {
-        return stored(streamId, at);
-    });
+    client_->guide()->setStoredLookup(
+        [this](const QString &streamId, const QDateTime &at) { return stored(streamId, at); });
 }
 
 std::optional<QList<Programme>> GuideSession::stored(const QString &streamId, const QDateTime &at) const

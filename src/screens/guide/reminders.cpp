@@ -47,7 +47,8 @@ std::optional<Reminder> fromText(const QString &text)
 
 } // namespace
 
-Reminders::Reminders(QObject *parent) : QObject(parent)
+Reminders::Reminders(QObject *parent)
+    : QObject(parent)
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
