@@ -238,6 +238,29 @@ private slots:
         }
     }
 
+    // A long list fetches the rows around the one in view and keeps no more than a window
+    // around it, however far the keys go.
+    void aLongListKeepsAWindow()
+    {
+        QList<LiveStream> many;
+        for (int i = 0; i < 5000; ++i)
+            many.append(channel(QByteArray::number(i + 10).constData(), "Kanal", i % 2 ? "a.tr" : "b.tr", 0));
+        GuideController guide(client_.get(), QStringLiteral("Çok"), many);
+        guide.setClockForTesting([this] { return now_; });
+        guide.open(nullptr, navigator_.get(), prompts_.get());
+        QTRY_VERIFY(guide.focused());
+        QCOMPARE(guide.rows()->cachedRows(), qsizetype(GuideRows::window / 2));
+        for (int page = 0; page < 5000 / 8; ++page) {
+            guide.key(Qt::Key_PageDown);
+            guide.rows()->programmes(guide.row());
+        }
+        QCOMPARE(guide.row(), 4999);
+        QTRY_VERIFY(guide.focused());
+        QCOMPARE(guide.focused()->title, QStringLiteral("Öğle Haberi"));
+        QVERIFY(guide.rows()->cachedRows() <= GuideRows::kept + GuideRows::window);
+        QVERIFY(!guide.rows()->programmes(0)); // long dropped, asked again
+    }
+
     void reminderFiresAtTheStart()
     {
         const auto guide = openGuide();

@@ -92,8 +92,7 @@ void GuideRows::fetch(int around)
         }
     if (rows.isEmpty())
         return;
-    // Far rows go, so a long scroll keeps the same memory.
-    cache_.removeIf([&](const auto &entry) { return std::abs(entry.key() - around) > kept; });
+    around_ = around;
     const QPointer<GuideRows> self(this);
     const int round = round_;
     auto *watcher = new QFutureWatcher<Fetched>(this);
@@ -103,9 +102,12 @@ void GuideRows::fetch(int around)
             return;
         const Fetched found = watcher->result();
         for (auto it = found.cbegin(); it != found.cend(); ++it) {
-            cache_.insert(it.key(), it.value());
             asked_.remove(it.key());
+            if (std::abs(it.key() - around_) <= kept)
+                cache_.insert(it.key(), it.value());
         }
+        // Far rows go, so a long scroll keeps the same memory.
+        cache_.removeIf([this](const auto &entry) { return std::abs(entry.key() - around_) > kept; });
         emit fetched();
     });
     watcher->setFuture(QtConcurrent::run(&storeThread(), query, session_->storePath(), session_->generation(),

@@ -32,6 +32,7 @@ public:
     // The row's programmes in [from, to), or none while they are still being fetched (asked
     // for then).
     const QList<GuideProgramme> *programmes(int row);
+    qsizetype cachedRows() const { return cache_.size(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -50,6 +51,7 @@ private:
     qint64 from_ = 0;
     qint64 to_ = 0;
     int round_ = 0;
+    int around_ = 0; // the row last asked for
     QHash<int, QList<GuideProgramme>> cache_;
     QSet<int> asked_;
 };
