@@ -45,7 +45,7 @@ SectionPage {
         anchors.fill: parent
         visible: page.guide.error !== ""
         message: page.guide.error
-        onRetry: page.guide.close()
+        onRetry: page.guide.reload()
     }
     EmptyView {
         objectName: "guideEmpty"

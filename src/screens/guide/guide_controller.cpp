@@ -95,6 +95,19 @@ void GuideController::onOpened(QQuickItem *)
         showChannels(given_);
 }
 
+QCoro::QmlTask GuideController::reload()
+{
+    return reload_();
+}
+
+QCoro::Task<> GuideController::reload_()
+{
+    if (!category_)
+        showChannels(given_);
+    else
+        co_await load_();
+}
+
 QCoro::Task<> GuideController::load_()
 {
     state_.begin();

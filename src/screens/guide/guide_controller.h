@@ -91,6 +91,8 @@ public:
     // True when the key was used.
     Q_INVOKABLE bool key(int key);
     Q_INVOKABLE void chooseDay(int day);
+    // After a failed load: the category's channels again.
+    Q_INVOKABLE QCoro::QmlTask reload();
     // OK on the focused programme; completes when what it opened has closed.
     Q_INVOKABLE QCoro::QmlTask activate();
 
@@ -115,6 +117,7 @@ private:
     qint64 now() const;
     qint64 guideEnd() const;
     QCoro::Task<> load_();
+    QCoro::Task<> reload_();
     QCoro::Task<> activate_();
     void moveRow(int row);
     void moveAcross(int direction);
