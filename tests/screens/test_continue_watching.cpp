@@ -234,7 +234,8 @@ private slots:
         QVERIFY(w_.shown("detailWatchProgress"));
         w_.snapshot(QStringLiteral("movie-resume"));
 
-        // "Baştan başla" is a key away and plays from the start.
+        // "Baştan başla" is a key away and plays from the start (once laid out where it shows).
+        w_.nextFrame();
         w_.key(Qt::Key_Right);
         QTRY_COMPARE(focusedName(), "fromStartButton");
         player = playFocused();
