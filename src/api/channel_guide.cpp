@@ -40,6 +40,16 @@ std::optional<NowNext> ChannelGuide::nowNext(const QString &streamId)
     if (streamId.isEmpty())
         return std::nullopt;
     const QDateTime at = now();
+    if (stored_) {
+        if (std::optional<QList<Programme>> programmes = stored_(streamId, at)) {
+            for (qsizetype i = 0; i < programmes->size(); ++i)
+                if ((*programmes)[i].start <= at && at < (*programmes)[i].end)
+                    return NowNext{(*programmes)[i],
+                                   i + 1 < programmes->size() ? std::optional<Programme>((*programmes)[i + 1])
+                                                              : std::nullopt};
+            return std::nullopt;
+        }
+    }
     const auto found = known_.constFind(streamId);
     if (found == known_.cend() || found->until <= at)
         want(streamId);
@@ -82,6 +92,15 @@ QString ChannelGuide::chipText(const QString &streamId)
     if (shown->next)
         text += QStringLiteral(" → ") + viewerClock(shown->next->start) + u' ' + shown->next->title;
     return text;
+}
+
+void ChannelGuide::setStoredLookup(StoredLookup lookup)
+{
+    stored_ = std::move(lookup);
+    // Stored programmes end too: the tick keeps the views moving on.
+    if (stored_ && !tick_.isActive())
+        tick_.start();
+    bump();
 }
 
 void ChannelGuide::release(const QString &streamId)
@@ -165,6 +184,6 @@ void ChannelGuide::dropExpired()
     // Long expired answers are of channels no view asks for any more.
     const QDateTime before = now().addSecs(-longestSeconds);
     known_.removeIf([&](const auto &entry) { return entry.value().until < before; });
-    if (known_.isEmpty())
+    if (known_.isEmpty() && !stored_)
         tick_.stop();
 }

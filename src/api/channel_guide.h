@@ -3,7 +3,8 @@
 // asked only for channels a view wants, at most `maxInFlight` at a time and the ones wanted
 // last first (what is on screen now goes before what scrolled past); an answer is kept
 // until the programme on now ends. A channel without a guide, or whose guide could not be
-// fetched, simply shows nothing.
+// fetched, simply shows nothing. When the account keeps its own guide (XMLTV), that
+// answers instead and the server is not asked per channel.
 
 #include "api/epg.h"
 
@@ -45,6 +46,9 @@ class ChannelGuide : public QObject
 public:
     static constexpr int maxInFlight = 3;
     using Clock = std::function<QDateTime()>;
+    // The programmes of a channel around `at` (what runs then and what follows) from the
+    // account's stored guide; none while there is no stored guide.
+    using StoredLookup = std::function<std::optional<QList<Programme>>(const QString &streamId, const QDateTime &at)>;
 
     explicit ChannelGuide(XtreamApi *client);
 
@@ -62,6 +66,8 @@ public:
     int revision() const { return revision_; }
     int inFlight() const { return int(asking_.size()); }
     void setClockForTesting(Clock clock) { clock_ = std::move(clock); }
+    // Views read again: the stored guide came, went or was replaced.
+    void setStoredLookup(StoredLookup lookup);
 
 signals:
     void revisionChanged();
@@ -89,4 +95,5 @@ private:
     QTimer tick_;
     int revision_ = 0;
     Clock clock_;
+    StoredLookup stored_;
 };

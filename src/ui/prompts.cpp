@@ -35,16 +35,25 @@ QCoro::Task<bool> Prompts::askPin(QString title)
     co_return co_await answer;
 }
 
-QCoro::Task<bool> Prompts::confirm(QString title, QString text, QString confirmText, bool destructive)
+QCoro::Task<bool> Prompts::confirm(QString title, QString text, QString confirmText, bool destructive,
+                                   QString cancelText)
 {
     int request = 0;
     QFuture<bool> answer = open(request);
+    if (!cancelText.isEmpty())
+        cancelTexts_.insert(request, cancelText);
     emit confirmRequested(request, title, text, confirmText, destructive);
     co_return co_await answer;
 }
 
+QString Prompts::cancelTextOf(int request) const
+{
+    return cancelTexts_.value(request, QStringLiteral("Vazgeç"));
+}
+
 void Prompts::answer(int request, bool result)
 {
+    cancelTexts_.remove(request);
     QPromise<bool> *promise = pending_.take(request);
     if (!promise)
         return;

@@ -25,8 +25,12 @@ public:
 
     // True only when the right parental PIN was entered.
     QCoro::Task<bool> askPin(QString title = QStringLiteral("PIN Kodu"));
-    // Title, one sentence, "Vazgeç" and a filled confirm button (red when destructive).
-    QCoro::Task<bool> confirm(QString title, QString text, QString confirmText, bool destructive = false);
+    // Title, one sentence, a "Vazgeç" (or `cancelText`) and a filled confirm button (red
+    // when destructive).
+    QCoro::Task<bool> confirm(QString title, QString text, QString confirmText, bool destructive = false,
+                              QString cancelText = QString());
+    // The cancel button's text of a confirm request.
+    Q_INVOKABLE QString cancelTextOf(int request) const;
 
     // A new message replaces the one shown.
     Q_INVOKABLE void notice(const QString &text);
@@ -50,4 +54,5 @@ private:
 
     int nextRequest_ = 1;
     QHash<int, QPromise<bool> *> pending_;
+    QHash<int, QString> cancelTexts_;
 };

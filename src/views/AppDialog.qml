@@ -11,6 +11,7 @@ SurfaceDialog {
     id: dialog
     property int request: 0
     property string confirmText: "Tamam"
+    property string cancelText: "Vazgeç"
     // A confirm button that deletes something is red.
     property bool destructive: false
     property bool answer: false
@@ -34,7 +35,7 @@ SurfaceDialog {
         TextButton {
             id: cancelButton
             objectName: "cancelButton"
-            text: "Vazgeç"
+            text: dialog.cancelText
             // The 6.4 linter does not see the role enum, which the box takes from a helper type.
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable
         }

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Zarvio.Ui
 
 AppDialog {
     id: dialog
     property string text
     objectName: "confirmDialog"
+    cancelText: Prompts.cancelTextOf(request)
 
     Label {
         text: dialog.text

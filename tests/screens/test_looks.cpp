@@ -1,11 +1,14 @@
 // A tour of every screen in both looks, by keys where a remote would go: sign-in (empty and
 // filled), home (wide and narrow), a category page, the live, movie and series grids, a
-// movie's and a series' page, favourites, history, settings, users, the PIN dialog, and the
-// player with its bar, options panel, tracks dialog and channel list. On each it checks that
+// movie's and a series' page, favourites, history, settings, users, the programme guide, the
+// PIN dialog, and the player with its bar, options panel, tracks dialog and channel list. On
+// each it checks that
 // the screen opened and that its background, sampled from the window, is the colour token
 // of the look in use; with ZARVIO_SCREENSHOTS set it saves <screen>.png and <screen>-oled.png.
 
 #include "app_window.h"
+#include "screens/guide/guide_session.h"
+#include "screens/home/home_controller.h"
 #include "screens/player/player_controls.h"
 #include "screens/player/player_options.h"
 #include "settings/app_settings.h"
@@ -221,6 +224,14 @@ class TestLooks : public QObject
         look(QStringLiteral("settings"), "settingsScreen", grid);
         openFromHome("usersButton", "usersScreen");
         look(QStringLiteral("users"), "usersScreen", tokens().backdrop());
+        // The guide, once the account's guide has come in.
+        w_.navigator().popToFirst();
+        w_.waitForStack();
+        const auto *home = w_.item("homeScreen")->property("controller").value<HomeController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(home->guide()->hasGuide(), 60000);
+        openFromHome("guideButton", "guideScreen");
+        QTRY_VERIFY(w_.shown("guideCell"));
+        look(QStringLiteral("guide"), "guideScreen", grid);
     }
 
     void pinDialog()

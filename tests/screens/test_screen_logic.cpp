@@ -154,6 +154,9 @@ private slots:
         QCOMPARE(categoryRequests(), 1); // kept
         qsizetype requestsWhenSaid = -1;
         connect(&prompts, &Prompts::messageShown, this, [&](const QString &text) {
+            // The guide's own outcome (this server has none) follows later.
+            if (requestsWhenSaid >= 0)
+                return;
             QCOMPARE(text, "Kanal ve içerik listeleri yenilenecek.");
             QCoro::waitFor(home.api()->vodCategories());
             requestsWhenSaid = categoryRequests();

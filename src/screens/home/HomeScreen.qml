@@ -301,11 +301,28 @@ Screen {
                 onClicked: root.home.openFavorites()
             }
             PillButton {
+                objectName: "guideButton"
+                iconName: "event_note"
+                label: "Yayın Akışı"
+                onClicked: root.home.openGuide()
+            }
+            PillButton {
                 objectName: "logoutButton"
                 iconName: "logout"
                 label: root.compact ? "Çıkış" : "Çıkış Yap"
                 onClicked: root.home.logout()
             }
+        }
+
+        // --- the programme guide's download, or why it failed
+        Label {
+            objectName: "guideStatus"
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: root.home && root.home.guide ? root.home.guide.statusText : ""
+            color: ColorTokens.secondaryText
+            font.pixelSize: Sizes.font13
+            elide: Text.ElideRight
         }
 
         // --- a trial account's last days, above the account line

@@ -4,6 +4,8 @@
 #include "api/xtream_exception.h"
 #include "screens/categories/category_page_controller.h"
 #include "screens/home/continue_watching.h"
+#include "screens/guide/guide_controller.h"
+#include "screens/guide/guide_session.h"
 #include "screens/saved/favorites_controller.h"
 #include "screens/saved/history_controller.h"
 #include "screens/login/login_controller.h"
@@ -89,6 +91,7 @@ HomeController::HomeController(std::unique_ptr<XtreamApi> api, AccountInfo accou
     clock_.setInterval(clockInterval);
     connect(&clock_, &QTimer::timeout, this, &HomeController::tick);
     continue_ = new ContinueWatching(this, api_, this);
+    guide_ = new GuideSession(api_, this);
 }
 
 HomeController::~HomeController() = default;
@@ -100,6 +103,7 @@ void HomeController::onOpened(QQuickItem *)
     // The namespace switches at once; the one-time move of old lists may finish later.
     Storage::setAccount(api_->credentials());
     continue_->start();
+    guide_->start();
     clock_.start();
 }
 
@@ -147,9 +151,16 @@ void HomeController::openUsers()
         navigator->open<UsersController>(api_);
 }
 
+void HomeController::openGuide()
+{
+    if (Navigator *navigator = this->navigator())
+        navigator->open<GuideController>(api_, Category{Category::allId, QString()});
+}
+
 void HomeController::refresh()
 {
     api_->clearCache();
+    guide_->refresh();
     if (Prompts *prompts = this->prompts())
         prompts->notice(QStringLiteral("Kanal ve içerik listeleri yenilenecek."));
 }

@@ -23,7 +23,9 @@
 
 class XtreamApi;
 class ContinueWatching;
+class GuideSession;
 Q_MOC_INCLUDE("api/xtream_api.h")
+Q_MOC_INCLUDE("screens/guide/guide_session.h")
 Q_MOC_INCLUDE("screens/home/continue_watching.h")
 
 class HomeController : public ScreenController
@@ -40,6 +42,8 @@ class HomeController : public ScreenController
     Q_PROPERTY(QString trialText READ trialText NOTIFY nowChanged)
     // "İzlemeye Devam Et": the row of unfinished movies and episodes.
     Q_PROPERTY(ContinueWatching *continueWatching READ continueWatching CONSTANT)
+    // The account's programme guide: its import's progress for the status line.
+    Q_PROPERTY(GuideSession *guide READ guide CONSTANT)
 
 public:
     static constexpr ScreenView view{"HomeScreen", "home"};
@@ -69,6 +73,7 @@ public:
     QString trialText() const { return trialText(account_, now_.date()); }
     QDateTime now() const { return now_; }
     ContinueWatching *continueWatching() const { return continue_; }
+    GuideSession *guide() const { return guide_; }
 
     Q_INVOKABLE void openLive() { openSection(ContentKind::Live); }
     Q_INVOKABLE void openVod() { openSection(ContentKind::Vod); }
@@ -77,7 +82,10 @@ public:
     Q_INVOKABLE void openFavorites();
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openUsers();
-    // Empties the client's answer cache so that lists come from the server again.
+    // "Yayın Akışı" of every channel.
+    Q_INVOKABLE void openGuide();
+    // Empties the client's answer cache so that lists come from the server again, and
+    // fetches the programme guide anew.
     Q_INVOKABLE void refresh();
     Q_INVOKABLE QCoro::QmlTask logout();
 
@@ -101,6 +109,7 @@ private:
     QDateTime now_;
     QTimer clock_;
     ContinueWatching *continue_ = nullptr;
+    GuideSession *guide_ = nullptr; // a child of the client
 };
 
 // Replaces the whole navigation stack with a new home screen that takes over the client.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Zarvio.Theme
 import Zarvio.Views
 import Zarvio.Screens
@@ -16,6 +17,21 @@ SectionPage {
     background: ColorTokens.gridBackground
     barColor: ColorTokens.gridBar
     onSearch: (text) => page.live.query = text
+
+    actions: [
+        ToolButton {
+            objectName: "guideButton"
+            contentItem: Icon { name: "event_note" }
+            HintToolTip { text: "Yayın Akışı (G)" }
+            onClicked: page.live.openGuide()
+        }
+    ]
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_G && event.modifiers === Qt.NoModifier) {
+            page.live.openGuide()
+            event.accepted = true
+        }
+    }
 
     firstFocus: body.firstFocus
     controller: page.live

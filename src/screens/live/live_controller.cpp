@@ -2,6 +2,8 @@
 
 #include "api/channel_guide.h"
 #include "api/xtream_api.h"
+#include "screens/guide/guide_controller.h"
+#include "screens/guide/guide_session.h"
 #include "screens/live/archive_controller.h"
 #include "screens/player/player_controller.h"
 #include "screens/parental_filter.h"
@@ -67,8 +69,12 @@ QCoro::Task<> LiveController::fetch()
     if (!shown)
         co_return;
     channels = co_await parentalFilter().without(std::move(channels), kind());
-    if (shown)
-        pending_ = std::move(channels);
+    if (!shown)
+        co_return;
+    // The stored guide names channels by their guide ids, which the list gives.
+    if (GuideSession *guide = GuideSession::of(client()))
+        guide->learn(channels);
+    pending_ = std::move(channels);
 }
 
 void LiveController::readSavedFavorites()
@@ -77,6 +83,8 @@ void LiveController::readSavedFavorites()
     for (const JsonObject &saved : Storage::favorites(kind()))
         if (!parentalFilter().hidesSaved(contentKindName(kind()), saved))
             pending_.append(LiveStream::fromJson(saved));
+    if (GuideSession *guide = GuideSession::of(client()))
+        guide->learn(pending_);
 }
 
 CatalogueController::EntryMaker LiveController::entryMaker() const
@@ -91,6 +99,19 @@ CatalogueController::EntryMaker LiveController::entryMaker() const
         }
         return entries;
     };
+}
+
+void LiveController::openGuide()
+{
+    if (!isShown() || !navigator())
+        return;
+    QList<LiveStream> shown;
+    for (const int source : model()->shownRows()) {
+        LiveStream channel = channels_[source];
+        channel.number = channel.numberAt(source + 1);
+        shown.append(std::move(channel));
+    }
+    navigator()->open<GuideController>(client(), QStringLiteral("Yayın Akışı · ") + title(), std::move(shown));
 }
 
 QCoro::QmlTask LiveController::openArchive(int row)

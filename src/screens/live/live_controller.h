@@ -37,6 +37,8 @@ public:
     // Opens the archive of shown row `row` when its channel has catch-up; completes when
     // the archive screen has closed.
     Q_INVOKABLE QCoro::QmlTask openArchive(int row);
+    // "Yayın Akışı" of the channels shown.
+    Q_INVOKABLE void openGuide();
 
 protected:
     ContentKind kind() const override { return ContentKind::Live; }
