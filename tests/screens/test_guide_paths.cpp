@@ -40,7 +40,7 @@ class TestGuidePaths : public QObject
     QString focusedChannel() const
     {
         GuideController *shown = guide();
-        return shown ? shown->rows()->channels().value(shown->row()).name : QString();
+        return shown ? shown->rows()->channels().value(shown->row()).name() : QString();
     }
     void leavePlayer() const
     {

@@ -209,7 +209,7 @@ QString GuideController::focusTime() const
     if (offset != 0)
         text = days().value(offset, turkishWeekday(localDate(p->start).dayOfWeek())) + u' ' + text;
     if (session_ && row_ < rows_->channels().size()
-        && session_->reminders()->has(rows_->channels()[row_].streamId, p->start))
+        && session_->reminders()->has(rows_->channels()[row_].streamId(), p->start))
         text += QStringLiteral(" · Hatırlatıcı kurulu");
     return text;
 }
@@ -253,7 +253,7 @@ QVariantList GuideController::cells(int row)
     const qint64 at = now();
     const bool focusRow = row == row_ && !onDays_;
     bool focusShown = false;
-    const QString streamId = row >= 0 && row < rows_->channels().size() ? rows_->channels()[row].streamId : QString();
+    const QString streamId = row >= 0 && row < rows_->channels().size() ? rows_->channels()[row].streamId() : QString();
     auto cell = [&](const QString &title, qint64 start, qint64 stop, bool focus, bool reminder) {
         const qint64 from = std::max(start, viewStart_), to = std::min(stop, viewEnd);
         cells.append(QVariantMap{{QStringLiteral("title"), title},
@@ -462,7 +462,7 @@ QCoro::Task<> GuideController::activate_()
         }
         Programme programme = GuideSession::toProgramme(*p);
         programme.archived = true;
-        CatchUp catchUp{channel.streamId, channel.name, channel.icon, std::move(programme),
+        CatchUp catchUp{channel.streamId(), channel.name(), channel.icon(), std::move(programme),
                         ParentalFilter::categoryIdOf(channel.raw)};
         co_await CatchUp::play(this, client_, std::move(catchUp));
         co_return;
@@ -470,7 +470,7 @@ QCoro::Task<> GuideController::activate_()
     if (!session_)
         co_return;
     const bool set = session_->reminders()->toggle(
-        Reminder{channel.streamId, channel.name, p->title, p->start, p->stop});
+        Reminder{channel.streamId(), channel.name(), p->title, p->start, p->stop});
     if (prompts())
         prompts()->notice(set ? reminderSetText : reminderRemovedText);
 }

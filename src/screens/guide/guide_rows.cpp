@@ -128,9 +128,9 @@ QVariant GuideRows::data(const QModelIndex &index, int role) const
     case NumberRole:
         return channel.numberAt(index.row() + 1);
     case LogoRole:
-        return channel.icon;
+        return channel.icon();
     case NameRole:
-        return channel.name;
+        return channel.name();
     case ArchiveRole:
         return channel.archiveDays > 0;
     default:

@@ -146,7 +146,7 @@ void GuideSession::setStatus(QString text)
 void GuideSession::learn(const QList<LiveStream> &channels)
 {
     for (const LiveStream &channel : channels)
-        channels_.insert(channel.streamId, channel);
+        channels_.insert(channel.streamId(), channel);
 }
 
 std::optional<LiveStream> GuideSession::channel(const QString &streamId) const
