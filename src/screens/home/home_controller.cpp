@@ -6,6 +6,7 @@
 #include "screens/home/continue_watching.h"
 #include "screens/saved/favorites_controller.h"
 #include "screens/saved/history_controller.h"
+#include "screens/recordings/recordings_controller.h"
 #include "screens/login/login_controller.h"
 #include "screens/settings/settings_controller.h"
 #include "screens/users/users_controller.h"
@@ -126,6 +127,12 @@ void HomeController::openHistory()
 {
     if (Navigator *navigator = this->navigator())
         navigator->open<HistoryController>(api_);
+}
+
+void HomeController::openRecordings()
+{
+    if (Navigator *navigator = this->navigator())
+        navigator->open<RecordingsController>();
 }
 
 void HomeController::openFavorites()

@@ -75,6 +75,7 @@ public:
     Q_INVOKABLE void openSeries() { openSection(ContentKind::Series); }
     Q_INVOKABLE void openHistory();
     Q_INVOKABLE void openFavorites();
+    Q_INVOKABLE void openRecordings();
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openUsers();
     // Empties the client's answer cache so that lists come from the server again.
