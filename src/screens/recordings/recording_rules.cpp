@@ -9,6 +9,19 @@ namespace {
 constexpr qint64 gibibyte = 1024LL * 1024 * 1024;
 const QString extension = QStringLiteral(".ts");
 
+// A wall-clock time of `zone`; one that a DST change skips is read with the offset before
+// the change, which puts it as far past the gap as it was into it.
+QDateTime wallClock(QDate day, QTime time, const QTimeZone &zone)
+{
+    const QDateTime at(day, time, zone);
+    if (at.isValid())
+        return at;
+    const QDateTime before = QDateTime(day, QTime(0, 0), zone).addSecs(QTime(0, 0).secsTo(time) - 3 * 3600);
+    const QDateTime dayStart(day, QTime(0, 0), Qt::UTC);
+    const int offset = zone.offsetFromUtc(before.isValid() ? before : dayStart);
+    return QDateTime(day, time, Qt::OffsetFromUTC, offset);
+}
+
 QString clock(const QDateTime &utc)
 {
     return utc.toLocalTime().toString(QStringLiteral("HH:mm"));
@@ -94,9 +107,8 @@ std::optional<RecordingPlan> RecordingPlan::fromServerClock(const QString &chann
 {
     if (!day.isValid() || !start.isValid() || !end.isValid() || !zone.isValid())
         return std::nullopt;
-    // Qt moves a wall-clock time inside a DST gap on past it.
-    const QDateTime from(day, start, zone);
-    QDateTime to(end > start ? day : day.addDays(1), end, zone);
+    const QDateTime from = wallClock(day, start, zone);
+    const QDateTime to = wallClock(end > start ? day : day.addDays(1), end, zone);
     if (!from.isValid() || !to.isValid() || to <= from)
         return std::nullopt;
     return RecordingPlan{channelId, channel, title, from.toUTC(), to.toUTC()};
