@@ -166,7 +166,10 @@ QString AppSettings::defaultRecordingsFolder()
     return QDir(videos).filePath(QStringLiteral("Zarvio Kayıtları"));
 }
 
-void AppSettings::setRecordingsFolder(const QString &value) { keep("recFolder", value.trimmed()); }
+void AppSettings::setRecordingsFolder(const QString &value)
+{
+    keep("recFolder", value.trimmed());
+}
 void AppSettings::setOled(bool value) { keep("oled", value); }
 void AppSettings::setAutoNext(bool value) { keep("autoNext", value); }
 void AppSettings::setRememberPosition(bool value) { keep("rememberPos", value); }

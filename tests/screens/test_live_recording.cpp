@@ -30,9 +30,9 @@ namespace {
 double probedSeconds(const QString &path)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                            QStringLiteral("format=duration"), QStringLiteral("-of"),
-                                            QStringLiteral("csv=p=0"), path});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
         return -1;
     bool ok = false;
@@ -130,7 +130,8 @@ private slots:
         w_.key(Qt::Key_Space);
         QTRY_VERIFY(!engine->paused());
         QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > pausedAt + 0.5, 15000);
-        QVERIFY2(engine->positionSeconds() < pausedAt + 4, qPrintable(QString::number(engine->positionSeconds() - pausedAt)));
+        QVERIFY2(engine->positionSeconds() < pausedAt + 4,
+                 qPrintable(QString::number(engine->positionSeconds() - pausedAt)));
         QVERIFY(!shift->atEdge());
         QVERIFY(shift->behindSeconds() >= 4);
 
@@ -231,7 +232,8 @@ private slots:
             w_.key(Qt::Key_Right);
         QCOMPARE(focusedName(), QStringLiteral("deleteRecordingButton"));
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(w_.overlayObject("confirmDialog") && w_.overlayObject("confirmDialog")->property("opened").toBool());
+        QTRY_VERIFY(w_.overlayObject("confirmDialog")
+                    && w_.overlayObject("confirmDialog")->property("opened").toBool());
         QTRY_COMPARE(focusedName(), QStringLiteral("cancelButton"));
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(!w_.overlayObject("confirmDialog"));
@@ -240,7 +242,8 @@ private slots:
         for (int i = 0; i < 4 && focusedName() != QLatin1String("deleteRecordingButton"); ++i)
             w_.key(Qt::Key_Right);
         w_.key(Qt::Key_Return);
-        QTRY_VERIFY(w_.overlayObject("confirmDialog") && w_.overlayObject("confirmDialog")->property("opened").toBool());
+        QTRY_VERIFY(w_.overlayObject("confirmDialog")
+                    && w_.overlayObject("confirmDialog")->property("opened").toBool());
         QTRY_COMPARE(focusedName(), QStringLiteral("cancelButton"));
         w_.key(Qt::Key_Right);
         QTRY_COMPARE(focusedName(), QStringLiteral("confirmButton"));

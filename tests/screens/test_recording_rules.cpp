@@ -25,8 +25,8 @@ private slots:
         QTest::newRow("climbing out") << QStringLiteral("../../etc/passwd") << QStringLiteral("etc passwd");
         QTest::newRow("dots alone") << QStringLiteral("....") << QString();
         QTest::newRow("control characters") << QStringLiteral("Ana\nHaber\t\x01!") << QStringLiteral("Ana Haber !");
-        QTest::newRow("refused elsewhere") << QStringLiteral("Soru? \"Cevap\": <evet>|*")
-                                           << QStringLiteral("Soru Cevap evet");
+        QTest::newRow("refused elsewhere")
+            << QStringLiteral("Soru? \"Cevap\": <evet>|*") << QStringLiteral("Soru Cevap evet");
         QTest::newRow("Turkish kept") << QStringLiteral("Şehir Haber İstanbul Ğ ı")
                                       << QStringLiteral("Şehir Haber İstanbul Ğ ı");
         QTest::newRow("trailing dot") << QStringLiteral("Son Dakika.") << QStringLiteral("Son Dakika");
@@ -44,9 +44,11 @@ private slots:
         const QDateTime at(QDate(2027, 1, 3), QTime(20, 5));
         QCOMPARE(fileName(QStringLiteral("Anadolu TV"), at, QStringLiteral("Ana Haber")),
                  QStringLiteral("Anadolu TV - 2027-01-03 20.05 - Ana Haber.ts"));
-        QCOMPARE(fileName(QStringLiteral("Anadolu TV"), at, QString()), QStringLiteral("Anadolu TV - 2027-01-03 20.05.ts"));
+        QCOMPARE(fileName(QStringLiteral("Anadolu TV"), at, QString()),
+                 QStringLiteral("Anadolu TV - 2027-01-03 20.05.ts"));
         QCOMPARE(fileName(QStringLiteral("/.."), at, QString()), QStringLiteral("Kanal - 2027-01-03 20.05.ts"));
-        const QString long_ = fileName(QString(500, QChar(u'ş')), at, QString(500, QChar(0xD83D)) + QStringLiteral("x"));
+        const QString long_ = fileName(QString(500, QChar(u'ş')), at,
+                                       QString(500, QChar(0xD83D)) + QStringLiteral("x"));
         QVERIFY(long_.size() <= 60 + 19 + 3 + 80 + 3);
         QVERIFY(!long_.contains(QLatin1Char('/')));
         // An emoji cut in the middle would leave half of it.
@@ -175,7 +177,8 @@ private slots:
         QTest::newRow("closed at the start") << 20 << true << int(PlanState::Due) << QStringLiteral("geç başladı");
         QTest::newRow("running, checked before") << 20 << false << int(PlanState::Due) << QString();
         QTest::newRow("over, done") << 61 << false << int(PlanState::Over) << QString();
-        QTest::newRow("over, closed all along") << 61 << true << int(PlanState::Over) << QStringLiteral("kaydedilemedi");
+        QTest::newRow("over, closed all along")
+            << 61 << true << int(PlanState::Over) << QStringLiteral("kaydedilemedi");
     }
     void planChecks()
     {
@@ -209,6 +212,8 @@ private slots:
         QTest::newRow("forward inside") << 20.0 << 60.0 << 10 << 30.0;
         QTest::newRow("forward past the edge") << 50.0 << 60.0 << 10 << 58.0;
         QTest::newRow("nothing held") << 0.0 << 0.0 << 10 << 0.0;
+        QTest::newRow("ahead of the edge stays") << 59.0 << 60.0 << 10 << 59.0;
+        QTest::newRow("back while the end is unknown") << 30.0 << 0.0 << -10 << 20.0;
     }
     void liveSeekTargets()
     {

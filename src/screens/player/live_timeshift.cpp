@@ -46,21 +46,26 @@ QString LiveTimeshift::markText() const
 
 double LiveTimeshift::seekTarget(double position, double cacheEnd, double lag, int seconds)
 {
+    // Back is bounded by the start alone: the cache's end reads 0 for a moment after a seek.
+    if (seconds <= 0)
+        return std::max(0.0, position + seconds);
     const double edge = std::max(0.0, cacheEnd - lag);
-    return std::clamp(position + seconds, 0.0, edge);
+    return std::min(position + seconds, std::max(position, edge));
 }
 
 double LiveTimeshift::seekBy(int seconds)
 {
+    // Forward as far as the engine can seek, which may be nearer the newest data than the
+    // viewer followed it before.
     const double base = pending_ >= 0 ? pending_ : engine_->positionSeconds();
     const double edge = std::max(0.0, engine_->cachedSeconds() - lag_());
-    const double target = seekTarget(base, engine_->cachedSeconds(), lag_(), seconds);
+    const double target = seekTarget(base, engine_->cachedSeconds(), edgeMargin, seconds);
     if (seconds < 0)
         following_ = false;
     pending_ = target;
     engine_->seekTo(target);
     emit changed();
-    return edge - target;
+    return std::max(0.0, edge - target);
 }
 
 void LiveTimeshift::goLive()

@@ -56,6 +56,6 @@ private:
     MpvEngine *engine_;
     bool following_ = true;
     bool paused_ = false;
-    double lagSeen_ = 0; // how far the picture trails the cache's end while following it
-    double pending_ = -1;  // a seek asked for and not yet reported
+    double lagSeen_ = 0;  // how far the picture trails the cache's end while following it
+    double pending_ = -1; // a seek asked for and not yet reported
 };

@@ -632,7 +632,8 @@ void PlayerControls::seekRelative(int seconds)
     if (screen_->live()) {
         const double behind = screen_->timeshift()->seekBy(seconds);
         showFeedback(QStringLiteral("seek"),
-                     behind < LiveTimeshift::edgeSlack ? QStringLiteral("CANLI") : QStringLiteral("-") + timeText(behind));
+                     behind < LiveTimeshift::edgeSlack ? QStringLiteral("CANLI")
+                                                       : QStringLiteral("-") + timeText(behind));
         return;
     }
     MpvEngine *player = engine();

@@ -102,8 +102,8 @@ QString refusedText()
 }
 
 std::optional<RecordingPlan> RecordingPlan::fromServerClock(const QString &channelId, const QString &channel,
-                                                            const QString &title, QDate day, QTime start,
-                                                            QTime end, const QTimeZone &zone)
+                                                            const QString &title, QDate day, QTime start, QTime end,
+                                                            const QTimeZone &zone)
 {
     if (!day.isValid() || !start.isValid() || !end.isValid() || !zone.isValid())
         return std::nullopt;
@@ -121,13 +121,15 @@ PlanCheck check(const RecordingPlan &plan, const QDateTime &now, bool firstCheck
     if (now >= plan.end) {
         if (!firstCheck)
             return {PlanState::Over, {}};
-        return {PlanState::Over, QStringLiteral("«%1» kaydedilemedi: program %2 ile %3 arasında kapalıydı.")
-                                     .arg(plan.title, clock(plan.start), clock(plan.end))};
+        return {PlanState::Over,
+                QStringLiteral("«%1» kaydedilemedi: program %2 ile %3 arasında kapalıydı.")
+                    .arg(plan.title, clock(plan.start), clock(plan.end))};
     }
     // Started a minute late is on time; later than that, the first minutes are missing.
     if (firstCheck && plan.start.secsTo(now) > 60)
-        return {PlanState::Due, QStringLiteral("«%1» geç başladı: program başlangıç saatinde (%2) kapalıydı.")
-                                    .arg(plan.title, clock(plan.start))};
+        return {PlanState::Due,
+                QStringLiteral("«%1» geç başladı: program başlangıç saatinde (%2) kapalıydı.")
+                    .arg(plan.title, clock(plan.start))};
     return {PlanState::Due, {}};
 }
 

@@ -12,7 +12,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
-RecordingsController::RecordingsController(QObject *parent) : ScreenController(parent)
+RecordingsController::RecordingsController(QObject *parent)
+    : ScreenController(parent)
 {
     setObjectName(QStringLiteral("recordingsController"));
 }
