@@ -35,14 +35,6 @@ SectionPage {
         target: page.recordings
         function onFocusRequested(row: int) { page.focusRow(row) }
     }
-    // The first recording takes the keys once the rows are read.
-    Connections {
-        target: page.recordings
-        function onEntriesChanged() {
-            if (list.count > 0 && !list.activeFocus)
-                Qt.callLater(page.focusRow, Math.min(list.currentIndex, list.count - 1))
-        }
-    }
 
     EmptyView {
         objectName: "recordingsEmpty"
@@ -63,6 +55,11 @@ SectionPage {
         boundsBehavior: Flickable.StopAtBounds
         highlightMoveDuration: 0
         currentIndex: 0
+        // The first recording takes the keys once the rows are read.
+        onCountChanged: {
+            if (count > 0 && !activeFocus)
+                page.focusRow(Math.min(Math.max(0, currentIndex), count - 1))
+        }
         topMargin: Sizes.space16
         bottomMargin: Sizes.space16
         ScrollBar.vertical: ScrollBar {}
