@@ -113,7 +113,8 @@ private slots:
         QTest::newRow("series ↑ film") << "seriesTile" << int(Qt::Key_Up) << "vodTile";
         QTest::newRow("series ← live") << "seriesTile" << int(Qt::Key_Left) << "liveTile";
         QTest::newRow("history → favourites") << "historyButton" << int(Qt::Key_Right) << "favoritesButton";
-        QTest::newRow("favourites → logout") << "favoritesButton" << int(Qt::Key_Right) << "logoutButton";
+        QTest::newRow("favourites → recordings") << "favoritesButton" << int(Qt::Key_Right) << "recordingsButton";
+        QTest::newRow("recordings → logout") << "recordingsButton" << int(Qt::Key_Right) << "logoutButton";
         QTest::newRow("favourites ← history") << "favoritesButton" << int(Qt::Key_Left) << "historyButton";
         QTest::newRow("favourites ↑ live") << "favoritesButton" << int(Qt::Key_Up) << "liveTile";
         QTest::newRow("settings → users") << "settingsButton" << int(Qt::Key_Right) << "usersButton";
@@ -138,7 +139,8 @@ private slots:
         QTest::newRow("series ← film") << "seriesTile" << int(Qt::Key_Left) << "vodTile";
         QTest::newRow("series ↑ live") << "seriesTile" << int(Qt::Key_Up) << "liveTile";
         QTest::newRow("history → favourites") << "historyButton" << int(Qt::Key_Right) << "favoritesButton";
-        QTest::newRow("logout ← favourites") << "logoutButton" << int(Qt::Key_Left) << "favoritesButton";
+        QTest::newRow("logout ← recordings") << "logoutButton" << int(Qt::Key_Left) << "recordingsButton";
+        QTest::newRow("recordings ← favourites") << "recordingsButton" << int(Qt::Key_Left) << "favoritesButton";
     }
     void narrowHome()
     {
