@@ -1,8 +1,8 @@
 // A live channel paused, gone back in and recorded, with the real program, the demo server
 // and libmpv, by keys only: the picture goes on from where it was paused, behind the live
 // edge, and returns to it; a recording of about 20 s lists in "Kayıtlar", plays there with
-// that length and seeks, and is deleted after the confirmation; a disk that fills stops a
-// recording with its message and leaves a playable file.
+// that length and seeks, and is deleted after the confirmation; the programme's end stops a
+// recording; a disk that fills stops one with its message and leaves a playable file.
 
 #include "app_window.h"
 #include "player/mpv_engine.h"
@@ -254,6 +254,33 @@ private slots:
         QCOMPARE(w_.item("recordingsEmpty")->property("message").toString(), QStringLiteral("Henüz kayıt yok"));
         w_.key(Qt::Key_Escape);
         w_.waitForStack();
+    }
+
+    // With the guide's end of the programme on now, the recording stops by itself there.
+    void theProgrammesEndStopsTheRecording()
+    {
+        openFirstChannel();
+        PlayerController *player = w_.player();
+        QVERIFY(player);
+        QSignalSpy toasts(player, &PlayerController::toastShown);
+        Recorder *recorder = player->recorder();
+        const QDateTime end = QDateTime::currentDateTimeUtc().addSecs(6);
+        QVERIFY(
+            recorder->start(AppSettings::instance().recordingsFolder(), player->title(), QStringLiteral("Kısa"), end));
+        const QString path = recorder->path();
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder->active(), 30000);
+        QVERIFY(QDateTime::currentDateTimeUtc() >= end);
+        QVERIFY(!toasts.isEmpty());
+        QCOMPARE(toasts.last().value(0).toString(), QStringLiteral("Program bitti; kayıt tamamlandı."));
+        const QList<RecordingInfo> listed = listRecordings(AppSettings::instance().recordingsFolder());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].path, path);
+        QCOMPARE(listed[0].title, QStringLiteral("Kısa"));
+        QVERIFY(!listed[0].writing);
+        QVERIFY(listed[0].seconds >= 4);
+        QVERIFY(probedSeconds(path) > 2);
+        QVERIFY(removeRecording(path));
+        leavePlayer();
     }
 
     void fullDiskStopsTheRecording()
