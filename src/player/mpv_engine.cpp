@@ -161,10 +161,25 @@ void MpvEngine::flushOptions()
 
 QFuture<void> MpvEngine::open(const QString &url)
 {
+    return open_(url, false);
+}
+
+QFuture<void> MpvEngine::openFile(const QString &path)
+{
+    return open_(path, true);
+}
+
+QFuture<bool> MpvEngine::setRecordFile(const QString &path)
+{
+    return setOption(mpvname::streamRecord, path.toUtf8());
+}
+
+QFuture<void> MpvEngine::open_(const QString &url, bool localFile)
+{
     // mpv's own lines may name the address, or parts of it, in any form.
     logSecrets_.append(logsafe::secretsIn(url));
     logSecrets_.removeDuplicates();
-    const bool network = isNetworkAddress(url);
+    const bool network = localFile || isNetworkAddress(url);
     Operation operation;
     // A network address becomes the only playlist entry and plays from its start. Any
     // other, such as a local path in a server's list, would read this machine's files:
@@ -459,7 +474,11 @@ void MpvEngine::onLogMessage(const mpv_event &event)
     const QByteArray text(message->text);
     if (!quiet_)
         qCWarning(lcPlayer).noquote() << "mpv [" + QString::fromUtf8(prefix) + "]" << forLog(text);
-    if (!released_ && isStreamError(prefix, text))
+    if (released_)
+        return;
+    if (prefix == "recorder")
+        emit recordError(forLog(text));
+    else if (isStreamError(prefix, text))
         emit error(forLog(text));
 }
 

@@ -67,6 +67,9 @@ public:
     // Operations. Option writes wait only for the engine's start; the rest are queued.
     QFuture<bool> setOption(const QByteArray &name, const QByteArray &value);
     QFuture<void> open(const QString &url);
+    // A file of this machine that the program made itself (a recording); never an address
+    // from a server.
+    QFuture<void> openFile(const QString &path);
     QFuture<void> seek(Micros target);
     QFuture<void> selectAudio(const QString &id);
     QFuture<void> selectSubtitle(const QString &id);
@@ -96,6 +99,10 @@ public:
     // Unclamped seek to a position in seconds (keyboard seeks; the engine limits them).
     Q_INVOKABLE void seekTo(double seconds);
 
+    // Records the stream as it arrives, packets unchanged, into `path` (its extension names
+    // the container); "" stops. Set on the open item only: a new open would start it over.
+    QFuture<bool> setRecordFile(const QString &path);
+
     // Opens carried out so far (diagnostics and tests).
     int openCount() const { return openCount_; }
     // While quiet, mpv's error lines are still reported but no longer logged: a stream
@@ -109,6 +116,8 @@ signals:
     void completedChanged(bool value);
     void tracksChanged(const TrackLists &lists);
     void error(const QString &message);
+    // The recording could not be written on.
+    void recordError(const QString &message);
     // The item opened last plays for the first time: once per open.
     void started();
 
@@ -144,6 +153,7 @@ private:
     friend const QList<ObservedProperty> &observedProperties();
 
     static void wakeup(void *relay);
+    QFuture<void> open_(const QString &address, bool localFile);
     QFuture<void> enqueue(Operation operation);
     bool ready() const { return idleSeen_ && !viewPending_; }
     void pump();

@@ -38,6 +38,7 @@ inline constexpr const char *networkTimeout = "network-timeout";
 inline constexpr const char *streamLavfO = "stream-lavf-o";
 inline constexpr const char *keepaspect = "keepaspect";
 inline constexpr const char *panscan = "panscan";
+inline constexpr const char *streamRecord = "stream-record";
 
 // Commands.
 inline constexpr const char *cmdStop = "stop";

@@ -4,7 +4,9 @@
 #include "storage/preference_store.h"
 #include "storage/watch_progress.h"
 
+#include <QDir>
 #include <QJSEngine>
+#include <QStandardPaths>
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QRegularExpression>
@@ -150,6 +152,24 @@ bool AppSettings::compactEpisodes() const { return boolSetting("compactEp", fals
 bool AppSettings::episodeImages() const { return boolSetting("epImages", true); }
 bool AppSettings::parentalLock() const { return boolSetting("parental", false); }
 
+QString AppSettings::recordingsFolder() const
+{
+    const QString chosen = stringSetting("recFolder", QString());
+    return chosen.isEmpty() ? defaultRecordingsFolder() : chosen;
+}
+
+QString AppSettings::defaultRecordingsFolder()
+{
+    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (videos.isEmpty())
+        videos = QDir::homePath();
+    return QDir(videos).filePath(QStringLiteral("Zarvio Kayıtları"));
+}
+
+void AppSettings::setRecordingsFolder(const QString &value)
+{
+    keep("recFolder", value.trimmed());
+}
 void AppSettings::setOled(bool value) { keep("oled", value); }
 void AppSettings::setAutoNext(bool value) { keep("autoNext", value); }
 void AppSettings::setRememberPosition(bool value) { keep("rememberPos", value); }

@@ -32,6 +32,8 @@ class AppSettings : public QObject
     Q_PROPERTY(bool episodeImages READ episodeImages WRITE setEpisodeImages NOTIFY changed)
     Q_PROPERTY(bool parentalLock READ parentalLock WRITE setParentalLock NOTIFY changed)
     Q_PROPERTY(QString defaultPin READ defaultPin CONSTANT)
+    // Where recordings go: "Zarvio Kayıtları" in the user's videos folder unless chosen.
+    Q_PROPERTY(QString recordingsFolder READ recordingsFolder WRITE setRecordingsFolder NOTIFY changed)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -52,6 +54,8 @@ public:
     bool compactEpisodes() const;
     bool episodeImages() const;
     bool parentalLock() const;
+    QString recordingsFolder() const;
+    static QString defaultRecordingsFolder();
 
     void setOled(bool value);
     void setAutoNext(bool value);
@@ -62,6 +66,8 @@ public:
     void setCompactEpisodes(bool value);
     void setEpisodeImages(bool value);
     void setParentalLock(bool value);
+    // "" returns to the default folder.
+    void setRecordingsFolder(const QString &value);
 
     // The PIN is stored as a salted slow hash and never read back.
     void setPin(const QString &pin);

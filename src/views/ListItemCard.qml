@@ -16,7 +16,7 @@ FocusScope {
     default property alias trailing: trailingSlot.data
     signal activated()
 
-    readonly property var kindLabels: ({ "live": "Canlı TV", "vod": "Film", "series": "Dizi", "episode": "Dizi Bölümü", "catchup": "Arşiv" })
+    readonly property var kindLabels: ({ "live": "Canlı TV", "vod": "Film", "series": "Dizi", "episode": "Dizi Bölümü", "catchup": "Arşiv", "recording": "Kayıt" })
 
     implicitHeight: card.height + 10
     implicitWidth: 480

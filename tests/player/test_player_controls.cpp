@@ -306,13 +306,17 @@ private slots:
         QTest::newRow("then Back leaves") << false << L{ok, back} << back << S{"leave"};
         QTest::newRow("the hidden map again") << false << L{ok, back} << left << S{"mark seek"};
         QTest::newRow("shown: Space still pauses") << false << L{ok, up} << int(Qt::Key_Space) << S{"mark pause"};
-        QTest::newRow("channel: Left to the previous") << true << L{ok} << left << S{"focus previous"};
+        QTest::newRow("channel: Left to -10") << true << L{ok} << left << S{"focus back10"};
+        QTest::newRow("channel: Left to the previous") << true << L{ok, left} << left << S{"focus previous"};
+        QTest::newRow("channel: Right to Canlıya dön") << true << L{ok, right} << right << S{"focus goLive"};
+        QTest::newRow("channel: Right to the recording")
+            << true << L{ok, right, right, right} << right << S{"focus record"};
         QTest::newRow("channel: Up to the back button") << true << L{ok} << up << S{"focus back"};
         QTest::newRow("channel: Down to the buttons") << true << L{ok, up} << down << S{"focus playPause"};
         QTest::newRow("channel: OK on the list")
-            << true << L{ok, right, right, right, right} << right << S{"focus playlist"};
+            << true << L{ok, right, right, right, right, right, right, right} << right << S{"focus playlist"};
         QTest::newRow("channel: the list opens")
-            << true << L{ok, right, right, right, right, right} << ok << S{"playlist"};
+            << true << L{ok, right, right, right, right, right, right, right, right} << ok << S{"playlist"};
         QTest::newRow("a resting pointer shows nothing") << false << L{} << pointerRest << S{};
         QTest::newRow("shown by the pointer: a key takes the focus")
             << false << L{pointerMove} << right << S{"focus playPause"};
@@ -329,7 +333,7 @@ private slots:
         QTest::newRow("panel: Back to the first list")
             << false << L{int(Qt::Key_Menu), ok} << back << S{"panel Seçenekler"};
         QTest::newRow("panel: the channel list")
-            << true << L{int(Qt::Key_Menu), down, down, down, down} << ok << S{"options closed", "channel list"};
+            << true << L{int(Qt::Key_Menu), down, down, down, down, down} << ok << S{"options closed", "channel list"};
         QTest::newRow("panel: Space still pauses")
             << false << L{int(Qt::Key_Menu)} << int(Qt::Key_Space) << S{"mark pause"};
         // The next episode's card takes the arrows, OK and Back while it shows.
@@ -410,10 +414,13 @@ private slots:
         QTest::newRow("episodes") << 3 << false << "series"
                                   << QStringList{"positionText", "seekBar", "previousButton", "back10Button",
                                                  "forward10Button", "nextButton", "favButton", "playlistButton"};
-        QTest::newRow("one channel") << 1 << true << "live" << QStringList{"liveBadge", "favButton"};
+        QTest::newRow("one channel") << 1 << true << "live"
+                                     << QStringList{"liveBadge", "back10Button", "forward10Button",
+                                                    "favButton", "goLiveButton", "recordButton"};
         QTest::newRow("channels") << 3 << true << "live"
-                                  << QStringList{"liveBadge", "previousButton", "nextButton", "favButton",
-                                                 "playlistButton"};
+                                  << QStringList{"liveBadge",       "previousButton", "back10Button",
+                                                 "forward10Button", "nextButton",     "favButton",
+                                                 "playlistButton",  "goLiveButton",   "recordButton"};
         QTest::newRow("saved episode without its series") << 1 << false << ""
                                                           << QStringList{"positionText", "seekBar", "back10Button",
                                                                          "forward10Button"};
@@ -433,8 +440,9 @@ private slots:
         PlayerController *session = open(items, 0, live);
         QVERIFY(session);
         showBars();
-        const QStringList all = {"positionText", "liveBadge", "seekBar", "previousButton", "back10Button",
-                                 "forward10Button", "nextButton", "favButton", "playlistButton"};
+        const QStringList all = {"positionText",   "liveBadge",       "seekBar",     "previousButton",
+                                 "back10Button",   "forward10Button", "nextButton",  "favButton",
+                                 "playlistButton", "goLiveButton",    "recordButton"};
         QCOMPARE(shownOf(all), expected);
         // The controls every variant has.
         QCOMPARE(shownOf({"muteButton", "playPauseButton", "tracksButton", "fitButton", "fullscreenButton",
@@ -617,7 +625,7 @@ private slots:
         // The bar keeps the keys while its bars are faded out.
         session->controls()->pointerLeft();
         QTRY_VERIFY(!shown("bottomBar"));
-        // Live too, J/I seek (the arrows open the channel list and the banner there).
+        // Live too, J/I seek in what the engine holds.
         remoteKey(Qt::Key_J);
         QTRY_VERIFY_WITH_TIMEOUT(near(engine, 10s), engineWaitMs);
         remoteKey(Qt::Key_I);

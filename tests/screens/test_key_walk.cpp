@@ -114,7 +114,8 @@ private slots:
         QTest::newRow("series ← live") << "seriesTile" << int(Qt::Key_Left) << "liveTile";
         QTest::newRow("history → favourites") << "historyButton" << int(Qt::Key_Right) << "favoritesButton";
         QTest::newRow("favourites → guide") << "favoritesButton" << int(Qt::Key_Right) << "guideButton";
-        QTest::newRow("guide → logout") << "guideButton" << int(Qt::Key_Right) << "logoutButton";
+        QTest::newRow("guide → recordings") << "guideButton" << int(Qt::Key_Right) << "recordingsButton";
+        QTest::newRow("recordings → logout") << "recordingsButton" << int(Qt::Key_Right) << "logoutButton";
         QTest::newRow("favourites ← history") << "favoritesButton" << int(Qt::Key_Left) << "historyButton";
         QTest::newRow("favourites ↑ live") << "favoritesButton" << int(Qt::Key_Up) << "liveTile";
         QTest::newRow("settings → users") << "settingsButton" << int(Qt::Key_Right) << "usersButton";
@@ -139,7 +140,8 @@ private slots:
         QTest::newRow("series ← film") << "seriesTile" << int(Qt::Key_Left) << "vodTile";
         QTest::newRow("series ↑ live") << "seriesTile" << int(Qt::Key_Up) << "liveTile";
         QTest::newRow("history → favourites") << "historyButton" << int(Qt::Key_Right) << "favoritesButton";
-        QTest::newRow("logout ← guide") << "logoutButton" << int(Qt::Key_Left) << "guideButton";
+        QTest::newRow("logout ← recordings") << "logoutButton" << int(Qt::Key_Left) << "recordingsButton";
+        QTest::newRow("recordings ← guide") << "recordingsButton" << int(Qt::Key_Left) << "guideButton";
         QTest::newRow("guide ← favourites") << "guideButton" << int(Qt::Key_Left) << "favoritesButton";
     }
     void narrowHome()

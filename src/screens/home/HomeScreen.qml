@@ -307,6 +307,12 @@ Screen {
                 onClicked: root.home.openGuide()
             }
             PillButton {
+                objectName: "recordingsButton"
+                iconName: "fiber_manual_record"
+                label: "Kayıtlar"
+                onClicked: root.home.openRecordings()
+            }
+            PillButton {
                 objectName: "logoutButton"
                 iconName: "logout"
                 label: root.compact ? "Çıkış" : "Çıkış Yap"

@@ -8,6 +8,7 @@
 #include "screens/guide/guide_session.h"
 #include "screens/saved/favorites_controller.h"
 #include "screens/saved/history_controller.h"
+#include "screens/recordings/recordings_controller.h"
 #include "screens/login/login_controller.h"
 #include "screens/settings/settings_controller.h"
 #include "screens/users/users_controller.h"
@@ -130,6 +131,12 @@ void HomeController::openHistory()
 {
     if (Navigator *navigator = this->navigator())
         navigator->open<HistoryController>(api_);
+}
+
+void HomeController::openRecordings()
+{
+    if (Navigator *navigator = this->navigator())
+        navigator->open<RecordingsController>();
 }
 
 void HomeController::openFavorites()

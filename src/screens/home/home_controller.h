@@ -80,6 +80,7 @@ public:
     Q_INVOKABLE void openSeries() { openSection(ContentKind::Series); }
     Q_INVOKABLE void openHistory();
     Q_INVOKABLE void openFavorites();
+    Q_INVOKABLE void openRecordings();
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openUsers();
     // "Yayın Akışı" of every channel.

@@ -50,6 +50,59 @@ Screen {
         fit: root.session.fit
     }
 
+    // Live: behind the edge and recording, marked in the corner while the picture shows.
+    Row {
+        objectName: "liveMarks"
+        anchors { top: parent.top; right: parent.right; margins: Sizes.space24 }
+        spacing: Sizes.space8
+        z: 2
+        visible: root.session.live && root.session.failure === ""
+        Rectangle {
+            objectName: "timeshiftMark"
+            visible: !root.session.timeshift.atEdge
+            width: timeshiftText.implicitWidth + Sizes.space16
+            height: timeshiftText.implicitHeight + Sizes.space8
+            radius: Sizes.radius4
+            color: ColorTokens.scrim
+            Label {
+                id: timeshiftText
+                objectName: "timeshiftMarkText"
+                anchors.centerIn: parent
+                text: root.session.timeshift.markText
+                color: ColorTokens.foreground
+                font.bold: true
+                font.pixelSize: Sizes.font14
+            }
+        }
+        Rectangle {
+            objectName: "recordingMark"
+            visible: root.session.recorder.active
+            width: recordingRow.implicitWidth + Sizes.space16
+            height: recordingRow.implicitHeight + Sizes.space8
+            radius: Sizes.radius4
+            color: ColorTokens.scrim
+            Row {
+                id: recordingRow
+                anchors.centerIn: parent
+                spacing: Sizes.space6
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Sizes.space10
+                    height: Sizes.space10
+                    radius: height / 2
+                    color: ColorTokens.liveBadge
+                }
+                Label {
+                    objectName: "recordingMarkText"
+                    text: "KAYIT " + root.controls.timeText(root.session.recorder.seconds)
+                    color: ColorTokens.foreground
+                    font.bold: true
+                    font.pixelSize: Sizes.font14
+                }
+            }
+        }
+    }
+
     MouseArea {
         id: videoArea
         objectName: "videoArea"
@@ -336,11 +389,13 @@ Screen {
                     width: implicitWidth
                     height: implicitHeight
                     radius: Sizes.radius2
-                    color: ColorTokens.liveBadge
+                    // Lit at the live edge; behind it, how far ("-0:42").
+                    color: root.session.timeshift.atEdge ? ColorTokens.liveBadge : ColorTokens.cardOutline
                     Label {
                         id: liveText
+                        objectName: "liveBadgeText"
                         anchors.centerIn: parent
-                        text: "CANLI"
+                        text: root.session.timeshift.markText
                         color: ColorTokens.foreground
                         font.bold: true
                         font.pixelSize: Sizes.font12
@@ -413,12 +468,30 @@ Screen {
                         onClicked: root.controls.press("forward10")
                     }
                     BarButton {
+                        objectName: "goLiveButton"
+                        shown: root.has("goLive")
+                        enabled: !root.session.timeshift.atEdge
+                        glyph: "skip_next"
+                        tip: "Canlıya dön (End)"
+                        keyFocus: root.keyOn("goLive")
+                        onClicked: root.controls.press("goLive")
+                    }
+                    BarButton {
                         objectName: "nextButton"
                         shown: root.has("next")
                         glyph: "skip_next"
                         tip: root.session.live ? "Sonraki kanal (Page Down)" : "Sonraki (Page Down)"
                         keyFocus: root.keyOn("next")
                         onClicked: root.controls.press("next")
+                    }
+                    BarButton {
+                        objectName: "recordButton"
+                        shown: root.has("record")
+                        glyph: root.session.recorder.active ? "stop_circle" : "fiber_manual_record"
+                        glyphColor: ColorTokens.liveBadge
+                        tip: root.session.recorder.active ? "Kaydı durdur (R)" : "Kaydet (R)"
+                        keyFocus: root.keyOn("record")
+                        onClicked: root.controls.press("record")
                     }
                     BarButton {
                         objectName: "favButton"

@@ -28,4 +28,5 @@ struct PlayItem
     QString logo = {};
     EpisodePlace place = {}; // an episode's, for where its series goes on
     bool fromStart = false;  // "Baştan başla": its saved position is not resumed
+    bool localFile = false;  // a recording of this machine, not a server's address
 };

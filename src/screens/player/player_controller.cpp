@@ -13,7 +13,9 @@
 #include "screens/history_record.h"
 #include "screens/player/channel_banner_state.h"
 #include "screens/player/channel_number_entry.h"
+#include "screens/player/live_timeshift.h"
 #include "screens/player/mini_guide_list.h"
+#include "screens/recordings/recorder.h"
 #include "screens/player/player_controls.h"
 #include "settings/app_settings.h"
 #include "storage/storage.h"
@@ -141,9 +143,64 @@ PlayerController::~PlayerController()
 
 MpvEngine *PlayerController::player()
 {
-    if (!player_)
+    if (!player_) {
         player_ = new MpvEngine(settings().bufferBytes(), this);
+        timeshift_ = new LiveTimeshift(player_, this);
+        recorder_ = new Recorder(player_, this);
+        connect(recorder_, &Recorder::activeChanged, this, &PlayerController::recordingChanged);
+        connect(recorder_, &Recorder::finished, this, [this](const QString &message) {
+            if (!message.isEmpty())
+                toast_(message);
+        });
+    }
     return player_;
+}
+
+LiveTimeshift *PlayerController::timeshift()
+{
+    player();
+    return timeshift_;
+}
+
+Recorder *PlayerController::recorder()
+{
+    player();
+    return recorder_;
+}
+
+void PlayerController::toggleRecording()
+{
+    const PlayItem *current = item();
+    if (!isShown() || !live_ || !current)
+        return;
+    if (recorder()->active()) {
+        recorder_->stop(QStringLiteral("Kayıt durduruldu."));
+        return;
+    }
+    // The channel watched is recorded from its own stream: no second connection.
+    QString programme;
+    QDateTime end;
+    if (guide_) {
+        if (const auto onNow = guide_->nowNext(current->id)) {
+            programme = onNow->now.title;
+            end = onNow->now.end;
+        }
+    }
+    if (recorder_->start(settings().recordingsFolder(), current->title, programme, end))
+        toast_(end.isValid() ? QStringLiteral("Kayıt başladı (%1 bitişine kadar)").arg(viewerClock(end))
+                             : QStringLiteral("Kayıt başladı"));
+}
+
+QFuture<void> PlayerController::openCurrent_(const QString &why)
+{
+    if (recorder_ && recorder_->active())
+        recorder_->stop(why);
+    if (timeshift_)
+        timeshift_->reset();
+    const PlayItem *current = item();
+    if (!current)
+        return {};
+    return current->localFile ? player()->openFile(current->url) : player()->open(current->url);
 }
 
 void PlayerController::onOpened(QQuickItem *view)
@@ -186,6 +243,9 @@ void PlayerController::onClosed()
     channelList_->close();
     retryTimer_.stop();
     controls_->close();
+    // What was recorded stays: the file is closed before the engine goes.
+    if (recorder_)
+        recorder_->stop();
     if (player_)
         player_->release();
     emit shownChanged();
@@ -278,7 +338,7 @@ QCoro::Task<> PlayerController::openIndex_(int index, bool notify, bool saveLeft
     // back to the channel they zapped to, not the one before.
     if (notify && onIndexChanged_)
         onIndexChanged_(index);
-    co_await player()->open(items_[index].url);
+    co_await openCurrent_(QStringLiteral("Kanal değişti; kayıt durduruldu."));
 }
 
 void PlayerController::onError(const QString &message)
@@ -394,7 +454,7 @@ void PlayerController::reconnectOrGiveUp()
     QTimer::singleShot(timings_.reconnectDelay, this, [this, opening = opening_] {
         --pendingReopens_;
         if (isShown() && opening == opening_ && !url().isEmpty())
-            player()->open(url());
+            openCurrent_(QStringLiteral("Bağlantı koptu; kayıt durduruldu. Kaydedilen bölüm saklandı."));
     });
 }
 
@@ -403,7 +463,7 @@ void PlayerController::retryNow()
     if (!isShown() || !retrying_ || url().isEmpty())
         return;
     retryTimer_.stop(); // the next one follows this one's failure
-    player()->open(url());
+    openCurrent_(QString());
 }
 
 void PlayerController::onPosition(Micros position)

@@ -33,12 +33,16 @@
 
 class ChannelGuide;
 class ChannelBannerState;
+class LiveTimeshift;
+class Recorder;
 class ChannelNumberEntry;
 class MiniGuideList;
 Q_MOC_INCLUDE("api/channel_guide.h")
 Q_MOC_INCLUDE("screens/player/channel_banner_state.h")
 Q_MOC_INCLUDE("screens/player/channel_number_entry.h")
 Q_MOC_INCLUDE("screens/player/mini_guide_list.h")
+Q_MOC_INCLUDE("screens/player/live_timeshift.h")
+Q_MOC_INCLUDE("screens/recordings/recorder.h")
 
 class PlayerController : public ScreenController
 {
@@ -72,6 +76,10 @@ class PlayerController : public ScreenController
     Q_PROPERTY(bool retrying READ retrying NOTIFY failureChanged)
     // The next episode's card near the end of one (never with autoNext off, never live).
     Q_PROPERTY(UpNext *upNext READ upNext CONSTANT)
+    // Live channels: where the picture is in what the engine holds, and the recording of
+    // the channel watched.
+    Q_PROPERTY(LiveTimeshift *timeshift READ timeshift CONSTANT)
+    Q_PROPERTY(Recorder *recorder READ recorder CONSTANT)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -122,6 +130,9 @@ public:
     ChannelNumberEntry *numberEntry() const { return numberEntry_; }
     MiniGuideList *channelList() const { return channelList_; }
     UpNext *upNext() const { return upNext_; }
+    // Made with the engine.
+    LiveTimeshift *timeshift();
+    Recorder *recorder();
     const QList<PlayItem> &items() const { return items_; }
 
     int index() const { return index_; }
@@ -158,6 +169,9 @@ public:
     Q_INVOKABLE QVariantMap trackSnapshot();
     Q_INVOKABLE QCoro::QmlTask toggleFavorite();
     Q_INVOKABLE void retryNow();
+    // Live: records the channel watched until its programme ends (or until stopped), or
+    // stops the recording.
+    Q_INVOKABLE void toggleRecording();
 
 signals:
     void indexChanged();
@@ -171,6 +185,7 @@ signals:
     void failureChanged();
     // The screen was shown or closed (isShown()); the desktop's media controls follow it.
     void shownChanged();
+    void recordingChanged(); // a recording started or ended
 
 protected:
     // The view's controls take the window; then subscribe, start saving, start playing.
@@ -212,6 +227,9 @@ private:
     void setRetries(int retries);
     // A channel chosen by number, recall or the channel list; the one playing shows its banner.
     void zapTo_(int index);
+    // Opens the current item again or anew: what the engine held of the one before goes,
+    // and a recording of it ends with `why`.
+    QFuture<void> openCurrent_(const QString &why);
 
     QList<PlayItem> items_;
     FavoriteFlag favorite_; // of the item shown
@@ -232,6 +250,8 @@ private:
     bool skipResume_ = false; // "Baştan başla"
 
     MpvEngine *player_ = nullptr;
+    LiveTimeshift *timeshift_ = nullptr;
+    Recorder *recorder_ = nullptr;
     int index_ = 0;
     int retries_ = 0;
     int pendingReopens_ = 0;

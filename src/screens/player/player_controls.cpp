@@ -4,6 +4,7 @@
 #include "player/display_awake.h"
 #include "player/mpv_engine.h"
 #include "screens/player/channel_number_entry.h"
+#include "screens/player/live_timeshift.h"
 #include "screens/player/player_controller.h"
 #include "screens/player/player_options.h"
 #include "screens/player/up_next.h"
@@ -109,13 +110,14 @@ QStringList PlayerControls::bottomBar(bool live, int count, const QString &kind)
     bar << QStringLiteral("gap") << QStringLiteral("volume");
     if (many)
         bar << QStringLiteral("previous");
-    if (!live)
-        bar << QStringLiteral("back10");
-    bar << QStringLiteral("playPause");
-    if (!live)
-        bar << QStringLiteral("forward10");
+    // Live moves inside what the engine holds of the channel.
+    bar << QStringLiteral("back10") << QStringLiteral("playPause") << QStringLiteral("forward10");
+    if (live)
+        bar << QStringLiteral("goLive");
     if (many)
         bar << QStringLiteral("next");
+    if (live)
+        bar << QStringLiteral("record");
     if (!kind.isEmpty())
         bar << QStringLiteral("favourite");
     bar << QStringLiteral("tracks") << QStringLiteral("options");
@@ -297,6 +299,17 @@ bool PlayerControls::barKey(int key)
     case Qt::Key_M:
         toggleMute();
         return true;
+    case Qt::Key_End:
+        if (!screen_->live())
+            return false;
+        press(QStringLiteral("goLive"));
+        return true;
+    case Qt::Key_R:
+    case Qt::Key_MediaRecord:
+        if (!screen_->live())
+            return false;
+        screen_->toggleRecording();
+        return true;
     case Qt::Key_F:
         toggleFullscreen();
         return true;
@@ -363,14 +376,16 @@ bool PlayerControls::hiddenKey(int key)
         return true;
     }
     switch (key) {
+    // At the live edge the arrows keep to the channels; paused or behind it, they move in
+    // what the engine holds, as in a movie.
     case Qt::Key_Left:
-        if (live)
+        if (live && !screen_->timeshift()->away())
             emit channelListRequested();
         else
             seekRelative(-seekStep);
         return true;
     case Qt::Key_Right:
-        if (live)
+        if (live && !screen_->timeshift()->away())
             emit bannerRequested();
         else
             seekRelative(seekStep);
@@ -453,6 +468,13 @@ void PlayerControls::press(const QString &control)
         leave();
     else if (control == QLatin1String("playPause"))
         togglePause();
+    else if (control == QLatin1String("goLive")) {
+        screen_->timeshift()->goLive();
+        showFeedback(QStringLiteral("seek"), QStringLiteral("CANLI"));
+    } else if (control == QLatin1String("record"))
+        screen_->toggleRecording();
+    else if (screen_->live() && (control == QLatin1String("back10") || control == QLatin1String("forward10")))
+        seekRelative(control == QLatin1String("back10") ? -seekStep : seekStep);
     else if (control == QLatin1String("back10") || control == QLatin1String("forward10")) {
         const int seconds = control == QLatin1String("back10") ? -seekStep : seekStep;
         MpvEngine *player = engine();
@@ -607,6 +629,13 @@ void PlayerControls::seekRelative(int seconds)
     // Not clamped at the end: the engine stops there. A negative target would mean
     // "from the end" to libmpv, so it becomes the start. Presses in quick succession (a
     // held key) build on the last target, not on the engine's position, which lags.
+    if (screen_->live()) {
+        const double behind = screen_->timeshift()->seekBy(seconds);
+        showFeedback(QStringLiteral("seek"),
+                     behind < LiveTimeshift::edgeSlack ? QStringLiteral("CANLI")
+                                                       : QStringLiteral("-") + timeText(behind));
+        return;
+    }
     MpvEngine *player = engine();
     const PlayerController::Micros base = pendingSeek_ ? *pendingSeek_ : player->positionNow();
     const PlayerController::Micros target = PlayerController::seekTarget(base, PlayerController::Micros(0), seconds);

@@ -1,6 +1,7 @@
 #include "screens/player/player_options.h"
 
 #include "screens/player/player_controller.h"
+#include "screens/recordings/recorder.h"
 
 namespace {
 
@@ -35,11 +36,17 @@ PlayerOptions::PlayerOptions(PlayerController *screen)
         if (shown_)
             rebuild_();
     });
+    connect(screen, &PlayerController::recordingChanged, this, [this] {
+        if (shown_ && list_ == List::Main)
+            rebuild_();
+    });
 }
 
 QStringList PlayerOptions::mainRows(bool live, int count, bool canBeFavourite)
 {
     QStringList ids{QStringLiteral("audio"), QStringLiteral("sub"), QStringLiteral("fit")};
+    if (live)
+        ids << QStringLiteral("record");
     if (canBeFavourite)
         ids << QStringLiteral("favourite");
     if (live && count > 1)
@@ -107,6 +114,9 @@ void PlayerOptions::rebuild_()
                 rows << row(id, QStringLiteral("Altyazı"), selectedLabel(tracks.value("sub").toList()));
             else if (id == QLatin1String("fit"))
                 rows << row(id, QStringLiteral("Görüntü"), PlayerController::fitLabel(screen_->fit()));
+            else if (id == QLatin1String("record"))
+                rows << row(id,
+                            screen_->recorder()->active() ? QStringLiteral("Kaydı durdur") : QStringLiteral("Kaydet"));
             else if (id == QLatin1String("favourite"))
                 rows << row(id,
                             screen_->favorite() ? QStringLiteral("Favorilerden çıkar")
@@ -200,7 +210,10 @@ void PlayerOptions::choose(int row)
             show_(List::Fit, {});
         else if (id == QLatin1String("favourite"))
             screen_->toggleFavorite();
-        else {
+        else if (id == QLatin1String("record")) {
+            close();
+            screen_->toggleRecording();
+        } else {
             close();
             emit channelListChosen();
         }

@@ -160,6 +160,19 @@ Screen {
                     selectedIndex: AppSettings.bufferLevel
                     onChosen: index => root.settings.chooseBuffer(index)
                 }
+                // Where recordings go; an emptied field returns to the videos folder.
+                OutlinedField {
+                    objectName: "recordingsFolderField"
+                    x: Sizes.space16
+                    width: parent.width - 2 * Sizes.space16
+                    activeFocusOnTab: true
+                    placeholderText: "Kayıt klasörü"
+                    text: AppSettings.recordingsFolder
+                    onEditingFinished: {
+                        if (text !== AppSettings.recordingsFolder)
+                            AppSettings.recordingsFolder = text
+                    }
+                }
             }
 
             SettingsSection {
