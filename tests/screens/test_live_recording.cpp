@@ -74,7 +74,7 @@ class TestLiveRecording : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(live->loaded(), 20000);
         w_.item("searchField")->forceActiveFocus(Qt::TabFocusReason);
         w_.key(Qt::Key_Down);
-        QTRY_COMPARE(w_.focusedCard(), live->channels().value(0).name);
+        QTRY_COMPARE(w_.focusedCard(), live->channels().value(0).name());
         w_.key(Qt::Key_Return);
         QTRY_VERIFY(w_.player());
         w_.waitForStack();
