@@ -185,8 +185,8 @@ bool decodeText(DecodedAnswer &answer, std::optional<ContentKind> listed, bool s
         return true;
 
     // The tree parser decides whatever the scanner did not take.
-    auto tree = json::parse(json::withoutByteOrderMark(
-        std::string_view(answer.bytes.constData(), size_t(answer.bytes.size()))));
+    auto tree = json::parse(
+        json::withoutByteOrderMark(std::string_view(answer.bytes.constData(), size_t(answer.bytes.size()))));
     if (!tree)
         return false;
     if (!tree->is_array()) {

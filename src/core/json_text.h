@@ -65,8 +65,7 @@ inline const char *findStringSpecialOrNonAscii(const char *p, const char *end)
     const __m128i space = _mm_set1_epi8(' ');
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote),
-                                                      _mm_cmpeq_epi8(chunk, backslash)),
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
                                          _mm_cmplt_epi8(chunk, space));
         const int mask = _mm_movemask_epi8(hit);
         if (mask)
