@@ -75,10 +75,15 @@ private slots:
         // Strings are searched 16 bytes at a time: what ends or breaks one must be seen at
         // every offset of a block and across its edge.
         const std::pair<const char *, std::string> stops[] = {
-            {"quote", "\\\""},       {"backslash", "\\\\"},      {"unicode escape", "\\u00e7"},
-            {"surrogate pair", "\\ud83d\\ude00"},            {"bad escape", "\\x"},
-            {"raw tab", "\t"},        {"raw zero byte", std::string(1, '\0')},
-            {"two-byte letter", "\xC3\xA7"}, {"four-byte letter", "\xF0\x9F\x98\x80"},
+            {"quote", "\\\""},
+            {"backslash", "\\\\"},
+            {"unicode escape", "\\u00e7"},
+            {"surrogate pair", "\\ud83d\\ude00"},
+            {"bad escape", "\\x"},
+            {"raw tab", "\t"},
+            {"raw zero byte", std::string(1, '\0')},
+            {"two-byte letter", "\xC3\xA7"},
+            {"four-byte letter", "\xF0\x9F\x98\x80"},
         };
         for (const auto &[name, stop] : stops) {
             for (int at = 0; at <= 34; ++at) {
