@@ -83,18 +83,9 @@ inline const char *findStringSpecialOrNonAscii(const char *p, const char *end)
 }
 
 // Index of the first byte >= 0x80 at or after p, or end: plain ASCII needs no UTF-8 check.
-// Answers are mostly ASCII (titles often come as \u escapes), so 32 bytes are looked at in
-// one step.
 inline const char *skipAscii(const char *p, const char *end)
 {
 #ifdef ZARVIO_JSON_SSE2
-    while (end - p >= 32) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-        if (_mm_movemask_epi8(_mm_or_si128(low, high)))
-            break; // the step below finds the byte
-        p += 32;
-    }
     while (end - p >= 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const int mask = _mm_movemask_epi8(chunk);

@@ -9,7 +9,6 @@
 #include <QByteArray>
 
 #include <array>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -62,11 +61,8 @@ struct MemberPicks
 private:
     void pick(std::string_view key, const RawValue &value)
     {
-        // Most members are not picked: their length or first byte already tells.
         for (size_t i = 0; i < N; ++i) {
-            const std::string_view name = keys[i];
-            if (name.size() == key.size() && !key.empty() && name[0] == key[0]
-                && std::memcmp(name.data() + 1, key.data() + 1, key.size() - 1) == 0) {
+            if (keys[i] == key) {
                 values[i] = value;
                 return;
             }

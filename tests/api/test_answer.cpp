@@ -150,7 +150,7 @@ private slots:
             {"cut four bytes", "\xF0\x9F\x98"},
             {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
         };
-        // At every offset of a 32-byte block of the text and of a string's 16-byte steps.
+        // At every offset of two 16-byte steps, of the text and of a string.
         for (const auto &[name, sequence] : sequences) {
             for (int at = 0; at <= 34; ++at) {
                 QTest::newRow((std::string(name) + " at " + std::to_string(at)).c_str())
@@ -334,8 +334,8 @@ private slots:
         QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << fffd + fffd + fffd + fffd;
         QTest::newRow("after a long ASCII run")
             << QByteArray(40, 'x') + "\xFF" << QByteArray(40, 'x') + fffd;
-        // ASCII is skipped 32 and 16 bytes at a time: every offset of a block, and sequences
-        // cut or broken across a block's edge.
+        // ASCII is skipped 16 bytes at a time: every offset of a block, and sequences cut or
+        // broken across a block's edge.
         for (int at = 0; at <= 66; ++at) {
             const QByteArray before(at, 'x'), after(3, 'y');
             const std::string where = " at " + std::to_string(at);

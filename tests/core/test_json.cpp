@@ -253,7 +253,7 @@ private slots:
             QCOMPARE(QByteArray::fromStdString(*mended), expected);
     }
 
-    // The byte searches look at 16 or 32 bytes in one step: the byte they stop at must be
+    // The byte searches look at 16 bytes in one step: the byte they stop at must be
     // the first one at every offset of a block, before and after a block's edge.
     void byteSearchesStopAtTheFirstByte_data()
     {
