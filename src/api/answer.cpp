@@ -15,40 +15,6 @@ std::function<void(QThread *)> &decodeProbe()
     return probe;
 }
 
-// Length of the valid UTF-8 sequence at p, or 0 with `bad` set to the length of the
-// malformed part that one U+FFFD replaces (its longest valid beginning, at least 1).
-int sequenceLength(const unsigned char *p, const unsigned char *end, int &bad)
-{
-    const unsigned char lead = *p;
-    int length = 0;
-    unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0)
-            low = 0xa0;
-        else if (lead == 0xed)
-            high = 0x9f; // no surrogates
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0)
-            low = 0x90;
-        else if (lead == 0xf4)
-            high = 0x8f;
-    } else {
-        bad = 1;
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (p + i >= end || p[i] < (i == 1 ? low : 0x80) || p[i] > (i == 1 ? high : 0xbf)) {
-            bad = i;
-            return 0;
-        }
-    }
-    return length;
-}
-
 // Keeps the object elements of an array as slices of the shared bytes.
 struct ObjectCollector
 {
@@ -174,7 +140,7 @@ QByteArray lenientUtf8(const QByteArray &bytes)
         if (p >= end)
             break;
         int bad = 0;
-        const int length = sequenceLength(p, end, bad);
+        const int length = jsontext::utf8SequenceLength(p, end, bad);
         if (length) {
             p += length;
             continue;
@@ -194,23 +160,33 @@ QByteArray lenientUtf8(const QByteArray &bytes)
 
 namespace {
 
-// Reads answer.bytes; false when they are no JSON text.
-bool decodeText(DecodedAnswer &answer, std::optional<ContentKind> listed)
+// Reads answer.bytes as an array with the scanner; false when it does not take them.
+bool scanText(DecodedAnswer &answer, std::optional<ContentKind> listed)
 {
     // Some servers put a byte order mark before the text, as editors do.
     const std::string_view text = json::withoutByteOrderMark(
         std::string_view(answer.bytes.constData(), size_t(answer.bytes.size())));
     const char *first = jsontext::skipSpace(text.data(), text.data() + text.size());
-    if (first < text.data() + text.size() && *first == '[') {
-        answer.isArray = true;
-        json::Scanner scanner(text.data(), text.data() + text.size());
-        if (scanArray(scanner, answer, listed))
-            return true;
-        answer.objects.clear();
-    }
+    if (first >= text.data() + text.size() || *first != '[')
+        return false;
+    answer.isArray = true;
+    json::Scanner scanner(text.data(), text.data() + text.size());
+    if (scanArray(scanner, answer, listed))
+        return true;
+    answer.objects.clear();
+    return false;
+}
+
+// Reads answer.bytes; false when they are no JSON text. `scanned`: the scanner has already
+// refused these very bytes.
+bool decodeText(DecodedAnswer &answer, std::optional<ContentKind> listed, bool scanned)
+{
+    if (!scanned && scanText(answer, listed))
+        return true;
 
     // The tree parser decides whatever the scanner did not take.
-    auto tree = json::parse(text);
+    auto tree = json::parse(
+        json::withoutByteOrderMark(std::string_view(answer.bytes.constData(), size_t(answer.bytes.size()))));
     if (!tree)
         return false;
     if (!tree->is_array()) {
@@ -249,9 +225,16 @@ Answer decodeAnswer(const QByteArray &body, std::optional<ContentKind> listed)
     if (const auto &probe = decodeProbe())
         probe(QThread::currentThread());
 
+    // The scanner checks UTF-8 as it reads, so a list of valid text is read in one pass;
+    // only text it refuses is mended and read again.
     auto answer = std::make_shared<DecodedAnswer>();
+    answer->bytes = body;
+    if (scanText(*answer, listed))
+        return answer;
+    answer = std::make_shared<DecodedAnswer>();
     answer->bytes = lenientUtf8(body);
-    if (decodeText(*answer, listed))
+    const bool scanned = answer->bytes.constData() == body.constData();
+    if (decodeText(*answer, listed, scanned))
         return answer;
     // A raw tab or a lone surrogate in one name must not cost the whole list: such strings
     // are mended as broken UTF-8 is, and the text is read once more.
@@ -260,7 +243,7 @@ Answer decodeAnswer(const QByteArray &body, std::optional<ContentKind> listed)
         return nullptr;
     answer = std::make_shared<DecodedAnswer>();
     answer->bytes = QByteArray(mended->data(), qsizetype(mended->size()));
-    if (decodeText(*answer, listed))
+    if (decodeText(*answer, listed, false))
         return answer;
     return nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The one reader of JSON text that builds no tree. It validates strictly, accepting and
-// rejecting exactly what the tree parser does, and hands values over as slices of the
-// text: a 250,000-movie answer is read once, on the worker thread, into its records.
+// rejecting exactly what the tree parser does (UTF-8 included), and hands values over as
+// slices of the text: a 250,000-movie answer is read once, on the worker thread, into its
+// records.
 
 #include "core/json.h"
 #include "core/json_text.h"
@@ -168,18 +169,33 @@ private:
         return true;
     }
 
-    bool string(std::string_view &content, bool &escaped)
+    // Inlined into its two callers (keys and values): as a call it cost a tenth of a decode.
+    Q_ALWAYS_INLINE bool string(std::string_view &content, bool &escaped)
     {
         const char *start = ++p_;
         escaped = false;
         for (;;) {
-            p_ = jsontext::findStringSpecial(p_, end_);
+            if constexpr (validText)
+                p_ = jsontext::findStringSpecial(p_, end_);
+            else
+                p_ = jsontext::findStringSpecialOrNonAscii(p_, end_);
             if (p_ >= end_)
                 return false;
             if (*p_ == '"') {
                 content = std::string_view(start, size_t(p_ - start));
                 ++p_;
                 return true;
+            }
+            if constexpr (!validText) {
+                if (static_cast<unsigned char>(*p_) >= 0x80) {
+                    int bad = 0;
+                    const int length = jsontext::utf8SequenceLength(reinterpret_cast<const unsigned char *>(p_),
+                                                                    reinterpret_cast<const unsigned char *>(end_), bad);
+                    if (!length)
+                        return false;
+                    p_ += length;
+                    continue;
+                }
             }
             if (*p_ != '\\' || end_ - p_ < 2)
                 return false; // a raw control character, or a cut escape

@@ -55,6 +55,33 @@ inline const char *findStringSpecial(const char *p, const char *end)
     return end;
 }
 
+// As findStringSpecial, stopping also at bytes >= 0x80 so that they can be checked as
+// UTF-8: compared as signed bytes, those and the control characters are all below ' '.
+inline const char *findStringSpecialOrNonAscii(const char *p, const char *end)
+{
+#ifdef ZARVIO_JSON_SSE2
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(' ');
+    while (end - p >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                         _mm_cmplt_epi8(chunk, space));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask)
+            return p + std::countr_zero(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+            return p;
+        ++p;
+    }
+    return end;
+}
+
 // Index of the first byte >= 0x80 at or after p, or end: plain ASCII needs no UTF-8 check.
 inline const char *skipAscii(const char *p, const char *end)
 {
@@ -70,6 +97,41 @@ inline const char *skipAscii(const char *p, const char *end)
     while (p < end && static_cast<unsigned char>(*p) < 0x80)
         ++p;
     return p;
+}
+
+// Length of the valid UTF-8 sequence at p (a byte >= 0x80), or 0 with `bad` set to the
+// length of the malformed part that one U+FFFD replaces (its longest valid beginning, at
+// least 1).
+inline int utf8SequenceLength(const unsigned char *p, const unsigned char *end, int &bad)
+{
+    const unsigned char lead = *p;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0)
+            low = 0xa0;
+        else if (lead == 0xed)
+            high = 0x9f; // no surrogates
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0)
+            low = 0x90;
+        else if (lead == 0xf4)
+            high = 0x8f;
+    } else {
+        bad = 1;
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (p + i >= end || p[i] < (i == 1 ? low : 0x80) || p[i] > (i == 1 ? high : 0xbf)) {
+            bad = i;
+            return 0;
+        }
+    }
+    return length;
 }
 
 inline int hexDigit(char c)

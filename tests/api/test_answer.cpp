@@ -72,6 +72,25 @@ private slots:
         row("byte order mark before an object", "\xEF\xBB\xBF{\"a\":1}");
         row("two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[1]");
         row("byte order mark after a space", " \xEF\xBB\xBF[1]");
+        // Strings are searched 16 bytes at a time: what ends or breaks one must be seen at
+        // every offset of a block and across its edge.
+        const std::pair<const char *, std::string> stops[] = {
+            {"quote", "\\\""},
+            {"backslash", "\\\\"},
+            {"unicode escape", "\\u00e7"},
+            {"surrogate pair", "\\ud83d\\ude00"},
+            {"bad escape", "\\x"},
+            {"raw tab", "\t"},
+            {"raw zero byte", std::string(1, '\0')},
+            {"two-byte letter", "\xC3\xA7"},
+            {"four-byte letter", "\xF0\x9F\x98\x80"},
+        };
+        for (const auto &[name, stop] : stops) {
+            for (int at = 0; at <= 34; ++at) {
+                const std::string tag = std::string(name) + " at " + std::to_string(at);
+                row(tag.c_str(), "[{\"name\":\"" + std::string(size_t(at), 'x') + stop + "yz\"}]");
+            }
+        }
     }
     // The tree parser's verdict on the text as the decoder reads it: after a byte order
     // mark, its strings mended when the text is refused as it stands.
@@ -112,6 +131,63 @@ private slots:
             for (qsizetype i = 0; i < got.size(); ++i)
                 QVERIFY(got[i].object() == *expected[i]);
         }
+    }
+
+    // The scanner checks UTF-8 as it reads the bytes as they came; text it refuses is mended
+    // first. Either way the list is the one of the mended text, read by the tree parser.
+    void brokenUtf8IsMendedBeforeReading_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const std::pair<const char *, QByteArray> sequences[] = {
+            {"valid two bytes", "\xC3\xA7"},
+            {"valid three bytes", "\xE2\x82\xAC"},
+            {"valid four bytes", "\xF0\x9F\x98\x80"},
+            {"stray continuation", "\x80"},
+            {"0xff", "\xFF"},
+            {"overlong", "\xC0\xAF"},
+            {"surrogate", "\xED\xA0\x80"},
+            {"cut three bytes", "\xE2\x82"},
+            {"cut four bytes", "\xF0\x9F\x98"},
+            {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        };
+        // At every offset of two 16-byte steps, of the text and of a string.
+        for (const auto &[name, sequence] : sequences) {
+            for (int at = 0; at <= 34; ++at) {
+                QTest::newRow((std::string(name) + " at " + std::to_string(at)).c_str())
+                    << "[{\"name\":\"" + QByteArray(at, 'x') + sequence + "yz\"}]";
+            }
+        }
+        QTest::newRow("cut by the end of the text") << QByteArray("[\"ab\xE2\x82");
+        QTest::newRow("outside a string") << QByteArray("[1,\xC3\xA7]");
+        QTest::newRow("in a key") << QByteArray("[{\"\xFF\":1,\"name\":\"a\"}]");
+        QTest::newRow("with a raw tab after it") << QByteArray("[{\"name\":\"\xFF\ta\"}]");
+    }
+    void brokenUtf8IsMendedBeforeReading()
+    {
+        QFETCH(QByteArray, text);
+        const QByteArray mended = ::lenientUtf8(text);
+        const std::string_view view(mended.constData(), size_t(mended.size()));
+        auto tree = json::parse(view);
+        if (!tree) {
+            if (const auto strings = json::repairStrings(view))
+                tree = json::parse(*strings);
+        }
+        const Answer answer = decodeAnswer(text, ContentKind::Vod);
+        QCOMPARE(bool(answer), tree.has_value());
+        if (!answer)
+            return;
+        QVERIFY(tree->is_array());
+        QList<const JsonObject *> expected;
+        for (const JsonValue &element : tree->get_array())
+            if (element.is_object())
+                expected.append(&element.get_object());
+        const QList<RawJson> got = answer->objectElements();
+        QCOMPARE(got.size(), expected.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            QVERIFY(got[i].object() == *expected[i]);
+        // Valid text is read as it came, without a copy.
+        if (mended.constData() == text.constData() && !json::repairStrings(view))
+            QCOMPARE(answer->bytes.constData(), text.constData());
     }
 
     // One broken name costs neither the list nor the other names.
@@ -258,6 +334,19 @@ private slots:
         QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << fffd + fffd + fffd + fffd;
         QTest::newRow("after a long ASCII run")
             << QByteArray(40, 'x') + "\xFF" << QByteArray(40, 'x') + fffd;
+        // ASCII is skipped 16 bytes at a time: every offset of a block, and sequences cut or
+        // broken across a block's edge.
+        for (int at = 0; at <= 66; ++at) {
+            const QByteArray before(at, 'x'), after(3, 'y');
+            const std::string where = " at " + std::to_string(at);
+            QTest::newRow(("letter" + where).c_str()) << before + "\xC3\xA7" + after << before + "\xC3\xA7" + after;
+            QTest::newRow(("four bytes" + where).c_str())
+                << before + "\xF0\x9F\x98\x80" + after << before + "\xF0\x9F\x98\x80" + after;
+            QTest::newRow(("0xff" + where).c_str()) << before + "\xFF" + after << before + fffd + after;
+            QTest::newRow(("cut three bytes" + where).c_str()) << before + "\xE2\x82" + after << before + fffd + after;
+            QTest::newRow(("broken second byte" + where).c_str())
+                << before + "\xE2\x28\xA1" + after << before + fffd + "\x28" + fffd + after;
+        }
     }
     void lenientUtf8()
     {

@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/json_text.h"
 
 #include <QTest>
 
@@ -250,6 +251,43 @@ private slots:
         QCOMPARE(mended.has_value(), !expected.isEmpty());
         if (mended)
             QCOMPARE(QByteArray::fromStdString(*mended), expected);
+    }
+
+    // The byte searches look at 16 bytes in one step: the byte they stop at must be
+    // the first one at every offset of a block, before and after a block's edge.
+    void byteSearchesStopAtTheFirstByte_data()
+    {
+        QTest::addColumn<char>("byte");
+        QTest::addColumn<bool>("special");  // '"', '\\' or a control character
+        QTest::addColumn<bool>("nonAscii"); // >= 0x80
+        QTest::newRow("quote") << '"' << true << false;
+        QTest::newRow("backslash") << '\\' << true << false;
+        QTest::newRow("zero byte") << '\0' << true << false;
+        QTest::newRow("tab") << '\t' << true << false;
+        QTest::newRow("unit separator") << '\x1f' << true << false;
+        QTest::newRow("space") << ' ' << false << false;
+        QTest::newRow("delete") << '\x7f' << false << false;
+        QTest::newRow("continuation byte") << '\x80' << false << true;
+        QTest::newRow("lead byte") << '\xc3' << false << true;
+        QTest::newRow("0xff") << '\xff' << false << true;
+    }
+    void byteSearchesStopAtTheFirstByte()
+    {
+        QFETCH(char, byte);
+        QFETCH(bool, special);
+        QFETCH(bool, nonAscii);
+        for (int size = 0; size <= 70; ++size) {
+            for (int at = 0; at <= size; ++at) {
+                std::string text(size_t(size), 'a');
+                if (at < size)
+                    text[size_t(at)] = byte;
+                const char *begin = text.data(), *end = begin + text.size();
+                const auto expect = [&](bool stops) { return stops && at < size ? begin + at : end; };
+                QCOMPARE(jsontext::findStringSpecial(begin, end), expect(special));
+                QCOMPARE(jsontext::findStringSpecialOrNonAscii(begin, end), expect(special || nonAscii));
+                QCOMPARE(jsontext::skipAscii(begin, end), expect(nonAscii));
+            }
+        }
     }
 
     void parseRejectsBrokenText()
