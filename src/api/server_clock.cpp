@@ -29,7 +29,10 @@ QTimeZone serverZoneOf(const JsonObject &serverInfo)
     // An empty name would be the viewer's own zone to Qt.
     const QByteArray name = str(serverInfo, "timezone").trimmed().toUtf8();
     if (!name.isEmpty()) {
-        if (QTimeZone named(name); named.isValid())
+        // Qt also reads POSIX rules, so a junk name such as "Europe42:53" can be a valid zone
+        // 42 hours behind: no real clock is.
+        if (QTimeZone named(name);
+            named.isValid() && std::abs(named.offsetFromUtc(QDateTime::currentDateTimeUtc())) <= widestOffset)
             return named;
     }
     if (const std::optional<int> offset = offsetFromClocks(serverInfo))
