@@ -301,8 +301,8 @@ private slots:
         row("zone blank, clocks +00:00", "'timezone':'  '," + clock("2026-12-16 17:00:00", now), "", 0);
         row("zone unknown, clocks -05:00", "'timezone':'Mars/Olympus'," + clock("2026-12-16 12:00:03", now), "",
             -5 * 3600);
-        row("zone read as a rule 42 h behind, clocks +03:00", "'timezone':'Europe42:53'," + clock("2026-12-16 20:00:02", now),
-            "", 3 * 3600);
+        row("zone read as a rule 42 h behind, clocks +03:00",
+            "'timezone':'Europe42:53'," + clock("2026-12-16 20:00:02", now), "", 3 * 3600);
         row("clocks -03:30", clock("2026-12-16 13:30:00", now), "", -12600);
         row("clocks +05:45", clock("2026-12-16 22:45:00", now), "", 20700);
         row("clocks +14:00, the widest", clock("2026-12-17 07:00:00", now), "", 14 * 3600);

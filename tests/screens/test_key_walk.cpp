@@ -105,7 +105,7 @@ private slots:
     {
         arrowTable();
         QTest::newRow("live → film") << "liveTile" << int(Qt::Key_Right) << "vodTile";
-        QTest::newRow("live ↓ history") << "liveTile" << int(Qt::Key_Down) << "historyButton";
+        QTest::newRow("live ↓ favourites") << "liveTile" << int(Qt::Key_Down) << "favoritesButton";
         QTest::newRow("live ← stays") << "liveTile" << int(Qt::Key_Left) << "liveTile";
         QTest::newRow("film ↓ series") << "vodTile" << int(Qt::Key_Down) << "seriesTile";
         QTest::newRow("film ← live") << "vodTile" << int(Qt::Key_Left) << "liveTile";
@@ -136,7 +136,7 @@ private slots:
         QTest::newRow("live → stays") << "liveTile" << int(Qt::Key_Right) << "liveTile";
         QTest::newRow("film → series") << "vodTile" << int(Qt::Key_Right) << "seriesTile";
         QTest::newRow("film ↑ live") << "vodTile" << int(Qt::Key_Up) << "liveTile";
-        QTest::newRow("film ↓ history") << "vodTile" << int(Qt::Key_Down) << "historyButton";
+        QTest::newRow("film ↓ favourites") << "vodTile" << int(Qt::Key_Down) << "favoritesButton";
         QTest::newRow("series ← film") << "seriesTile" << int(Qt::Key_Left) << "vodTile";
         QTest::newRow("series ↑ live") << "seriesTile" << int(Qt::Key_Up) << "liveTile";
         QTest::newRow("history → favourites") << "historyButton" << int(Qt::Key_Right) << "favoritesButton";
