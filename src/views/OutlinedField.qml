@@ -54,6 +54,13 @@ TextField {
         y: field.floating ? -height / 2 : (field.height - height) / 2
         width: Math.min(implicitWidth, field.width - x - field.rightPadding)
         elide: Text.ElideRight
-        Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+        // A field that opens focused shows its label floating at once: only later moves are
+        // animated, so an idle form draws no frames after its first.
+        property bool moves: false
+        Component.onCompleted: Qt.callLater(() => label.moves = true)
+        Behavior on y {
+            enabled: label.moves
+            NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+        }
     }
 }

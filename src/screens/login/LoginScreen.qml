@@ -204,6 +204,26 @@ Screen {
                 enabled: !root.login.busy
                 activeFocusOnTab: true
                 onToggled: root.login.remember = checked
+                // The style's bounce plays from the first press on: it also played when the box
+                // opened checked, and kept the idle form drawing frames after its first.
+                indicator.transitions: []
+                onPressed: if (indicator.transitions.length === 0) indicator.transitions = [bounce]
+                readonly property Transition bounce: Transition {
+                    SequentialAnimation {
+                        NumberAnimation {
+                            target: rememberBox.indicator
+                            property: "scale"
+                            to: 1 - 2 / rememberBox.indicator.width
+                            duration: 120
+                        }
+                        NumberAnimation {
+                            target: rememberBox.indicator
+                            property: "scale"
+                            to: 1
+                            duration: 120
+                        }
+                    }
+                }
                 contentItem: Label {
                     objectName: "rememberLabel"
                     leftPadding: rememberBox.indicator.width + rememberBox.spacing
