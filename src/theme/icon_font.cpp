@@ -64,7 +64,9 @@ QString IconFont::family()
 {
     static const QString name = [] {
         QFile file(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-        const int id = file.open(QIODevice::ReadOnly) ? QFontDatabase::addApplicationFontFromData(renamed(file.readAll())) : -1;
+        const int id = file.open(QIODevice::ReadOnly)
+            ? QFontDatabase::addApplicationFontFromData(renamed(file.readAll()))
+            : -1;
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.contains(QLatin1String(ownFamily)))
             return QString::fromLatin1(ownFamily);

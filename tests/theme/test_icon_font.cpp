@@ -91,9 +91,8 @@ private slots:
         QTest::newRow("name table past the end") << header(1u << 31, 64) + QByteArray(64, 'x');
         QTest::newRow("name table longer than the file") << header(28, 0xFFFFFFF0u) + QByteArray(64, 'x');
         QTest::newRow("name records past the table") << header(28, 6) + be16(0) + be16(500) + be16(6);
-        QTest::newRow("string past the table")
-            << header(28, 18) + be16(0) + be16(1) + be16(18) + be16(3) + be16(1) + be16(0) + be16(1) + be16(60000)
-                   + be16(40);
+        QTest::newRow("string past the table") << header(28, 18) + be16(0) + be16(1) + be16(18) + be16(3) + be16(1)
+                + be16(0) + be16(1) + be16(60000) + be16(40);
     }
 
     void damagedFilesComeBackUnchanged()
