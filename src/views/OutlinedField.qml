@@ -54,12 +54,10 @@ TextField {
         y: field.floating ? -height / 2 : (field.height - height) / 2
         width: Math.min(implicitWidth, field.width - x - field.rightPadding)
         elide: Text.ElideRight
-        // A field that opens focused shows its label floating at once: only later moves are
-        // animated, so an idle form draws no frames after its first.
-        property bool moves: false
-        Component.onCompleted: Qt.callLater(() => label.moves = true)
+        // Only moves in a shown window: a field focused before the window first shows has
+        // its label floating at once, so the idle first screen draws no frames after its first.
         Behavior on y {
-            enabled: label.moves
+            enabled: field.Window.window !== null && field.Window.window.visible
             NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
         }
     }

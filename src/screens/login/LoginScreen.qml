@@ -203,25 +203,26 @@ Screen {
                 checked: root.login.remember
                 enabled: !root.login.busy
                 activeFocusOnTab: true
-                onToggled: root.login.remember = checked
-                // The style's bounce plays from the first press on: it also played when the box
-                // opened checked, and kept the idle form drawing frames after its first.
+                onToggled: {
+                    root.login.remember = checked
+                    bounce.restart()
+                }
+                // The style plays its bounce on every change of state, the first one at
+                // creation too, which kept the idle form drawing frames: it plays on a toggle.
                 indicator.transitions: []
-                onPressed: if (indicator.transitions.length === 0) indicator.transitions = [bounce]
-                readonly property Transition bounce: Transition {
-                    SequentialAnimation {
-                        NumberAnimation {
-                            target: rememberBox.indicator
-                            property: "scale"
-                            to: 1 - 2 / rememberBox.indicator.width
-                            duration: 120
-                        }
-                        NumberAnimation {
-                            target: rememberBox.indicator
-                            property: "scale"
-                            to: 1
-                            duration: 120
-                        }
+                SequentialAnimation {
+                    id: bounce
+                    NumberAnimation {
+                        target: rememberBox.indicator
+                        property: "scale"
+                        to: 1 - 2 / rememberBox.indicator.width
+                        duration: 120
+                    }
+                    NumberAnimation {
+                        target: rememberBox.indicator
+                        property: "scale"
+                        to: 1
+                        duration: 120
                     }
                 }
                 contentItem: Label {
