@@ -4,7 +4,9 @@
 // sat idle for a while at its first screen (the sign-in form, on an empty data folder).
 // Compiled shaders are kept between starts, as on a user's machine.
 //
-// Usage: startup [rounds, default 9]. Needs a display (xvfb-run).
+// Usage: startup [rounds, default 9]. Needs a display (xvfb-run). STARTUP_BEFORE=<another
+// build of the program> starts it too in every round, between the two, for before/after
+// figures taken in turns under the same load.
 
 #include "bench_table.h"
 
@@ -121,8 +123,17 @@ int main(int argc, char **argv)
                 settleMs);
     std::printf("%6s | %12s %8s %5s | %12s %8s %5s\n", "round", "program", "RSS", "libs", "bare window", "RSS",
                 "libs");
+    const QString before = qEnvironmentVariable("STARTUP_BEFORE");
+    const QTemporaryDir beforeCache;
+    if (!before.isEmpty())
+        startOnce(before, beforeCache.path(), 0);
+    std::vector<double> beforeMs;
     for (int round = 0; round < rounds; ++round) {
         const Start ours = startOnce(program, programCache.path(), settleMs);
+        if (!before.isEmpty()) {
+            beforeMs.push_back(startOnce(before, beforeCache.path(), 0).firstFrameMs);
+            std::printf("%6d | before %.1fms\n", round, beforeMs.back());
+        }
         const Start theirs = startOnce(bare, bareCache.path(), settleMs);
         std::printf("%6d | %10.1fms %6.1fMB %5d | %10.1fms %6.1fMB %5d\n", round, ours.firstFrameMs, ours.rssMb,
                     ours.libraries, theirs.firstFrameMs, theirs.rssMb, theirs.libraries);
@@ -137,6 +148,9 @@ int main(int argc, char **argv)
     std::printf("medians: first frame %.1f ms vs %.1f ms (%.2fx), RSS %.1f MB vs %.1f MB (%.2fx), "
                 "shared libraries %d vs %d\n",
                 ms, baseMs, ms / baseMs, mb, baseMb, mb / baseMb, programLibraries, bareLibraries);
+    if (!beforeMs.empty())
+        std::printf("before: first frame %.1f ms (%.2fx), after %.1f ms (%.2fx)\n", median(beforeMs),
+                    median(beforeMs) / baseMs, ms, ms / baseMs);
     bench::tableRow("process start → first frame", bench::ms(ms), bench::ms(baseMs) + " bare window", ms / baseMs,
                     "≤ 1.3×", ms / baseMs <= 1.3);
     bench::tableRow("RSS idle at the sign-in form", bench::mb(mb), bench::mb(baseMb) + " bare window", mb / baseMb,

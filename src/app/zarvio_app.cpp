@@ -16,7 +16,6 @@
 #include <QCoro/QCoroQml>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -71,7 +70,6 @@ bool ZarvioApp::start(bool autoLogin)
 
 bool ZarvioApp::startWith(const std::function<void(Navigator &)> &openFirst)
 {
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
     QCoro::Qml::registerTypes(); // the screens' actions hand QML their tasks
     Navigator::provide(&navigator_);
     Prompts::provide(&prompts_);

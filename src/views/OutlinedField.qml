@@ -54,6 +54,11 @@ TextField {
         y: field.floating ? -height / 2 : (field.height - height) / 2
         width: Math.min(implicitWidth, field.width - x - field.rightPadding)
         elide: Text.ElideRight
-        Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+        // Only moves in a shown window: a field focused before the window first shows has
+        // its label floating at once, so the idle first screen draws no frames after its first.
+        Behavior on y {
+            enabled: field.Window.window !== null && field.Window.window.visible
+            NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+        }
     }
 }

@@ -203,7 +203,28 @@ Screen {
                 checked: root.login.remember
                 enabled: !root.login.busy
                 activeFocusOnTab: true
-                onToggled: root.login.remember = checked
+                onToggled: {
+                    root.login.remember = checked
+                    bounce.restart()
+                }
+                // The style plays its bounce on every change of state, the first one at
+                // creation too, which kept the idle form drawing frames: it plays on a toggle.
+                indicator.transitions: []
+                SequentialAnimation {
+                    id: bounce
+                    NumberAnimation {
+                        target: rememberBox.indicator
+                        property: "scale"
+                        to: 1 - 2 / rememberBox.indicator.width
+                        duration: 120
+                    }
+                    NumberAnimation {
+                        target: rememberBox.indicator
+                        property: "scale"
+                        to: 1
+                        duration: 120
+                    }
+                }
                 contentItem: Label {
                     objectName: "rememberLabel"
                     leftPadding: rememberBox.indicator.width + rememberBox.spacing
