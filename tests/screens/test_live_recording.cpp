@@ -151,8 +151,10 @@ private slots:
         QTRY_VERIFY(shift->atEdge());
         QTRY_VERIFY_WITH_TIMEOUT(engine->cachedSeconds() - engine->positionSeconds() < 5, 15000);
         QTRY_COMPARE(w_.text("liveBadgeText"), QStringLiteral("CANLI"));
-        w_.key(Qt::Key_Escape);
-        QTRY_VERIFY(!player->controls()->barsVisible());
+        // The bar hides by itself 3 s after the last key; Back now could come after that on a
+        // loaded machine and leave the player instead.
+        QTRY_VERIFY_WITH_TIMEOUT(!player->controls()->barsVisible(), 15000);
+        QVERIFY(shift->atEdge());
 
         // At the edge the arrows are the channels' again: Right shows the banner.
         player->banner()->hide();
