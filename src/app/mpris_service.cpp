@@ -18,7 +18,7 @@ const QString busPath = QStringLiteral("/org/freedesktop/DBus");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-// RequestName's flag and answers (the D-Bus specification's values).
+// RequestName's flag and answers (the values D-Bus defines).
 constexpr uint doNotQueue = 4;
 constexpr uint primaryOwner = 1;
 constexpr uint alreadyOwner = 4;
