@@ -176,6 +176,8 @@ GuideImport::~GuideImport()
     shared_->end(Outcome::Cancelled);
     if (shared_->worker.joinable())
         shared_->worker.join();
+    // The transfer holds the sink, and the sink would hold the transfer.
+    shared_->transfer.reset();
 }
 
 QString GuideImport::addressFor(const Credentials &credentials)
@@ -243,7 +245,8 @@ void GuideImport::transferEnded(const Exchange &exchange)
     if (outcome != Outcome::Done && outcome != Outcome::Cancelled)
         qCWarning(lcGuide).noquote() << "the guide could not be fetched: HTTP" << status << "error" << exchange.error
                                      << (exchange.timedOut ? "(deadline)" : "");
-    shared_->end(outcome);
+    if (shared_) // the import may have ended first (a full store stops it mid-download)
+        shared_->end(outcome);
 }
 
 void GuideImport::workerEnded(Outcome outcome)
@@ -254,6 +257,7 @@ void GuideImport::workerEnded(Outcome outcome)
         outcome = Outcome::Cancelled;
     progressTimer_.stop();
     const Progress last{shared_->bytes.load(), shared_->programmes.load()};
+    shared_->transfer.reset(); // it holds the sink: the two would keep each other
     shared_.reset();
     running_ = false;
     emit finished(outcome, messageFor(outcome), last);
