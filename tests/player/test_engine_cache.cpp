@@ -2,6 +2,7 @@
 // setting, with libmpv's cache folder private and cleared, played through the real libmpv.
 
 #include "player_fixture.h"
+#include "player_log.h"
 
 #include "player/engine_options.h"
 #include "player/handle_reaper.h"
@@ -17,39 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The lines logged in the player's category (mpv's own error lines among them) while one
-// of these lives.
-class PlayerLog
-{
-public:
-    PlayerLog()
-    {
-        lines().clear();
-        previous() = qInstallMessageHandler(&PlayerLog::record);
-    }
-    ~PlayerLog() { qInstallMessageHandler(previous()); }
-    PlayerLog(const PlayerLog &) = delete;
-    PlayerLog &operator=(const PlayerLog &) = delete;
-    static QStringList &lines()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (qstrcmp(context.category, "zarvio.player") == 0)
-            lines() << text;
-        previous()(type, context, text);
-    }
-};
 
 // Files this process has open whose path names libmpv's cache file, unlinked ones included.
 QStringList openCacheFiles()

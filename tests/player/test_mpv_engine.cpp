@@ -1,6 +1,7 @@
 // The engine wrapper and the video item with the real libmpv, in a real window.
 
 #include "player_fixture.h"
+#include "player_log.h"
 
 #include "player/engine_options.h"
 #include "player/handle_reaper.h"
@@ -27,38 +28,6 @@ QStringList ids(const QList<Track> &tracks)
         list << track.id + "/" + track.lang + "/" + track.title;
     return list;
 }
-
-// The lines logged in the player's category while one of these lives.
-class PlayerLog
-{
-public:
-    PlayerLog()
-    {
-        lines().clear();
-        previous() = qInstallMessageHandler(&PlayerLog::record);
-    }
-    ~PlayerLog() { qInstallMessageHandler(previous()); }
-    PlayerLog(const PlayerLog &) = delete;
-    PlayerLog &operator=(const PlayerLog &) = delete;
-    static QStringList &lines()
-    {
-        static QStringList list;
-        return list;
-    }
-
-private:
-    static QtMessageHandler &previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (qstrcmp(context.category, "zarvio.player") == 0)
-            lines() << text;
-        previous()(type, context, text);
-    }
-};
 
 void writeFile(const QString &path, const QByteArray &content)
 {
